@@ -1,0 +1,24 @@
+// The text formatter used for every listing line: fills a format text with
+// text parameters.
+#ifndef KESTRA_LIBRARY_FORMAT_STR_H_
+#define KESTRA_LIBRARY_FORMAT_STR_H_
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace kestra {
+
+/// Fills format with params. "%s" inserts the next text; "%Ns" right-aligns
+/// it in N columns and "%-Ns" left-aligns it, filling with blanks; a text
+/// longer than N is cut to N, keeping its first N characters when
+/// left-aligned and its last N when right-aligned. A missing parameter
+/// inserts nothing (a width still fills). "%%" is one "%"; any other "%"
+/// stands as written. The result is cut to max_length characters.
+std::string FormatStr(std::string_view format,
+                      std::initializer_list<std::string_view> params,
+                      size_t max_length = 255);
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_FORMAT_STR_H_

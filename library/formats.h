@@ -1,0 +1,65 @@
+// Date, time and number formatting for the listings: the current date and
+// time layouts with their patterns, and grouped numbers and counts.
+#ifndef KESTRA_LIBRARY_FORMATS_H_
+#define KESTRA_LIBRARY_FORMATS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "library/platform/country.h"
+#include "library/platform/dos_types.h"
+
+namespace kestra {
+
+class SettingsStore;
+
+/// The four date layouts.
+enum class DateLayout { kDayMonthYear, kMonthDayYear, kYearMonthDay, kMonthName };
+/// The two time layouts.
+enum class TimeLayout { k24Hour, k12Hour };
+
+/// The formatters and their separators. One instance serves a program.
+class Formats {
+ public:
+  /// Takes the separators and layouts from the country information.
+  /// country_ok false means none could be had: the built-in separators,
+  /// month-day-year and 12-hour are used.
+  void InitFormats(const CountryInfo& country, bool country_ok);
+
+  /// Reads the section "dateandtimeformats" and the key "ampm" and
+  /// re-selects the layouts.
+  void ReadFormatSettings(const SettingsStore& settings);
+
+  /// The date text of the current layout (at most 8 characters). A month
+  /// outside 1-12 in the month-name layout shows "???".
+  std::string FormatDate(const DateTime& dt) const;
+  /// The time text of the current layout (at most 6 characters).
+  std::string FormatTime(const DateTime& dt) const;
+
+  /// v in decimal with its digits grouped in threes by ThousandsSep,
+  /// right-aligned in width and never cut.
+  std::string FormatThousands(int64_t v, int width) const;
+  /// A count with its leading group as the counts show it, right-aligned in
+  /// width and never cut.
+  std::string FormatCount(uint64_t v, int width) const;
+
+  const std::string& DatePattern() const { return date_pattern_; }
+  const std::string& TimePattern() const { return time_pattern_; }
+  DateLayout date_layout() const { return date_layout_; }
+  TimeLayout time_layout() const { return time_layout_; }
+
+  char DateSep = '.';
+  char TimeSep = ':';
+  char ThousandsSep = '\'';
+
+ private:
+  void BuildPatterns();
+  DateLayout date_layout_ = DateLayout::kMonthDayYear;
+  TimeLayout time_layout_ = TimeLayout::k12Hour;
+  std::string date_pattern_ = "mm.dd.yy";
+  std::string time_pattern_ = "hh:mmp";
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_FORMATS_H_

@@ -1,0 +1,49 @@
+// The process environment: variables and the path of the program's own
+// file. RealEnvironment reads the process; FakeEnvironment is a map.
+#ifndef KESTRA_LIBRARY_PLATFORM_ENVIRONMENT_H_
+#define KESTRA_LIBRARY_PLATFORM_ENVIRONMENT_H_
+
+#include <map>
+#include <string>
+
+namespace kestra {
+
+/// Interface to the environment.
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  /// The value of a variable, empty when it is not set.
+  virtual std::string Get(const std::string& name) const = 0;
+  /// The absolute path of the running program's file, symbolic links
+  /// resolved; empty when it cannot be found.
+  virtual std::string ProgramPath() const = 0;
+};
+
+/// The real process environment. argv0 is used for ProgramPath when
+/// /proc/self/exe cannot be read.
+class RealEnvironment : public Environment {
+ public:
+  explicit RealEnvironment(std::string argv0 = "") : argv0_(std::move(argv0)) {}
+  std::string Get(const std::string& name) const override;
+  std::string ProgramPath() const override;
+
+ private:
+  std::string argv0_;
+};
+
+/// An environment for tests.
+class FakeEnvironment : public Environment {
+ public:
+  std::string Get(const std::string& name) const override {
+    auto it = vars.find(name);
+    return it == vars.end() ? std::string() : it->second;
+  }
+  std::string ProgramPath() const override { return program_path; }
+
+  std::map<std::string, std::string> vars;
+  std::string program_path;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_PLATFORM_ENVIRONMENT_H_

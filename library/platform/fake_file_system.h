@@ -1,0 +1,70 @@
+// An in-memory FileSystem for tests: a tree of directories and files with
+// given attributes, times, sizes and contents.
+#ifndef KESTRA_LIBRARY_PLATFORM_FAKE_FILE_SYSTEM_H_
+#define KESTRA_LIBRARY_PLATFORM_FAKE_FILE_SYSTEM_H_
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "library/platform/file_system.h"
+
+namespace kestra {
+
+/// FileSystem kept in memory. Paths are absolute or relative to the fake
+/// current directory (initially "/"). Directories listed with "." and "..",
+/// in the order the fake keeps (sorted by name), like a real listing.
+class FakeFileSystem : public FileSystem {
+ public:
+  FakeFileSystem();
+
+  /// Adds a directory (and its missing parents).
+  void AddDirectory(const std::string& path, uint32_t time = 0);
+  /// Adds a file with contents; its size is the length of contents unless
+  /// size is given (not -1). Parents are created.
+  void AddFile(const std::string& path, const std::string& contents,
+               uint32_t time = 0, uint8_t attr = 0, int64_t size = -1);
+  /// Makes every operation on path (and below it) fail with code.
+  void FailPath(const std::string& path, int code);
+  /// Gives a path the device number that DeviceOf reports (default 1).
+  void SetDevice(const std::string& path, uint64_t device);
+
+  int ListDirectory(const std::string& dir,
+                    std::vector<FindRecord>* entries) override;
+  int Stat(const std::string& path, FindRecord* record) override;
+  std::string CurrentDirectory() override;
+  int ChangeDirectory(const std::string& path) override;
+  int ReadFile(const std::string& path, std::string* contents) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
+  int SetAttributes(const std::string& path, uint8_t attr) override;
+  int FreeSpace(const std::string& path, FreeSpaceInfo* info) override;
+  int DeviceOf(const std::string& path, uint64_t* device) override;
+  bool IsRealDirectory(const std::string& path) override;
+
+  /// The absolute, normalised form of path ("/a/b", "/" for the root).
+  std::string Absolute(const std::string& path) const;
+
+  /// Contents of a file, for checks in tests (empty when absent).
+  std::string Contents(const std::string& path) const;
+
+  /// Free space reported by FreeSpace.
+  FreeSpaceInfo free_space;
+
+ private:
+  struct Node {
+    bool is_dir = false;
+    FindRecord record;
+    std::string contents;
+    uint64_t device = 1;
+  };
+  int Failure(const std::string& abs) const;
+
+  std::map<std::string, Node> nodes_;  // keyed by absolute path
+  std::map<std::string, int> failures_;
+  std::string cwd_ = "/";
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_PLATFORM_FAKE_FILE_SYSTEM_H_

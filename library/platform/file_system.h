@@ -1,0 +1,71 @@
+// The file system as the suite sees it: directory listings with DOS
+// attributes and packed times, the current directory, whole-file reads and
+// the few file operations the programs make. RealFileSystem speaks to
+// POSIX; FakeFileSystem keeps a tree in memory for tests.
+#ifndef KESTRA_LIBRARY_PLATFORM_FILE_SYSTEM_H_
+#define KESTRA_LIBRARY_PLATFORM_FILE_SYSTEM_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/platform/dos_types.h"
+
+namespace kestra {
+
+/// Space on the file system that holds a path.
+struct FreeSpaceInfo {
+  uint64_t FreeBytes = 0;   ///< bytes available to the user
+  uint64_t TotalBytes = 0;  ///< size of the file system
+};
+
+/// Interface to the file system. Every operation answers with a DOS error
+/// code (kDosOk on success). Paths are native: "/" separates, case is kept.
+/// A relative path is taken from the current directory.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  /// Lists every entry of directory dir, following symbolic links. "." and
+  /// ".." come first, "." before "..", except in "/". An entry whose status
+  /// cannot be read is left out. Returns kDosPathNotFound when dir is not a
+  /// readable directory.
+  virtual int ListDirectory(const std::string& dir,
+                            std::vector<FindRecord>* entries) = 0;
+
+  /// Reads the status of one path (following links); record->Name is the
+  /// last component of path.
+  virtual int Stat(const std::string& path, FindRecord* record) = 0;
+
+  /// The current directory as an absolute path ending in "/".
+  virtual std::string CurrentDirectory() = 0;
+
+  /// Makes path the current directory.
+  virtual int ChangeDirectory(const std::string& path) = 0;
+
+  /// Reads a whole file into contents, byte for byte.
+  virtual int ReadFile(const std::string& path, std::string* contents) = 0;
+
+  /// Renames (moves) a file, replacing nothing: fails when to exists.
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+
+  /// Removes a file.
+  virtual int Remove(const std::string& path) = 0;
+
+  /// Sets the DOS attributes of a file: only read-only has an effect.
+  virtual int SetAttributes(const std::string& path, uint8_t attr) = 0;
+
+  /// Free and total space of the file system holding path.
+  virtual int FreeSpace(const std::string& path, FreeSpaceInfo* info) = 0;
+
+  /// The device number of the file system holding path, so that a walk can
+  /// stay on the file system it started on.
+  virtual int DeviceOf(const std::string& path, uint64_t* device) = 0;
+
+  /// Tells whether path is a real directory, not a symbolic link to one.
+  virtual bool IsRealDirectory(const std::string& path) = 0;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_PLATFORM_FILE_SYSTEM_H_

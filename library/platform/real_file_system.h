@@ -1,0 +1,31 @@
+// The POSIX implementation of FileSystem.
+#ifndef KESTRA_LIBRARY_PLATFORM_REAL_FILE_SYSTEM_H_
+#define KESTRA_LIBRARY_PLATFORM_REAL_FILE_SYSTEM_H_
+
+#include "library/platform/file_system.h"
+
+namespace kestra {
+
+/// FileSystem over the POSIX calls (opendir, stat, chdir, statvfs, ...).
+class RealFileSystem : public FileSystem {
+ public:
+  int ListDirectory(const std::string& dir,
+                    std::vector<FindRecord>* entries) override;
+  int Stat(const std::string& path, FindRecord* record) override;
+  std::string CurrentDirectory() override;
+  int ChangeDirectory(const std::string& path) override;
+  int ReadFile(const std::string& path, std::string* contents) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
+  int SetAttributes(const std::string& path, uint8_t attr) override;
+  int FreeSpace(const std::string& path, FreeSpaceInfo* info) override;
+  int DeviceOf(const std::string& path, uint64_t* device) override;
+  bool IsRealDirectory(const std::string& path) override;
+};
+
+/// Maps an errno value to the nearest DOS error code.
+int DosErrorFromErrno(int err);
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_PLATFORM_REAL_FILE_SYSTEM_H_

@@ -1,0 +1,91 @@
+// The settings store: the meaningful lines of 4DOS.INI and KESTRA.INI in
+// file order, looked up by section and key with typed getters.
+#ifndef KESTRA_LIBRARY_SETTINGS_H_
+#define KESTRA_LIBRARY_SETTINGS_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "library/platform/environment.h"
+#include "library/platform/file_system.h"
+
+namespace kestra {
+
+/// The sixteen colour names GetColour accepts, by text-mode colour number.
+extern const char* const kColourNames[16];
+
+/// The lines of both settings files. Each line is kept as written (comments
+/// and surrounding blanks removed) beside its lower-cased form; sections and
+/// keys match without regard to case, and the getters answer in lower case,
+/// except GetStringKeepCase.
+class SettingsStore {
+ public:
+  /// Reads the text of one settings file into the store, by the line rules:
+  /// CR, CR LF and LF end a line, Ctrl-Z ends the file, a line is cut to
+  /// 255 characters, leading blanks and tabs go, ";" comment lines go,
+  /// trailing ";" comments go (except on "delimiters" lines), empty lines
+  /// go, trailing blanks and tabs go. file_name is used in messages; any
+  /// message is appended to messages (may be nullptr).
+  void ReadText(std::string_view text, const std::string& file_name,
+                std::string* messages);
+
+  /// The value of key in section, lower-cased, or def unchanged. An empty
+  /// section searches from the first line. The walk does not stop at the
+  /// next section header.
+  std::string GetString(std::string_view section, std::string_view key,
+                        std::string_view def) const;
+  /// As GetString, but the value keeps the case it was written in.
+  std::string GetStringKeepCase(std::string_view section, std::string_view key,
+                                std::string_view def) const;
+  /// The first character of the value; def when the value is empty.
+  char GetChar(std::string_view section, std::string_view key, char def) const;
+  /// The value as a whole number (decimal, or "$" and hexadecimal, with an
+  /// optional sign); def when absent, invalid or outside -32768..32767.
+  int GetNumber(std::string_view section, std::string_view key, int def) const;
+  /// The colour number (0-15) of the value's name; def when absent, empty
+  /// or not one of the sixteen names.
+  int GetColour(std::string_view section, std::string_view key, int def) const;
+
+  /// The key = value lines of one section, up to the next section header,
+  /// with case kept (used for [drives]).
+  std::vector<std::pair<std::string, std::string>> SectionEntries(
+      std::string_view section) const;
+
+  /// Number of lines held.
+  size_t size() const { return lines_.size(); }
+  /// The lower-cased form of line i.
+  const std::string& line(size_t i) const { return lines_[i].lower; }
+
+ private:
+  struct Line {
+    std::string lower;
+    std::string written;
+  };
+  const Line* Find(std::string_view section, std::string_view key) const;
+  std::vector<Line> lines_;
+};
+
+/// What LoadSettings found.
+struct LoadedSettings {
+  std::unique_ptr<SettingsStore> store;
+  bool IniFound = false;          ///< KESTRA.INI was found and opened
+  std::string four_dos_path;      ///< path of the 4DOS.INI read, or empty
+  std::string kestra_path;        ///< path of the KESTRA.INI read, or empty
+};
+
+/// Locates and reads 4DOS.INI, then KESTRA.INI, into a new store. 4DOS.INI
+/// is looked for in the directory of COMSPEC, else in the current directory,
+/// then at the root "/". KESTRA.INI is looked for in the program's own
+/// directory, then in $KESTRA, then in the current directory and along
+/// PATH, then in $XDG_CONFIG_HOME/kestra/ (default ~/.config/kestra/). Both
+/// names are matched without regard to case. Messages (out of memory) are
+/// appended to messages.
+LoadedSettings LoadSettings(FileSystem* fs, const Environment& env,
+                            std::string* messages);
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_SETTINGS_H_

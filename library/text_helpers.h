@@ -1,0 +1,46 @@
+// Small text operations on the suite's byte texts: ASCII-only case folding,
+// trimming of blanks and tabs, and filling.
+#ifndef KESTRA_LIBRARY_TEXT_HELPERS_H_
+#define KESTRA_LIBRARY_TEXT_HELPERS_H_
+
+#include <string>
+#include <string_view>
+
+namespace kestra {
+
+/// The longest text the system keeps in one field.
+constexpr size_t kMaxText = 255;
+
+/// count copies of c (count is taken modulo nothing: 0 gives "").
+std::string FillStr(char c, size_t count);
+
+/// The lower-case form of c; only A-Z change.
+char LoCase(char c);
+/// The upper-case form of c; only a-z change.
+char UpCase(char c);
+
+/// A copy of s with A-Z lowered.
+std::string LowerCopy(std::string_view s);
+/// Lowers A-Z of s in place.
+void LowerInPlace(std::string* s);
+/// A copy of s with a-z raised.
+std::string UpperCopy(std::string_view s);
+/// Raises a-z of s in place.
+void UpperInPlace(std::string* s);
+
+/// Removes leading blanks and tabs in place.
+void TrimLeft(std::string* s);
+/// Removes trailing blanks and tabs in place.
+void TrimRight(std::string* s);
+/// Removes leading and trailing blanks and tabs in place.
+void Trim(std::string* s);
+
+/// Tells whether a and b are equal without regard to the case of A-Z.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+/// s cut to at most n characters (its first n).
+std::string CutTo(std::string_view s, size_t n);
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_TEXT_HELPERS_H_

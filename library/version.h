@@ -1,0 +1,15 @@
+// The suite's version and the banner lines both programs print.
+#ifndef KESTRA_LIBRARY_VERSION_H_
+#define KESTRA_LIBRARY_VERSION_H_
+
+namespace kestra {
+
+/// The suite's version number.
+constexpr const char kVersion[] = "0.1";
+
+/// The copyright notice that follows a program's name and version.
+constexpr const char kCopyright[] = "Copyright (c) 2026 the KESTRA developers";
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_VERSION_H_
