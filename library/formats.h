@@ -31,16 +31,20 @@ class Formats {
   void ReadFormatSettings(const SettingsStore& settings);
 
   /// The date text of the current layout (at most 8 characters). A month
-  /// outside 1-12 in the month-name layout shows "???".
+  /// outside 1-12 in the month-name layout shows "???". Any field value
+  /// gives a text as wide as DatePattern: fields show modulo 100.
   std::string FormatDate(const DateTime& dt) const;
-  /// The time text of the current layout (at most 6 characters).
+  /// The time text of the current layout (at most 6 characters), as wide
+  /// as TimePattern whatever the fields hold.
   std::string FormatTime(const DateTime& dt) const;
 
   /// v in decimal with its digits grouped in threes by ThousandsSep,
-  /// right-aligned in width and never cut.
+  /// right-aligned in width (0-255) and never cut. Values of 1,000 to
+  /// 999,999 take at least 7 positions. A negative value gets a minus sign
+  /// before its grouped magnitude.
   std::string FormatThousands(int64_t v, int width) const;
-  /// A count with its leading group as the counts show it, right-aligned in
-  /// width and never cut.
+  /// A count grouped in threes by ThousandsSep with no blanks in front of
+  /// its leading group, right-aligned in width (0-255) and never cut.
   std::string FormatCount(uint64_t v, int width) const;
 
   const std::string& DatePattern() const { return date_pattern_; }

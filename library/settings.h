@@ -23,6 +23,10 @@ extern const char* const kColourNames[16];
 /// except GetStringKeepCase.
 class SettingsStore {
  public:
+  /// The most lines a store keeps; further lines are dropped with the
+  /// out-of-memory message, as a failed allocation would drop them.
+  static constexpr size_t kMaxLines = 16380;
+
   /// Reads the text of one settings file into the store, by the line rules:
   /// CR, CR LF and LF end a line, Ctrl-Z ends the file, a line is cut to
   /// 255 characters, leading blanks and tabs go, ";" comment lines go,
@@ -49,8 +53,9 @@ class SettingsStore {
   /// or not one of the sixteen names.
   int GetColour(std::string_view section, std::string_view key, int def) const;
 
-  /// The key = value lines of one section, up to the next section header,
-  /// with case kept (used for [drives]).
+  /// The key = value lines of one section, up to the next section header
+  /// (a line in square brackets), with case kept (used for [drives]). A
+  /// line without "=" gives itself as key and value.
   std::vector<std::pair<std::string, std::string>> SectionEntries(
       std::string_view section) const;
 

@@ -16,14 +16,20 @@ struct CountryInfo {
 };
 
 /// Derives country information from a D_FMT text ("%m/%d/%y"), a T_FMT
-/// text ("%H:%M:%S") and a thousands separator (may be empty). Fields that
-/// cannot be derived keep the built-in values of CountryInfo.
+/// text ("%H:%M:%S") and a thousands separator (may be empty). The date
+/// order is that of the day, month and year fields (%D and %F count as
+/// their parts); a separator is the first character between the first two
+/// fields. A separator is taken only when it is one printable ASCII
+/// character other than a digit, since other bytes would show as something
+/// else in code page 437. Fields that cannot be derived keep the built-in
+/// values of CountryInfo.
 CountryInfo CountryFromLocaleFormats(std::string_view d_fmt,
                                      std::string_view t_fmt,
                                      std::string_view thousands);
 
 /// Reads the country information of the process's locale (LC_TIME and
-/// LC_NUMERIC as the environment sets them). Returns false when no
+/// LC_NUMERIC as the environment sets them) through a locale object of its
+/// own, leaving the global locale untouched. Returns false when no
 /// information could be had; info then holds the built-in values.
 bool ReadLocaleCountry(CountryInfo* info);
 

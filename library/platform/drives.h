@@ -21,6 +21,8 @@ struct MountEntry {
 
 /// Parses a mount table in the /proc/self/mounts layout: one mount a line,
 /// blank-separated fields, with "\040"-style octal escapes in the fields.
+/// Lines with fewer than three fields, a mount point that is not absolute
+/// or an escape that is no byte (\000, above \377) are passed over.
 std::vector<MountEntry> ParseMountTable(std::string_view text);
 
 /// Tells whether a file system type is a pseudo file system that never
@@ -41,13 +43,19 @@ struct Drive {
 /// The drive letters in use. C: is "/", D:, E:, ... the other real mounted
 /// file systems in mount-table order; letters configured in the [drives]
 /// section win over automatic ones. A: and B: are never automatic.
+///
+/// A mount point listed twice is taken as its last entry (what was mounted
+/// over it last), at that entry's place in the order. A configured letter
+/// named twice keeps its first directory; a mount point that is already a
+/// configured directory gets no second letter. A mount of a file over a
+/// file (as containers mount /etc/hosts) is no drive.
 class DriveTable {
  public:
   /// Builds the table from a mount table file (normally /proc/self/mounts)
   /// read through fs, and the configured letters (letter, directory).
   /// Removable devices are told by fs reads of
   /// /sys/class/block/NAME/removable. A mount table that cannot be read
-  /// gives a table with C: as "/" only.
+  /// gives a table with C: as "/" and the configured letters only.
   void Build(FileSystem* fs, const std::string& mount_table_path,
              const std::vector<std::pair<char, std::string>>& configured);
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace kestra {
 
@@ -30,6 +31,13 @@ class RealEnvironment : public Environment {
  private:
   std::string argv0_;
 };
+
+/// The program's file found from argv0 alone: argv0 itself when it holds a
+/// "/", else the first executable file of that name along path (a PATH
+/// value; an empty element is the current directory). Symbolic links are
+/// resolved; empty when nothing is found.
+std::string ProgramPathFromArgv0(const std::string& argv0,
+                                 const std::string& path);
 
 /// An environment for tests.
 class FakeEnvironment : public Environment {

@@ -14,6 +14,10 @@ namespace kestra {
 /// FileSystem kept in memory. Paths are absolute or relative to the fake
 /// current directory (initially "/"). Directories listed with "." and "..",
 /// in the order the fake keeps (sorted by name), like a real listing.
+/// Attributes follow the real file system: directories carry 10h, and
+/// names beginning with a dot and the description file are hidden; a
+/// file's other bits are those given to AddFile. The error codes are those
+/// RealFileSystem gives for the same fault.
 class FakeFileSystem : public FileSystem {
  public:
   FakeFileSystem();
@@ -24,9 +28,11 @@ class FakeFileSystem : public FileSystem {
   /// size is given (not -1). Parents are created.
   void AddFile(const std::string& path, const std::string& contents,
                uint32_t time = 0, uint8_t attr = 0, int64_t size = -1);
-  /// Makes every operation on path (and below it) fail with code.
+  /// Makes every operation on path (and below it) fail with code. Listing
+  /// the parent still shows path's entry.
   void FailPath(const std::string& path, int code);
-  /// Gives a path the device number that DeviceOf reports (default 1).
+  /// Gives a path and everything below it the device number that DeviceOf
+  /// reports (default 1); entries added later take their parent's.
   void SetDevice(const std::string& path, uint64_t device);
 
   int ListDirectory(const std::string& dir,

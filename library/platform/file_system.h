@@ -28,8 +28,9 @@ class FileSystem {
 
   /// Lists every entry of directory dir, following symbolic links. "." and
   /// ".." come first, "." before "..", except in "/". An entry whose status
-  /// cannot be read is left out. Returns kDosPathNotFound when dir is not a
-  /// readable directory.
+  /// cannot be read is left out. Returns kDosPathNotFound when dir does not
+  /// exist or is not a directory, kDosAccessDenied when it may not be read,
+  /// kDosNotReady when its device does not answer.
   virtual int ListDirectory(const std::string& dir,
                             std::vector<FindRecord>* entries) = 0;
 
@@ -37,13 +38,16 @@ class FileSystem {
   /// last component of path.
   virtual int Stat(const std::string& path, FindRecord* record) = 0;
 
-  /// The current directory as an absolute path ending in "/".
+  /// The current directory as an absolute path ending in "/"; empty when
+  /// it cannot be had (it was removed).
   virtual std::string CurrentDirectory() = 0;
 
   /// Makes path the current directory.
   virtual int ChangeDirectory(const std::string& path) = 0;
 
-  /// Reads a whole file into contents, byte for byte.
+  /// Reads a whole file into contents, byte for byte. Only regular files
+  /// are read: a directory, FIFO or device gives kDosAccessDenied, so that
+  /// no read can wait or run on without end.
   virtual int ReadFile(const std::string& path, std::string* contents) = 0;
 
   /// Renames (moves) a file, replacing nothing: fails when to exists.

@@ -28,12 +28,14 @@ SplitPathResult SplitPath(std::string_view path);
 /// Splits a bare entry name into name part and extension (with its dot).
 void SplitName(std::string_view name, std::string* base, std::string* ext);
 
-/// Joins a directory and a name with exactly one "/" between them.
+/// Joins a directory and a name with exactly one "/" between them; an empty
+/// dir gives name alone.
 std::string JoinPath(std::string_view dir, std::string_view name);
 
 /// Makes path absolute against base (an absolute directory) and removes
 /// "." and ".." components and doubled separators. The result has no
-/// trailing "/" except for the root "/".
+/// trailing "/" except for the root "/". ".." at the root stays at the
+/// root; a relative base is taken from the root.
 std::string NormalizePath(std::string_view base, std::string_view path);
 
 /// A directory's text without its trailing separator: empty for "/".
@@ -52,8 +54,9 @@ std::string FindNameIgnoringCase(FileSystem* fs, const std::string& dir,
                                  std::string_view name, bool files_only = true);
 
 /// Searches for a file named name (any case) in the current directory, then
-/// in each directory of the PATH variable in order. Returns its full path,
-/// or empty when none is found.
+/// in each directory of the PATH variable in order (split on ":"; an empty
+/// element is the current directory). Returns its full path, or empty when
+/// none is found or name is not a bare name.
 std::string SearchAlongPath(FileSystem* fs, const Environment& env,
                             std::string_view name);
 

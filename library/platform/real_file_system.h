@@ -7,6 +7,9 @@
 namespace kestra {
 
 /// FileSystem over the POSIX calls (opendir, stat, chdir, statvfs, ...).
+/// Rename uses renameat2 with RENAME_NOREPLACE where the kernel and the
+/// file system have it; elsewhere it checks that the target is absent
+/// first, which leaves a short window for another process.
 class RealFileSystem : public FileSystem {
  public:
   int ListDirectory(const std::string& dir,
@@ -23,7 +26,10 @@ class RealFileSystem : public FileSystem {
   bool IsRealDirectory(const std::string& path) override;
 };
 
-/// Maps an errno value to the nearest DOS error code.
+/// Maps an errno value to the nearest DOS error code: ENOENT and ENOTDIR
+/// give path not found, EACCES and EPERM access denied, EIO, ENODEV and
+/// ENXIO not ready, anything unknown general failure. The file operations
+/// report a missing file as file not found (2) instead.
 int DosErrorFromErrno(int err);
 
 }  // namespace kestra

@@ -10,6 +10,14 @@ namespace kestra {
 /// one character and "*" any run of characters (empty included). A pattern
 /// ending in ".*" also matches a name without an extension ("name.*"
 /// matches "name"), and "*.*" matches every name.
+///
+/// DOS patterns fill the 8.3 fields with "?" ("*.ZIP" is "????????.ZIP"),
+/// which would shut out every longer name. So a run of "?" that ends the
+/// name part (the text before the pattern's last dot) and brings it to 8
+/// characters acts as "*", and so does a run that ends the extension part
+/// and brings it to 3: "????????.ZIP" matches every name ending in .zip,
+/// "ab??????" is "ab*", "????????.???" is "*.*". Other "?" stand for
+/// exactly one character.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
 }  // namespace kestra

@@ -1,0 +1,286 @@
+#include "library/platform/real_file_system.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/platform/attributes.h"
+#include "library/platform/date_time.h"
+
+namespace kestra {
+
+int DosErrorFromErrno(int err) {
+  switch (err) {
+    case 0:
+      return kDosOk;
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kDosPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EEXIST:
+    case ENOTEMPTY:
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY:
+      return kDosAccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    case ENOMEM:
+      return kDosOutOfMemory;
+    case EXDEV:
+      return kDosNotSameDevice;
+    case EIO:
+    case ENODEV:
+    case ENXIO:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+    case ETIMEDOUT:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+      return kDosNotReady;
+    default:
+      return kDosGeneralFailure;
+  }
+}
+
+namespace {
+
+// The code of a failed operation on a file: a missing file is "file not
+// found" as DOS reports it, everything else as DosErrorFromErrno.
+int FileError(int err) {
+  return err == ENOENT ? kDosFileNotFound : DosErrorFromErrno(err);
+}
+
+// a * b, or the largest value when the product does not fit.
+uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
+  uint64_t product;
+  if (__builtin_mul_overflow(a, b, &product)) return UINT64_MAX;
+  return product;
+}
+
+void FillRecord(const struct stat& st, FindRecord* record) {
+  record->Attr = AttributesFromMode(st.st_mode, record->Name);
+  record->Time = PackUnixTime(st.st_mtime);
+  record->Size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
+}
+
+// Tells whether the directory open on fd is the root "/".
+bool IsRootDirectory(int fd) {
+  struct stat here, root;
+  if (fstat(fd, &here) != 0 || stat("/", &root) != 0) return false;
+  return here.st_dev == root.st_dev && here.st_ino == root.st_ino;
+}
+
+// Closes a directory stream when it goes out of scope.
+class DirCloser {
+ public:
+  explicit DirCloser(DIR* dir) : dir_(dir) {}
+  ~DirCloser() { closedir(dir_); }
+  DirCloser(const DirCloser&) = delete;
+  DirCloser& operator=(const DirCloser&) = delete;
+
+ private:
+  DIR* dir_;
+};
+
+// Closes a file descriptor when it goes out of scope.
+class FdCloser {
+ public:
+  explicit FdCloser(int fd) : fd_(fd) {}
+  ~FdCloser() { close(fd_); }
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+int RealFileSystem::ListDirectory(const std::string& dir,
+                                  std::vector<FindRecord>* entries) {
+  entries->clear();
+  const int fd = open(dir.empty() ? "." : dir.c_str(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  DIR* stream = fdopendir(fd);
+  if (stream == nullptr) {
+    const int err = errno;
+    close(fd);
+    return DosErrorFromErrno(err);
+  }
+  DirCloser closer(stream);
+
+  struct stat st;
+  // The dot entries come first whatever order the file system keeps; they
+  // are taken here and passed over when readdir returns them.
+  if (!IsRootDirectory(fd)) {
+    for (const char* dot : {".", ".."}) {
+      if (fstatat(fd, dot, &st, 0) != 0) continue;
+      entries->emplace_back();
+      entries->back().Name = dot;
+      FillRecord(st, &entries->back());
+    }
+  }
+  if (entries->capacity() < 64) entries->reserve(64);
+
+  for (;;) {
+    errno = 0;
+    const struct dirent* ent = readdir(stream);
+    if (ent == nullptr) {
+      if (errno != 0) {
+        const int err = errno;
+        entries->clear();
+        return DosErrorFromErrno(err);
+      }
+      break;
+    }
+    const char* name = ent->d_name;
+    if (name[0] == '.' &&
+        (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+      continue;
+    // Follows symbolic links; an entry whose status cannot be read (a
+    // dangling link, a file removed meanwhile) is left out.
+    if (fstatat(fd, name, &st, 0) != 0) continue;
+    FindRecord& record = entries->emplace_back();
+    record.Name.assign(name);
+    FillRecord(st, &record);
+  }
+  return kDosOk;
+}
+
+int RealFileSystem::Stat(const std::string& path, FindRecord* record) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return FileError(errno);
+  std::string_view name = path;
+  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+  const size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos && name.size() > 1)
+    name.remove_prefix(slash + 1);
+  record->Name.assign(name);
+  FillRecord(st, record);
+  return kDosOk;
+}
+
+std::string RealFileSystem::CurrentDirectory() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) break;
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(strlen(buffer.c_str()));
+  if (buffer.empty() || buffer.back() != '/') buffer.push_back('/');
+  return buffer;
+}
+
+int RealFileSystem::ChangeDirectory(const std::string& path) {
+  if (path.empty()) return kDosPathNotFound;
+  if (chdir(path.c_str()) != 0) return DosErrorFromErrno(errno);
+  return kDosOk;
+}
+
+int RealFileSystem::ReadFile(const std::string& path, std::string* contents) {
+  contents->clear();
+  // O_NONBLOCK keeps a FIFO from stalling the open; anything but a
+  // regular file is refused below, so a FIFO or a device such as /dev/zero
+  // can never make the read wait or run on without end.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return FileError(errno);
+  FdCloser closer(fd);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return FileError(errno);
+  if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
+
+  // Read until the end of the file, which may differ from st_size (files
+  // of /proc and /sys report 0).
+  // One byte more than the stated size lets the end show at once.
+  size_t used = 0;
+  contents->resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+  for (;;) {
+    if (used == contents->size()) {
+      // The file is longer than it said: grow by up to 1 MiB a step.
+      contents->resize(used + std::clamp<size_t>(used, 4096, size_t{1} << 20));
+    }
+    const ssize_t got = read(fd, contents->data() + used, contents->size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      contents->clear();
+      return FileError(err);
+    }
+    if (got == 0) break;
+    used += static_cast<size_t>(got);
+  }
+  contents->resize(used);
+  return kDosOk;
+}
+
+int RealFileSystem::Rename(const std::string& from, const std::string& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  // The kernel refuses to replace an existing target in one step.
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                RENAME_NOREPLACE) == 0)
+    return kDosOk;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    return FileError(errno);
+#endif
+  // Without that, the target is checked first; another process could
+  // still create it between the check and the rename.
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) return kDosAccessDenied;
+  if (errno != ENOENT) return DosErrorFromErrno(errno);
+  if (rename(from.c_str(), to.c_str()) != 0) return FileError(errno);
+  return kDosOk;
+}
+
+int RealFileSystem::Remove(const std::string& path) {
+  if (unlink(path.c_str()) != 0) return FileError(errno);
+  return kDosOk;
+}
+
+int RealFileSystem::SetAttributes(const std::string& path, uint8_t attr) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return FileError(errno);
+  const mode_t mode = ModeWithAttributes(st.st_mode, attr);
+  if (mode == st.st_mode) return kDosOk;
+  if (chmod(path.c_str(), mode & 07777) != 0) return FileError(errno);
+  return kDosOk;
+}
+
+int RealFileSystem::FreeSpace(const std::string& path, FreeSpaceInfo* info) {
+  struct statvfs vfs;
+  if (statvfs(path.c_str(), &vfs) != 0) return DosErrorFromErrno(errno);
+  const uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+  info->FreeBytes = SaturatingProduct(vfs.f_bavail, unit);
+  info->TotalBytes = SaturatingProduct(vfs.f_blocks, unit);
+  return kDosOk;
+}
+
+int RealFileSystem::DeviceOf(const std::string& path, uint64_t* device) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return DosErrorFromErrno(errno);
+  *device = static_cast<uint64_t>(st.st_dev);
+  return kDosOk;
+}
+
+bool RealFileSystem::IsRealDirectory(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace kestra

@@ -1,0 +1,314 @@
+#include "library/platform/real_file_system.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "library/platform/date_time.h"
+
+namespace kestra {
+namespace {
+
+// A fresh directory under /tmp, removed with everything in it at the end.
+class RealFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/kestra-rfs-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    old_tz_ = getenv("TZ") ? getenv("TZ") : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  void TearDown() override {
+    if (!old_tz_.empty()) setenv("TZ", old_tz_.c_str(), 1); else unsetenv("TZ");
+    tzset();
+    std::string command = "chmod -R u+rwx '" + dir_ + "' && rm -rf '" + dir_ + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void Write(const std::string& name, const std::string& contents,
+             time_t mtime = 1709214337) {
+    std::ofstream out(Path(name), std::ios::binary);
+    out << contents;
+    out.close();
+    SetTime(name, mtime);
+  }
+  void SetTime(const std::string& name, time_t mtime) {
+    struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  }
+  mode_t Mode(const std::string& name) {
+    struct stat st;
+    EXPECT_EQ(stat(Path(name).c_str(), &st), 0);
+    return st.st_mode & 07777;
+  }
+
+  RealFileSystem fs_;
+  std::string dir_;
+  std::string old_tz_;
+};
+
+const FindRecord* FindByName(const std::vector<FindRecord>& entries,
+                             const std::string& name) {
+  for (const FindRecord& e : entries)
+    if (e.Name == name) return &e;
+  return nullptr;
+}
+
+TEST_F(RealFileSystemTest, ListDirectoryGivesEveryEntryWithItsData) {
+  Write("a.txt", "hello");
+  Write(".hidden", "");
+  Write("DESCRIPT.ION", "a.txt greeting\r\n");
+  Write("locked", "x");
+  ASSERT_EQ(chmod(Path("locked").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  Write("sub/inner", "123");
+  SetTime("sub", 315532800);
+  ASSERT_EQ(symlink("a.txt", Path("link").c_str()), 0);
+  ASSERT_EQ(symlink("sub", Path("dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", Path("dangling").c_str()), 0);
+
+  std::vector<FindRecord> entries;
+  ASSERT_EQ(fs_.ListDirectory(dir_, &entries), kDosOk);
+  ASSERT_EQ(entries.size(), 9u);  // . .. and seven readable entries
+  EXPECT_EQ(entries[0].Name, ".");
+  EXPECT_EQ(entries[1].Name, "..");
+  EXPECT_EQ(entries[0].Attr, kAttrDirectory);
+  EXPECT_EQ(entries[1].Attr & kAttrDirectory, kAttrDirectory);
+  EXPECT_EQ(FindByName(entries, "dangling"), nullptr);
+
+  struct Want {
+    const char* name;
+    uint8_t attr;
+    int64_t size;
+  } wants[] = {
+      {"a.txt", 0, 5},
+      {".hidden", kAttrHidden, 0},
+      {"DESCRIPT.ION", kAttrHidden, 16},
+      {"locked", kAttrReadOnly, 1},
+      {"sub", kAttrDirectory, 0},
+      {"link", 0, 5},
+      {"dirlink", kAttrDirectory, 0},
+  };
+  for (const Want& w : wants) {
+    const FindRecord* e = FindByName(entries, w.name);
+    ASSERT_NE(e, nullptr) << w.name;
+    EXPECT_EQ(e->Attr, w.attr) << w.name;
+    EXPECT_EQ(e->Size, w.size) << w.name;
+  }
+  EXPECT_EQ(FindByName(entries, "a.txt")->Time, PackUnixTime(1709214337));
+  EXPECT_EQ(FindByName(entries, "link")->Time, PackUnixTime(1709214337));
+  EXPECT_EQ(FindByName(entries, "sub")->Time, PackUnixTime(315532800));
+}
+
+TEST_F(RealFileSystemTest, DotEntriesComeFirstEvenInAFullDirectory) {
+  for (int i = 0; i < 300; ++i) Write("f" + std::to_string(i), "");
+  std::vector<FindRecord> entries;
+  ASSERT_EQ(fs_.ListDirectory(dir_ + "/", &entries), kDosOk);
+  ASSERT_EQ(entries.size(), 302u);
+  EXPECT_EQ(entries[0].Name, ".");
+  EXPECT_EQ(entries[1].Name, "..");
+  for (size_t i = 2; i < entries.size(); ++i) {
+    EXPECT_NE(entries[i].Name, ".");
+    EXPECT_NE(entries[i].Name, "..");
+  }
+}
+
+TEST_F(RealFileSystemTest, RootHasNoDotEntries) {
+  std::vector<FindRecord> entries;
+  ASSERT_EQ(fs_.ListDirectory("/", &entries), kDosOk);
+  ASSERT_FALSE(entries.empty());
+  for (const FindRecord& e : entries) {
+    EXPECT_NE(e.Name, ".");
+    EXPECT_NE(e.Name, "..");
+  }
+  ASSERT_EQ(fs_.ListDirectory("/tmp/..", &entries), kDosOk);
+  EXPECT_EQ(FindByName(entries, ".."), nullptr);
+}
+
+TEST_F(RealFileSystemTest, ListDirectoryFailures) {
+  Write("file", "x");
+  std::vector<FindRecord> entries;
+  EXPECT_EQ(fs_.ListDirectory(Path("missing"), &entries), kDosPathNotFound);
+  EXPECT_EQ(fs_.ListDirectory(Path("file"), &entries), kDosPathNotFound);
+  EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(RealFileSystemTest, SizesAreSixtyFourBit) {
+  const int fd = open(Path("big").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const off_t five_gib = off_t{5} << 30;
+  ASSERT_EQ(ftruncate(fd, five_gib), 0);
+  close(fd);
+  std::vector<FindRecord> entries;
+  ASSERT_EQ(fs_.ListDirectory(dir_, &entries), kDosOk);
+  ASSERT_NE(FindByName(entries, "big"), nullptr);
+  EXPECT_EQ(FindByName(entries, "big")->Size, int64_t{5} << 30);
+  FindRecord record;
+  ASSERT_EQ(fs_.Stat(Path("big"), &record), kDosOk);
+  EXPECT_EQ(record.Size, int64_t{5} << 30);
+}
+
+TEST_F(RealFileSystemTest, StatNamesTheLastComponent) {
+  Write(".profile", "abc");
+  ASSERT_EQ(mkdir(Path("d").c_str(), 0755), 0);
+  FindRecord record;
+  ASSERT_EQ(fs_.Stat(Path(".profile"), &record), kDosOk);
+  EXPECT_EQ(record.Name, ".profile");
+  EXPECT_EQ(record.Attr, kAttrHidden);
+  EXPECT_EQ(record.Size, 3);
+  ASSERT_EQ(fs_.Stat(Path("d/"), &record), kDosOk);
+  EXPECT_EQ(record.Name, "d");
+  EXPECT_EQ(record.Attr, kAttrDirectory);
+  EXPECT_EQ(fs_.Stat(Path("none"), &record), kDosFileNotFound);
+  EXPECT_EQ(fs_.Stat(Path("none/x"), &record), kDosFileNotFound);
+}
+
+TEST_F(RealFileSystemTest, CurrentDirectoryEndsInSlash) {
+  const std::string saved = fs_.CurrentDirectory();
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved.back(), '/');
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  ASSERT_EQ(fs_.ChangeDirectory(Path("sub")), kDosOk);
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(Path("sub").c_str(), real), nullptr);
+  EXPECT_EQ(fs_.CurrentDirectory(), std::string(real) + "/");
+  ASSERT_EQ(fs_.ChangeDirectory("/"), kDosOk);
+  EXPECT_EQ(fs_.CurrentDirectory(), "/");
+  EXPECT_EQ(fs_.ChangeDirectory(Path("missing")), kDosPathNotFound);
+  EXPECT_EQ(fs_.ChangeDirectory(""), kDosPathNotFound);
+  EXPECT_EQ(fs_.CurrentDirectory(), "/");
+  ASSERT_EQ(fs_.ChangeDirectory(saved), kDosOk);
+}
+
+TEST_F(RealFileSystemTest, ReadFileIsByteExact) {
+  std::string contents("a\0b\r\n\x1a\xff", 7);
+  contents += std::string(100000, 'z');
+  Write("bin", contents);
+  std::string got = "stale";
+  ASSERT_EQ(fs_.ReadFile(Path("bin"), &got), kDosOk);
+  EXPECT_EQ(got, contents);
+  Write("empty", "");
+  ASSERT_EQ(fs_.ReadFile(Path("empty"), &got), kDosOk);
+  EXPECT_EQ(got, "");
+}
+
+TEST_F(RealFileSystemTest, ReadFileReadsFilesWithoutAStatedSize) {
+  // /proc files report size 0 but have contents.
+  std::string got;
+  if (fs_.ReadFile("/proc/self/status", &got) != kDosOk) GTEST_SKIP();
+  EXPECT_NE(got.find("Name:"), std::string::npos);
+  // Longer than the first buffer: the read must go on to the end.
+  ASSERT_EQ(fs_.ReadFile("/proc/self/smaps", &got), kDosOk);
+  EXPECT_GT(got.size(), 8192u);
+  EXPECT_EQ(got.back(), '\n');
+}
+
+TEST_F(RealFileSystemTest, ReadFileRefusesWhatIsNotARegularFile) {
+  std::string got;
+  ASSERT_EQ(mkdir(Path("d").c_str(), 0755), 0);
+  EXPECT_EQ(fs_.ReadFile(Path("d"), &got), kDosAccessDenied);
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  EXPECT_EQ(fs_.ReadFile(Path("fifo"), &got), kDosAccessDenied);  // no hang
+  EXPECT_EQ(fs_.ReadFile("/dev/zero", &got), kDosAccessDenied);
+  EXPECT_EQ(fs_.ReadFile(Path("missing"), &got), kDosFileNotFound);
+  EXPECT_EQ(fs_.ReadFile(Path("missing/x"), &got), kDosFileNotFound);
+}
+
+TEST_F(RealFileSystemTest, RenameNeverReplaces) {
+  Write("DESCRIPT.ION", "new");
+  Write("DESCRIPT.OLD", "old");
+  EXPECT_EQ(fs_.Rename(Path("DESCRIPT.ION"), Path("DESCRIPT.OLD")), kDosAccessDenied);
+  std::string got;
+  ASSERT_EQ(fs_.ReadFile(Path("DESCRIPT.OLD"), &got), kDosOk);
+  EXPECT_EQ(got, "old");
+  ASSERT_EQ(fs_.ReadFile(Path("DESCRIPT.ION"), &got), kDosOk);
+  EXPECT_EQ(got, "new");
+
+  ASSERT_EQ(fs_.Remove(Path("DESCRIPT.OLD")), kDosOk);
+  EXPECT_EQ(fs_.Rename(Path("DESCRIPT.ION"), Path("DESCRIPT.OLD")), kDosOk);
+  ASSERT_EQ(fs_.ReadFile(Path("DESCRIPT.OLD"), &got), kDosOk);
+  EXPECT_EQ(got, "new");
+  EXPECT_EQ(fs_.ReadFile(Path("DESCRIPT.ION"), &got), kDosFileNotFound);
+  EXPECT_EQ(fs_.Rename(Path("DESCRIPT.ION"), Path("x")), kDosFileNotFound);
+}
+
+TEST_F(RealFileSystemTest, RemoveDeletesFilesOnly) {
+  Write("f", "x");
+  ASSERT_EQ(mkdir(Path("d").c_str(), 0755), 0);
+  EXPECT_EQ(fs_.Remove(Path("f")), kDosOk);
+  EXPECT_EQ(access(Path("f").c_str(), F_OK), -1);
+  EXPECT_EQ(fs_.Remove(Path("f")), kDosFileNotFound);
+  EXPECT_EQ(fs_.Remove(Path("d")), kDosAccessDenied);
+}
+
+TEST_F(RealFileSystemTest, SetAttributesChangesOnlyWritePermission) {
+  Write("f", "x");
+  ASSERT_EQ(chmod(Path("f").c_str(), 0664), 0);
+  EXPECT_EQ(fs_.SetAttributes(Path("f"), kAttrReadOnly | kAttrArchive), kDosOk);
+  EXPECT_EQ(Mode("f"), 0444u);
+  EXPECT_EQ(fs_.SetAttributes(Path("f"), kAttrArchive), kDosOk);
+  EXPECT_EQ(Mode("f"), 0644u);
+  EXPECT_EQ(fs_.SetAttributes(Path("f"), kAttrHidden | kAttrArchive | kAttrSystem), kDosOk);
+  EXPECT_EQ(Mode("f"), 0644u);
+  EXPECT_EQ(fs_.SetAttributes(Path("none"), kAttrArchive), kDosFileNotFound);
+}
+
+TEST_F(RealFileSystemTest, FreeSpaceDeviceAndRealDirectories) {
+  FreeSpaceInfo info;
+  ASSERT_EQ(fs_.FreeSpace(dir_, &info), kDosOk);
+  EXPECT_GT(info.TotalBytes, 0u);
+  EXPECT_LE(info.FreeBytes, info.TotalBytes);
+  EXPECT_EQ(fs_.FreeSpace(Path("missing"), &info), kDosPathNotFound);
+
+  Write("f", "x");
+  ASSERT_EQ(mkdir(Path("d").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("d", Path("l").c_str()), 0);
+  uint64_t dev_dir = 0, dev_file = 1, dev_proc = 0;
+  ASSERT_EQ(fs_.DeviceOf(dir_, &dev_dir), kDosOk);
+  ASSERT_EQ(fs_.DeviceOf(Path("f"), &dev_file), kDosOk);
+  EXPECT_EQ(dev_dir, dev_file);
+  if (fs_.DeviceOf("/proc/self", &dev_proc) == kDosOk) {
+    EXPECT_NE(dev_proc, dev_dir);
+  }
+  EXPECT_NE(fs_.DeviceOf(Path("missing"), &dev_dir), kDosOk);
+
+  EXPECT_TRUE(fs_.IsRealDirectory(Path("d")));
+  EXPECT_FALSE(fs_.IsRealDirectory(Path("l")));
+  EXPECT_FALSE(fs_.IsRealDirectory(Path("f")));
+  EXPECT_FALSE(fs_.IsRealDirectory(Path("missing")));
+}
+
+TEST(DosErrorFromErrno, MapsTheCommonCodes) {
+  struct Case {
+    int err;
+    int code;
+  } cases[] = {
+      {0, kDosOk},
+      {ENOENT, kDosPathNotFound},
+      {ENOTDIR, kDosPathNotFound},
+      {EACCES, kDosAccessDenied},
+      {EPERM, kDosAccessDenied},
+      {EEXIST, kDosAccessDenied},
+      {EIO, kDosNotReady},
+      {ENODEV, kDosNotReady},
+      {ENXIO, kDosNotReady},
+      {EXDEV, kDosNotSameDevice},
+      {EMFILE, kDosTooManyOpenFiles},
+      {EINVAL, kDosGeneralFailure},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err), c.code) << c.err;
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,55 @@
+// Feeds arbitrary bytes to the settings reader, then looks up fixed and
+// input-derived sections and keys with every getter.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "library/settings.h"
+
+namespace {
+
+void LookUp(const kestra::SettingsStore& store, std::string_view section,
+            std::string_view key) {
+  store.GetString(section, key, "def");
+  store.GetStringKeepCase(section, key, "Def");
+  store.GetChar(section, key, 'n');
+  store.GetNumber(section, key, 100);
+  store.GetColour(section, key, 7);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  kestra::SettingsStore store;
+  std::string messages;
+  store.ReadText(text, "KESTRA.INI", &messages);
+
+  const char* const kSections[] = {"", "generaldisplay", "misc", "drives",
+                                   "dateandtimeformats"};
+  const char* const kKeys[] = {"fullsize", "cursorover", "dirfg",
+                               "delimiters", "ampm", ""};
+  for (const char* section : kSections) {
+    for (const char* key : kKeys) LookUp(store, section, key);
+    store.SectionEntries(section);
+  }
+
+  // Sections and keys taken from the lines themselves, so that lookups
+  // also find what they look for.
+  for (size_t i = 0; i < store.size() && i < 8; ++i) {
+    std::string_view line = store.line(i);
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      std::string_view section = line.substr(1, line.size() - 2);
+      store.SectionEntries(section);
+      if (i + 1 < store.size()) {
+        std::string_view next = store.line(i + 1);
+        LookUp(store, section, next.substr(0, next.find('=')));
+      }
+    }
+    LookUp(store, "", line.substr(0, line.find('=')));
+    LookUp(store, line, line);
+  }
+  return 0;
+}
