@@ -1,0 +1,202 @@
+#include "library/description_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "library/file_list.h"
+#include "library/name_index.h"
+#include "library/platform/dos_types.h"
+#include "library/platform/file_system.h"
+#include "library/platform/paths.h"
+#include "library/text_helpers.h"
+
+namespace kestra {
+
+namespace {
+
+const char kCtrlD = '\x04';
+const char kCtrlZ = '\x1A';
+const size_t kNameCountedAtMost = 12;
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Stripped(std::string_view s) {
+  while (!s.empty() && IsBlankOrTab(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlankOrTab(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Where a line's name lies: the name itself, and the length of the field
+// that holds it on the line (quotes included).
+struct NameField {
+  std::string_view name;
+  size_t length = 0;
+  size_t quotes = 0;
+};
+
+// A line that begins with a double quote takes its name up to the first
+// quote that is followed by a blank or the end of the line; without such a
+// quote, and on every other line, the name runs to the first blank.
+NameField FindNameField(std::string_view line) {
+  NameField field;
+  if (!line.empty() && line[0] == '"') {
+    for (size_t j = 1; j < line.size(); ++j) {
+      if (line[j] == '"' && (j + 1 == line.size() || line[j + 1] == ' ')) {
+        field.name = line.substr(1, j - 1);
+        field.length = j + 1;
+        field.quotes = 2;
+        return field;
+      }
+    }
+  }
+  field.name = line.substr(0, line.find(' '));
+  field.length = field.name.size();
+  return field;
+}
+
+bool HasLineEnd(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), IsLineEnd);
+}
+
+void AppendWithoutLineEnds(std::string_view s, std::string* out) {
+  for (char c : s) out->push_back(IsLineEnd(c) ? ' ' : c);
+}
+
+}  // namespace
+
+DescriptionLine ParseDescriptionLine(std::string_view line) {
+  NameField field = FindNameField(line);
+  size_t name_over = field.name.size() > kNameCountedAtMost
+                         ? field.name.size() - kNameCountedAtMost
+                         : 0;
+  size_t limit = kMaxDescLine + field.quotes + name_over;
+
+  DescriptionLine parsed;
+  parsed.text = line.substr(0, limit);
+  parsed.name = field.name;
+  if (field.length < parsed.text.size()) {  // a separator blank follows
+    std::string_view rest = parsed.text.substr(field.length + 1);
+    size_t marker = rest.find(kCtrlD);
+    parsed.desc = rest.substr(0, marker);
+    if (marker != std::string_view::npos) parsed.prog_info = rest.substr(marker);
+  }
+  return parsed;
+}
+
+void ParseDescriptionText(
+    std::string_view bytes, bool* has_bom,
+    const std::function<void(const DescriptionLine&)>& visit) {
+  size_t pos = 0;
+  *has_bom = bytes.substr(0, 3) == kUtf8Bom;
+  if (*has_bom) pos = 3;
+  for (;;) {
+    size_t end = pos;
+    while (end < bytes.size() && !IsLineEnd(bytes[end])) ++end;
+    std::string_view line = bytes.substr(pos, end - pos);
+    pos = end < bytes.size() ? end + 1 : end;  // the line end is consumed
+    if (!line.empty()) visit(ParseDescriptionLine(line));
+    if (pos >= bytes.size() || bytes[pos] == kCtrlZ) break;
+  }
+}
+
+void ReadDescriptionText(std::string_view bytes, FileList* list) {
+  NameIndex index(list);
+  ParseDescriptionText(bytes, &list->HasBom, [&](const DescriptionLine& line) {
+    if (line.desc.size() > kMaxDesc) list->DescTooLong = true;
+    FileRecord* rec = index.Find(line.name);
+    if (rec != nullptr) {
+      rec->AssignDesc(Stripped(line.desc));
+      rec->AssignProgInfo(line.prog_info);
+    } else if (!line.name.empty()) {
+      list->UnlistedLines.emplace_back(line.text);
+    }
+  });
+}
+
+std::string FindDescriptionFile(FileSystem* fs) {
+  // The two usual spellings are tried directly, which costs no listing of
+  // the directory; any other spelling needs one.
+  for (const char* name : {"DESCRIPT.ION", "descript.ion"}) {
+    FindRecord found;
+    if (fs->Stat(name, &found) == kDosOk && (found.Attr & kAttrDirectory) == 0)
+      return name;
+  }
+  return FindNameIgnoringCase(fs, ".", kDescFileName, true);
+}
+
+void ReadDescriptionFile(FileSystem* fs, FileList* list) {
+  std::string name = FindDescriptionFile(fs);
+  if (name.empty()) return;
+  std::string bytes;
+  if (fs->ReadFile(name, &bytes) != kDosOk) return;
+  list->DescFileName = name;
+  ReadDescriptionText(bytes, list);
+}
+
+std::string WrittenName(std::string_view name) {
+  if (name.empty() || HasLineEnd(name)) return std::string();
+  std::string written;
+  if (name.find(' ') == std::string_view::npos && name[0] != '"') {
+    written = name;
+  } else {
+    written.reserve(name.size() + 2);
+    written.push_back('"');
+    written.append(name);
+    written.push_back('"');
+  }
+  // The reader must find exactly this name again.
+  std::string probe = written + " ";
+  NameField field = FindNameField(probe);
+  if (field.name != name || field.length != written.size()) return std::string();
+  return written;
+}
+
+bool AppendEntryLine(const FileRecord& rec, std::string* out) {
+  std::string_view desc = Stripped(rec.GetDesc());
+  if (desc.empty()) return false;
+  std::string name = WrittenName(rec.FullName());
+  if (name.empty()) return false;
+  out->append(name);
+  out->push_back(' ');
+  AppendWithoutLineEnds(desc, out);
+  AppendWithoutLineEnds(rec.GetProgInfo(), out);
+  out->append("\r\n");
+  return true;
+}
+
+std::string WriteDescriptionText(const FileList& list,
+                                 const EntryExists& entry_exists) {
+  std::string out;
+  if (list.HasBom) out = kUtf8Bom;
+  size_t lines = 0;
+  for (int i = 0; i < list.Count(); ++i)
+    if (AppendEntryLine(*list.At(i), &out)) ++lines;
+  for (const std::string& text : list.UnlistedLines) {
+    if (text.empty() || HasLineEnd(text)) continue;
+    DescriptionLine line = ParseDescriptionLine(text);
+    if (line.name.empty() || !entry_exists(line.name)) continue;
+    out.append(line.text);
+    out.append("\r\n");
+    ++lines;
+  }
+  if (lines == 0) return std::string();
+  // A first line that itself begins with the mark's bytes would lose them
+  // on reading; a mark in front keeps them.
+  if (!list.HasBom && std::string_view(out).substr(0, 3) == kUtf8Bom)
+    out.insert(0, kUtf8Bom);
+  return out;
+}
+
+bool DirectoryEntryNames::Exists(std::string_view name) {
+  if (!loaded_) {
+    std::vector<FindRecord> entries;
+    if (fs_->ListDirectory(dir_, &entries) == kDosOk)
+      for (const FindRecord& e : entries) lower_names_.insert(LowerCopy(e.Name));
+    loaded_ = true;
+  }
+  return lower_names_.count(LowerCopy(name)) != 0;
+}
+
+}  // namespace kestra

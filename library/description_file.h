@@ -1,0 +1,115 @@
+// The directory's description file (DESCRIPT.ION): finding it, reading its
+// lines into a file list, and producing the bytes a save writes.
+//
+// A line is a name, one blank, the description and optionally the program
+// information, which begins at the first Ctrl-D after the blank. Lines end
+// at CR, LF or Ctrl-Z; a Ctrl-Z where a line would begin ends the file. A
+// name that holds a blank is written in double quotes. A line is kept to
+// 255 characters, its name counted as at most 12 characters (quotes not
+// counted), so a long name never costs its description.
+#ifndef KESTRA_LIBRARY_DESCRIPTION_FILE_H_
+#define KESTRA_LIBRARY_DESCRIPTION_FILE_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+namespace kestra {
+
+class FileList;
+class FileSystem;
+struct FileRecord;
+
+/// The longest line read, for a name of at most 12 characters.
+constexpr size_t kMaxDescLine = 255;
+
+/// The name preferred when looking for the description file.
+constexpr char kDescFileName[] = "DESCRIPT.ION";
+/// The name a new description file is written under.
+constexpr char kNewDescFileName[] = "descript.ion";
+/// The UTF-8 byte order mark some programs put at the start of the file.
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+/// One line of a description file taken apart. The views point into the
+/// text that was parsed.
+struct DescriptionLine {
+  std::string_view text;       ///< the line as kept (cut), without its end
+  std::string_view name;       ///< the entry's name, without quotes
+  std::string_view desc;       ///< the description, neither stripped nor cut
+  std::string_view prog_info;  ///< from the Ctrl-D marker on, or empty
+};
+
+/// Takes one line (without its line end) apart, cutting it to its length
+/// limit first.
+DescriptionLine ParseDescriptionLine(std::string_view line);
+
+/// Splits the bytes of a description file into lines and calls visit for
+/// each non-empty one, in file order. *has_bom tells whether the bytes
+/// began with a UTF-8 byte order mark (which is not part of the first
+/// line).
+void ParseDescriptionText(std::string_view bytes, bool* has_bom,
+                          const std::function<void(const DescriptionLine&)>& visit);
+
+/// Reads the bytes of a description file into list: each line goes to the
+/// record of its name (the exact name first, then without regard to the
+/// case of A-Z), a later line replacing an earlier one; lines that name no
+/// record are kept in list->UnlistedLines. Sets list->DescTooLong when a
+/// description is over 200 characters, and list->HasBom.
+void ReadDescriptionText(std::string_view bytes, FileList* list);
+
+/// The name of the description file of the current directory: a file
+/// named DESCRIPT.ION, else descript.ion, else any other case of it.
+/// Empty when there is none.
+std::string FindDescriptionFile(FileSystem* fs);
+
+/// Finds and reads the description file of the current directory into
+/// list and sets list->DescFileName. A file that cannot be read counts as
+/// none.
+void ReadDescriptionFile(FileSystem* fs, FileList* list);
+
+/// The name as a line writes it: in double quotes when it holds a blank or
+/// begins with a quote. Empty when no line can carry the name so that it
+/// reads back the same (it holds a line end, or a quote and blank that
+/// would end the quoted form early).
+std::string WrittenName(std::string_view name);
+
+/// Appends the line of one record with its CR LF: the written full name,
+/// one blank, the description stripped of blanks and tabs, the program
+/// information. Appends nothing and returns false when the stripped
+/// description is empty or the name cannot be written. Line ends inside
+/// the texts are written as blanks.
+bool AppendEntryLine(const FileRecord& rec, std::string* out);
+
+/// Tells whether the directory has an entry of the given name.
+using EntryExists = std::function<bool(std::string_view name)>;
+
+/// The whole description file for list: the byte order mark when the file
+/// read had one, a line for every record with a description in list
+/// order, then the unlisted lines whose name entry_exists confirms.
+/// Empty when there is no line to write.
+std::string WriteDescriptionText(const FileList& list,
+                                 const EntryExists& entry_exists);
+
+/// The names of one directory, read once on first use, to tell whether an
+/// entry exists under a name exactly or without regard to the case of A-Z.
+class DirectoryEntryNames {
+ public:
+  /// Names of directory dir as fs lists it.
+  DirectoryEntryNames(FileSystem* fs, std::string dir)
+      : fs_(fs), dir_(std::move(dir)) {}
+
+  /// Tells whether an entry named name (or another case of it) exists.
+  bool Exists(std::string_view name);
+
+ private:
+  FileSystem* fs_;
+  std::string dir_;
+  bool loaded_ = false;
+  std::unordered_set<std::string> lower_names_;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_DESCRIPTION_FILE_H_

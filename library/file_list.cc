@@ -1,0 +1,245 @@
+#include "library/file_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "library/description_file.h"
+#include "library/listing_cache.h"
+#include "library/platform/find.h"
+
+namespace kestra {
+
+namespace {
+
+int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+// Compares the text x1 followed by x2 with y1 followed by y2 by byte
+// values, without joining them; a text that is a prefix of the other is
+// the lower one.
+int CompareJoined(std::string_view x1, std::string_view x2,
+                  std::string_view y1, std::string_view y2) {
+  size_t pos = 0;
+  for (;;) {
+    std::string_view x = pos < x1.size() ? x1.substr(pos)
+                                         : x2.substr(std::min(pos - x1.size(), x2.size()));
+    std::string_view y = pos < y1.size() ? y1.substr(pos)
+                                         : y2.substr(std::min(pos - y1.size(), y2.size()));
+    if (x.empty() || y.empty()) break;
+    size_t n = std::min(x.size(), y.size());
+    int r = memcmp(x.data(), y.data(), n);  // memcmp compares as unsigned char
+    if (r != 0) return Sign(r);
+    pos += n;
+  }
+  size_t xn = x1.size() + x2.size(), yn = y1.size() + y2.size();
+  return xn < yn ? -1 : (xn > yn ? 1 : 0);
+}
+
+int CompareTextKeys(const FileRecord& a, const FileRecord& b, bool ext_first) {
+  if (ext_first) return CompareJoined(a.Ext, a.Name, b.Ext, b.Name);
+  return CompareJoined(a.Name, a.Ext, b.Name, b.Ext);
+}
+
+int64_t DateKey(const DateTime& t) {
+  return int64_t(t.Year) * 100000000 + int64_t(t.Month) * 1000000 +
+         int64_t(t.Day) * 10000 + int64_t(t.Hour) * 100 + int64_t(t.Min);
+}
+
+int64_t NumberKey(const FileRecord& r, bool by_date) {
+  return by_date ? DateKey(r.Time) : r.Size;
+}
+
+// Compares in the natural direction of a criterion of 1 to 4.
+int CompareAscending(const FileRecord& a, const FileRecord& b, int base) {
+  bool ext_first = base == kSortExt;
+  if (base == kSortSize || base == kSortDate) {
+    int64_t ka = NumberKey(a, base == kSortDate);
+    int64_t kb = NumberKey(b, base == kSortDate);
+    if (ka != kb) return ka < kb ? -1 : 1;
+  }
+  return CompareTextKeys(a, b, ext_first);
+}
+
+}  // namespace
+
+bool IsDotEntry(const FileRecord& rec) {
+  return rec.Name == "." || rec.Name == "..";
+}
+
+int Compare(const FileRecord* a, const FileRecord* b, int criterion) {
+  if (a == nullptr || b == nullptr) {
+    if (a == nullptr && b == nullptr) return 0;
+    return a == nullptr ? -1 : 1;
+  }
+  if (IsDotEntry(*a)) return -1;
+  if (IsDotEntry(*b)) return 1;
+  if (a->IsDir != b->IsDir) return a->IsDir ? -1 : 1;
+
+  if (criterion < kSortName || criterion > kSortRevDate) criterion = kSortName;
+  if (criterion >= kSortRevName)
+    return CompareAscending(*b, *a, criterion - (kSortRevName - kSortName));
+  return CompareAscending(*a, *b, criterion);
+}
+
+namespace {
+
+// The sort keys of one record, computed once so that the sort compares
+// plain texts and numbers.
+struct SortKey {
+  std::string text;
+  int64_t number = 0;
+  bool dir = false;
+};
+
+// Orders records[first..] stably, each pair as Compare orders it, with
+// the keys computed beforehand. Throws std::bad_alloc when the keys do not
+// fit in memory; the records are then unchanged.
+void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records,
+                size_t first, int criterion) {
+  if (criterion < kSortName || criterion > kSortRevDate) criterion = kSortName;
+  const bool reversed = criterion >= kSortRevName;
+  const int base = reversed ? criterion - (kSortRevName - kSortName) : criterion;
+  const bool by_number = base == kSortSize || base == kSortDate;
+
+  const size_t n = records->size() - first;
+  std::vector<SortKey> keys(n);
+  std::vector<uint32_t> order(n);
+  std::vector<std::unique_ptr<FileRecord>> sorted;
+  sorted.reserve(records->size());
+  for (size_t i = 0; i < n; ++i) {
+    const FileRecord& rec = *(*records)[first + i];
+    SortKey& key = keys[i];
+    key.text = base == kSortExt ? rec.Ext + rec.Name : rec.Name + rec.Ext;
+    key.number = by_number ? NumberKey(rec, base == kSortDate) : 0;
+    key.dir = rec.IsDir;
+    order[i] = uint32_t(i);
+  }
+
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+    const SortKey& a = keys[x];
+    const SortKey& b = keys[y];
+    if (a.dir != b.dir) return a.dir;
+    if (a.number != b.number) return reversed ? a.number > b.number : a.number < b.number;
+    int c = a.text.compare(b.text);
+    return reversed ? c > 0 : c < 0;
+  });
+
+  // Nothing below allocates, so the records move only once all is ready.
+  for (size_t i = 0; i < first; ++i) sorted.push_back(std::move((*records)[i]));
+  for (uint32_t i : order) sorted.push_back(std::move((*records)[first + i]));
+  records->swap(sorted);
+}
+
+}  // namespace
+
+void OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
+                     int criterion) {
+  // Inserting one by one puts each record before the first one that does
+  // not compare lower, so equal records end up newest first. Sorting the
+  // reversed sequence stably gives the same order in n log n.
+  auto dots_end = std::stable_partition(
+      records->begin(), records->end(),
+      [](const std::unique_ptr<FileRecord>& r) { return IsDotEntry(*r); });
+  std::reverse(dots_end, records->end());
+  size_t first = size_t(dots_end - records->begin());
+  try {
+    SortByKeys(records, first, criterion);
+  } catch (const std::bad_alloc&) {
+    // Short of memory: sort through Compare itself, which needs none.
+    std::stable_sort(records->begin() + ptrdiff_t(first), records->end(),
+                     [criterion](const std::unique_ptr<FileRecord>& x,
+                                 const std::unique_ptr<FileRecord>& y) {
+                       return Compare(x.get(), y.get(), criterion) < 0;
+                     });
+  }
+}
+
+FileList::FileList(FileSystem* fs, const ListSettings& settings)
+    : fs_(fs), settings_(settings) {}
+
+void FileList::Clear() {
+  records_.clear();
+  Status = kListComplete;
+  Capacity = 0;
+  FindError = 0;
+  DescTooLong = false;
+  DescFileName.clear();
+  HasBom = false;
+  UnlistedLines.clear();
+}
+
+void FileList::Init(const std::string& path, const std::string& pattern,
+                    int limit) {
+  Clear();
+  if (path.empty()) {
+    Capacity = std::clamp(limit, 0, kMaxListCapacity);
+    return;
+  }
+  Capacity = (limit <= 0 || limit > kMaxListCapacity) ? kMaxListCapacity : limit;
+  // The scan and the search for the description file under another case
+  // of its name share one reading of the directory.
+  ListingCache fs(fs_);
+  Scan(&fs, pattern);
+  if (FindError != 0) return;
+  try {
+    ReadDescriptionFile(&fs, this);
+  } catch (const std::bad_alloc&) {
+    Status = kListOutOfMemory;
+  }
+}
+
+void FileList::Scan(FileSystem* fs, const std::string& pattern) {
+  uint8_t mask = settings_.ShowHidden ? kMaskFileListHidden : kMaskFileList;
+  std::vector<std::unique_ptr<FileRecord>> found;
+  int code = kDosOk;
+  try {
+    found.reserve(size_t(Capacity));
+    DirectorySearch search(fs);
+    FindRecord entry;
+    code = search.FindFirst(pattern, mask, &entry);
+    while (code == kDosOk && found.size() < size_t(Capacity)) {
+      found.push_back(
+          std::make_unique<FileRecord>(FileRecord::InitFromFind(entry)));
+      code = search.FindNext(&entry);
+    }
+  } catch (const std::bad_alloc&) {
+    Status = kListOutOfMemory;
+  }
+  FindError = code == kDosNoMoreFiles ? kDosOk : code;
+  OrderAsInserted(&found, settings_.SortCriterion);
+  records_ = std::move(found);
+  if (Count() == Capacity) Status = kListTooManyFiles;
+}
+
+bool FileList::Insert(std::unique_ptr<FileRecord>* rec) {
+  if (Count() >= Capacity) return false;
+  const FileRecord* key = rec->get();
+  auto pos = std::lower_bound(
+      records_.begin(), records_.end(), key,
+      [this](const std::unique_ptr<FileRecord>& item, const FileRecord* k) {
+        return Compare(item.get(), k) < 0;
+      });
+  records_.insert(pos, std::move(*rec));
+  return true;
+}
+
+void FileList::Resort(const ListSettings& settings) {
+  settings_ = settings;
+  Capacity = Count();
+  OrderAsInserted(&records_, settings_.SortCriterion);
+}
+
+int FileList::FirstThat(
+    const std::function<bool(const FileRecord&)>& test) const {
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (test(*records_[i])) return int(i);
+  return -1;
+}
+
+void FileList::Free(int index) {
+  records_.at(size_t(index));  // an index outside the list ends the program
+  records_.erase(records_.begin() + index);
+}
+
+}  // namespace kestra

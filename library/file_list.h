@@ -1,0 +1,129 @@
+// The sorted list of one directory's entries with their descriptions, and
+// the order it is sorted in.
+#ifndef KESTRA_LIBRARY_FILE_LIST_H_
+#define KESTRA_LIBRARY_FILE_LIST_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/file_record.h"
+#include "library/list_settings.h"
+
+namespace kestra {
+
+class FileSystem;
+
+/// The most records a list holds.
+constexpr int kMaxListCapacity = 16380;
+
+/// Values of FileList::Status.
+enum : uint8_t {
+  kListComplete = 0,     ///< every entry found is in the list
+  kListTooManyFiles = 1, ///< the list filled up before the scan ended
+  kListOutOfMemory = 2,  ///< memory ran out during the scan
+};
+
+/// Orders a before b by criterion (1-8; anything else sorts by name):
+/// -1 when a is lower, 0 when equal, 1 when higher. A null record is lower
+/// than any other. The entries "." and ".." are lower than everything
+/// (either given as a gives -1), directories are lower than files in every
+/// order, the text keys (name and extension, or extension and name for 2
+/// and 6) compare by byte values, sizes and dates (YYYYMMDDhhmm) as
+/// numbers with the text key deciding ties; 5 to 8 compare b with a.
+int Compare(const FileRecord* a, const FileRecord* b, int criterion);
+
+/// Tells whether a record is one of the entries "." and "..".
+bool IsDotEntry(const FileRecord& rec);
+
+/// Puts records into the order inserting them one by one into an empty
+/// list would give: "." and ".." first in their given order, then the rest
+/// by Compare, records that compare equal in reverse of their given order.
+void OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
+                     int criterion);
+
+/// The records of one directory scan, kept in Compare order, with a
+/// capacity fixed when the list is made. Besides the records it keeps what
+/// it learnt from the directory's description file, so that a save can
+/// write it back whole.
+class FileList {
+ public:
+  /// A list that scans through fs and sorts by settings.SortCriterion;
+  /// settings.ShowHidden decides whether the scan includes hidden entries.
+  FileList(FileSystem* fs, const ListSettings& settings);
+
+  FileList(const FileList&) = delete;
+  FileList& operator=(const FileList&) = delete;
+
+  /// Empties the list and fills it anew. With an empty path the list stays
+  /// empty and its capacity is limit (0 to 16,380). Otherwise the capacity
+  /// is limit, or 16,380 when limit is 0 or beyond it, and the list takes
+  /// the entries of the file system's current directory that match pattern
+  /// (path itself is not used): hidden ones only with ShowHidden. Then the
+  /// description file of the current directory is read into the records,
+  /// unless the scan failed (FindError not 0). Status tells whether the
+  /// list is complete; a full list or lack of memory still keeps the
+  /// records found and still reads the description file.
+  void Init(const std::string& path, const std::string& pattern, int limit);
+
+  /// Puts rec before the first record that does not compare lower than it.
+  /// Returns false, and leaves rec with the caller, when the list is full.
+  bool Insert(std::unique_ptr<FileRecord>* rec);
+
+  /// Re-orders the list by settings.SortCriterion, as a list of capacity
+  /// Count() into which the records are inserted in their present order.
+  /// Every record keeps its texts; the description-file state stays.
+  void Resort(const ListSettings& settings);
+
+  /// Number of records.
+  int Count() const { return int(records_.size()); }
+  /// The record at index (0 to Count() - 1; any other index is a fault of
+  /// the caller and ends the program).
+  FileRecord* At(int index) { return records_.at(size_t(index)).get(); }
+  const FileRecord* At(int index) const {
+    return records_.at(size_t(index)).get();
+  }
+  /// The index of the first record for which test holds, or -1.
+  int FirstThat(const std::function<bool(const FileRecord&)>& test) const;
+  /// Removes and disposes of the record at index.
+  void Free(int index);
+
+  /// The sort order and display settings the list was made with.
+  const ListSettings& settings() const { return settings_; }
+  /// The file system the list scans.
+  FileSystem* file_system() const { return fs_; }
+
+  /// The list's own order of a and b: Compare by its sort criterion.
+  int Compare(const FileRecord* a, const FileRecord* b) const {
+    return kestra::Compare(a, b, settings_.SortCriterion);
+  }
+
+  uint8_t Status = kListComplete;  ///< kListComplete, kListTooManyFiles or kListOutOfMemory
+  int Capacity = 0;                ///< number of records the list can hold
+  int FindError = 0;  ///< the scan's failure code; 0 when it ran to its end
+  bool DescTooLong = false;  ///< a description in the file was over 200 characters
+
+  /// The name the description file was read under ("DESCRIPT.ION",
+  /// "descript.ion", ...), empty when the directory had none.
+  std::string DescFileName;
+  /// The description file began with a UTF-8 byte order mark.
+  bool HasBom = false;
+  /// Lines of the description file that named no record of the list, as
+  /// read and in the order read (hidden entries, entries beyond a full
+  /// list, entries since deleted).
+  std::vector<std::string> UnlistedLines;
+
+ private:
+  void Clear();
+  void Scan(FileSystem* fs, const std::string& pattern);
+
+  FileSystem* fs_;
+  ListSettings settings_;
+  std::vector<std::unique_ptr<FileRecord>> records_;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_FILE_LIST_H_

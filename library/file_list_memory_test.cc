@@ -1,0 +1,138 @@
+// A file list scanned while memory runs out. The test binary replaces the
+// global allocation functions so that an allocation can be made to fail.
+#include "library/file_list.h"
+
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "library/platform/fake_file_system.h"
+
+namespace {
+
+// Allocations still allowed; negative means no limit. With sticky set,
+// every allocation fails once the count is used up; otherwise only one.
+long g_allowed = -1;
+bool g_sticky = false;
+bool g_failed = false;
+
+void* Allocate(size_t size) {
+  if (g_allowed == 0) {
+    g_failed = true;
+    if (!g_sticky) g_allowed = -1;
+    throw std::bad_alloc();
+  }
+  if (g_allowed > 0) --g_allowed;
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace kestra {
+namespace {
+
+const int kFiles = 12;
+
+class FileListMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs_.AddDirectory("/d");
+    for (int i = 0; i < kFiles; ++i)
+      fs_.AddFile("/d/file" + std::to_string(100 + i) + ".txt", "");
+    ASSERT_EQ(fs_.ChangeDirectory("/d"), kDosOk);
+  }
+
+  // Runs Init with allowed allocations; tells whether one failed.
+  bool InitWithin(FileList* list, long allowed, bool sticky) {
+    g_failed = false;
+    g_sticky = sticky;
+    g_allowed = allowed;
+    list->Init("/d", "*.*", 0);
+    g_allowed = -1;
+    return g_failed;
+  }
+
+  static void ExpectSorted(const FileList& list) {
+    for (int i = 1; i < list.Count(); ++i)
+      EXPECT_LE(list.Compare(list.At(i - 1), list.At(i)), 0) << i;
+  }
+
+  FakeFileSystem fs_;
+};
+
+// Memory that runs out at every possible point of the scan and the reading
+// of the description file: the list reports status 2, keeps what it found
+// in order, and nothing crashes.
+TEST_F(FileListMemory, RunningOutAnywhereGivesStatus2) {
+  bool completed = false;
+  for (long allowed = 0; allowed < 100000 && !completed; ++allowed) {
+    FileList list(&fs_, ListSettings());
+    bool failed = InitWithin(&list, allowed, true);
+    if (failed) {
+      EXPECT_EQ(list.Status, kListOutOfMemory) << allowed;
+      EXPECT_LE(list.Count(), kFiles + 2);
+      ExpectSorted(list);
+    } else {
+      EXPECT_EQ(list.Status, kListComplete);
+      EXPECT_EQ(list.Count(), kFiles + 2);
+      completed = true;
+    }
+  }
+  EXPECT_TRUE(completed);
+}
+
+// One failed allocation during the scan stops the scan, but the records
+// found so far still get their descriptions.
+TEST_F(FileListMemory, DescriptionsAreReadAfterAShortScan) {
+  std::string lines;
+  for (int i = 0; i < kFiles; ++i)
+    lines += "file" + std::to_string(100 + i) + ".txt d" + std::to_string(i) + "\r\n";
+  fs_.AddFile("/d/DESCRIPT.ION", lines);
+
+  int short_scans = 0;
+  bool completed = false;
+  for (long allowed = 0; allowed < 100000 && !completed; ++allowed) {
+    FileList list(&fs_, ListSettings());
+    bool failed = InitWithin(&list, allowed, false);
+    completed = !failed;
+    if (!failed || list.Count() == kFiles + 2) continue;
+    ++short_scans;
+    EXPECT_EQ(list.Status, kListOutOfMemory);
+    ExpectSorted(list);
+    for (int i = 0; i < list.Count(); ++i) {
+      const FileRecord* rec = list.At(i);
+      if (rec->IsDir) continue;
+      std::string n = rec->Name.substr(4);
+      EXPECT_EQ(rec->GetDesc(), "d" + std::to_string(std::stoi(n) - 100)) << allowed;
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GT(short_scans, kFiles);
+}
+
+}  // namespace
+}  // namespace kestra

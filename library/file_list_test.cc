@@ -1,0 +1,417 @@
+#include "library/file_list.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "library/platform/date_time.h"
+#include "library/platform/fake_file_system.h"
+#include "library/platform/real_file_system.h"
+
+namespace kestra {
+namespace {
+
+uint32_t When(int year, int month, int day, int hour = 0, int min = 0,
+              int sec = 0) {
+  DateTime t;
+  t.Year = uint16_t(year);
+  t.Month = uint16_t(month);
+  t.Day = uint16_t(day);
+  t.Hour = uint16_t(hour);
+  t.Min = uint16_t(min);
+  t.Sec = uint16_t(sec);
+  return PackDateTime(t);
+}
+
+FileRecord Rec(const std::string& name, bool dir = false, int64_t size = 0,
+               uint32_t time = 0) {
+  FindRecord entry;
+  entry.Name = name;
+  entry.Attr = dir ? kAttrDirectory : 0;
+  entry.Size = size;
+  entry.Time = time;
+  return FileRecord::InitFromFind(entry);
+}
+
+std::vector<std::string> Names(const FileList& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.Count(); ++i) names.push_back(list.At(i)->FullName());
+  return names;
+}
+
+// Sorts a fixed set of entries by every criterion. The set holds the dot
+// entries, two directories and files with equal sizes, dates in the same
+// minute, a dot-file and names whose order depends on byte values.
+TEST(Compare, EveryCriterionOrdersTheSameSet) {
+  std::vector<FileRecord> set = {
+      Rec("zz.c", false, 10, When(2020, 1, 1, 10, 0, 0)),
+      Rec("readme.txt", false, 2000, When(2021, 5, 1)),
+      Rec("SRC", true, 0, When(2022, 1, 1)),
+      Rec(".", true),
+      Rec("makefile", false, 10, When(2020, 1, 1, 10, 0, 30)),
+      Rec(".profile", false, 1, When(2018, 1, 1)),
+      Rec("..", true),
+      Rec("read.me", false, 5, When(2019, 1, 1)),
+      Rec("bin", true, 0, When(2000, 1, 1)),
+  };
+  struct Case {
+    int criterion;
+    std::vector<std::string> order;
+  } cases[] = {
+      {1, {".", "..", "SRC", "bin", ".profile", "makefile", "read.me", "readme.txt", "zz.c"}},
+      {0, {".", "..", "SRC", "bin", ".profile", "makefile", "read.me", "readme.txt", "zz.c"}},
+      {9, {".", "..", "SRC", "bin", ".profile", "makefile", "read.me", "readme.txt", "zz.c"}},
+      // Extension first: makefile has no extension, so "m" is its key's
+      // first character and it comes after every ".ext".
+      {2, {".", "..", "SRC", "bin", "zz.c", "read.me", ".profile", "readme.txt", "makefile"}},
+      // Equal sizes by name.
+      {3, {".", "..", "SRC", "bin", ".profile", "read.me", "makefile", "zz.c", "readme.txt"}},
+      // Same minute, different seconds: by name.
+      {4, {".", "..", "bin", "SRC", ".profile", "read.me", "makefile", "zz.c", "readme.txt"}},
+      {5, {".", "..", "bin", "SRC", "zz.c", "readme.txt", "read.me", "makefile", ".profile"}},
+      {6, {".", "..", "bin", "SRC", "makefile", "readme.txt", ".profile", "read.me", "zz.c"}},
+      {7, {".", "..", "bin", "SRC", "readme.txt", "zz.c", "makefile", "read.me", ".profile"}},
+      {8, {".", "..", "SRC", "bin", "readme.txt", "zz.c", "makefile", "read.me", ".profile"}},
+  };
+  for (const Case& c : cases) {
+    ListSettings settings;
+    settings.SortCriterion = c.criterion;
+    FileList list(nullptr, settings);
+    list.Init("", "", 100);
+    for (const FileRecord& r : set) {
+      auto rec = std::make_unique<FileRecord>(r);
+      ASSERT_TRUE(list.Insert(&rec));
+    }
+    EXPECT_EQ(Names(list), c.order) << "criterion " << c.criterion;
+  }
+}
+
+TEST(Compare, NullsDotsPrefixesAndBytes) {
+  FileRecord dot = Rec(".", true), dotdot = Rec("..", true);
+  FileRecord abc = Rec("abc"), abcd = Rec("abcd"), high = Rec("\xE9t\xE9"),
+             z = Rec("z");
+  EXPECT_EQ(Compare(nullptr, nullptr, 1), 0);
+  EXPECT_EQ(Compare(nullptr, &abc, 1), -1);
+  EXPECT_EQ(Compare(&abc, nullptr, 1), 1);
+  // A dot entry given first is always the lower one, so that dot entries
+  // stay in the order they arrive.
+  EXPECT_EQ(Compare(&dot, &dotdot, 1), -1);
+  EXPECT_EQ(Compare(&dotdot, &dot, 1), -1);
+  EXPECT_EQ(Compare(&abc, &dot, 5), 1);
+  EXPECT_EQ(Compare(&abc, &abcd, 1), -1);
+  EXPECT_EQ(Compare(&abcd, &abc, 1), 1);
+  EXPECT_EQ(Compare(&abc, &abc, 1), 0);
+  EXPECT_EQ(Compare(&z, &high, 1), -1);  // bytes compare unsigned
+  EXPECT_EQ(Compare(&abc, &abcd, 5), 1);
+}
+
+TEST(Compare, NumberKeysNeedMoreThan32Bits) {
+  FileRecord big = Rec("a", false, int64_t(5) << 30);
+  FileRecord small = Rec("b", false, int64_t(1) << 30);  // 5 GiB mod 2^32
+  EXPECT_EQ(Compare(&big, &small, kSortSize), 1);
+  EXPECT_EQ(Compare(&big, &small, kSortRevSize), -1);
+  // YYYYMMDDhhmm of these two straddles a multiple of 2^32.
+  FileRecord late = Rec("a", false, 0, When(2061, 12, 31, 23, 59));
+  FileRecord later = Rec("b", false, 0, When(2062, 1, 1, 0, 0));
+  EXPECT_EQ(Compare(&late, &later, kSortDate), -1);
+  EXPECT_EQ(Compare(&late, &later, kSortRevDate), 1);
+}
+
+// The single pass that orders a whole scan must give exactly what
+// inserting the records one by one gives, equal records included. Each
+// record carries its place in the given sequence as its description.
+TEST(OrderAsInserted, MatchesInsertingOneByOne) {
+  std::mt19937 rng(7);
+  const char* names[] = {"a", "b", "B", "a.c", ".x", "b.c"};
+  for (int criterion = 0; criterion <= 8; ++criterion) {
+    for (int round = 0; round < 30; ++round) {
+      std::vector<std::unique_ptr<FileRecord>> given;
+      int n = int(rng() % 30);
+      for (int i = 0; i < n; ++i) {
+        int kind = int(rng() % 10);
+        FileRecord r = kind == 0 ? Rec(rng() % 2 ? "." : "..", true)
+                                 : Rec(names[rng() % 6], kind == 1, int64_t(rng() % 3),
+                                       When(2000 + int(rng() % 2), 1, 1, 0, 0,
+                                            2 * int(rng() % 2)));
+        r.AssignDesc(std::to_string(i));
+        given.push_back(std::make_unique<FileRecord>(r));
+      }
+
+      ListSettings settings;
+      settings.SortCriterion = criterion;
+      FileList list(nullptr, settings);
+      list.Init("", "", n);
+      for (const auto& r : given) {
+        auto copy = std::make_unique<FileRecord>(*r);
+        ASSERT_TRUE(list.Insert(&copy));
+      }
+      OrderAsInserted(&given, criterion);
+      ASSERT_EQ(int(given.size()), list.Count());
+      for (int i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(given[size_t(i)]->GetDesc(), list.At(i)->GetDesc())
+            << "criterion " << criterion << " round " << round << " at " << i;
+    }
+  }
+}
+
+TEST(FileList, InsertPutsEqualRecordsInFrontAndRefusesWhenFull) {
+  ListSettings settings;
+  settings.SortCriterion = kSortSize;
+  FileList list(nullptr, settings);
+  list.Init("", "", 3);
+  EXPECT_EQ(list.Capacity, 3);
+  auto first = std::make_unique<FileRecord>(Rec("same", false, 1));
+  first->AssignDesc("first");
+  auto second = std::make_unique<FileRecord>(Rec("same", false, 1));
+  second->AssignDesc("second");
+  auto dot = std::make_unique<FileRecord>(Rec("..", true));
+  ASSERT_TRUE(list.Insert(&first));
+  ASSERT_TRUE(list.Insert(&second));
+  ASSERT_TRUE(list.Insert(&dot));
+  EXPECT_EQ(list.At(0)->Name, "..");
+  EXPECT_EQ(list.At(1)->GetDesc(), "second");
+  EXPECT_EQ(list.At(2)->GetDesc(), "first");
+
+  auto extra = std::make_unique<FileRecord>(Rec("extra"));
+  EXPECT_FALSE(list.Insert(&extra));
+  ASSERT_NE(extra, nullptr);  // still the caller's
+  EXPECT_EQ(list.Count(), 3);
+}
+
+TEST(FileList, EmptyPathGivesAnEmptyListOfTheLimit) {
+  struct Case {
+    int limit;
+    int capacity;
+  } cases[] = {{7, 7}, {0, 0}, {-5, 0}, {16380, 16380}, {99999, 16380}};
+  for (const Case& c : cases) {
+    FileList list(nullptr, ListSettings());  // no file system: no scan
+    list.Init("", "*.*", c.limit);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Capacity, c.capacity) << c.limit;
+    EXPECT_EQ(list.Status, kListComplete);
+  }
+}
+
+// A directory /data of a fake file system, made current.
+class FileListFake : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs_.AddDirectory("/data");
+    ASSERT_EQ(fs_.ChangeDirectory("/data"), kDosOk);
+  }
+  void AddFile(const std::string& name, int64_t size = 0, uint32_t time = 0) {
+    fs_.AddFile("/data/" + name, std::string(size_t(size), 'x'), time);
+  }
+  FakeFileSystem fs_;
+};
+
+TEST_F(FileListFake, EmptyDirectoryHoldsTheDotEntries) {
+  FileList list(&fs_, ListSettings());
+  list.Init("/data", "*.*", 0);
+  ASSERT_EQ(Names(list), (std::vector<std::string>{".", ".."}));
+  EXPECT_TRUE(list.At(0)->IsDir);
+  EXPECT_TRUE(list.At(1)->IsDir);
+  EXPECT_EQ(list.Status, kListComplete);
+  EXPECT_EQ(list.FindError, 0);
+  EXPECT_EQ(list.Capacity, kMaxListCapacity);
+  EXPECT_EQ(list.DescFileName, "");
+}
+
+TEST_F(FileListFake, RevNameKeepsCaseDirectoriesFirstHiddenByChoice) {
+  AddFile("b.txt");
+  AddFile("A.TXT");
+  AddFile(".hidden");
+  fs_.AddDirectory("/data/Src");
+  fs_.AddDirectory("/data/lib");
+  ListSettings settings;
+  settings.SortCriterion = kSortRevName;
+  FileList list(&fs_, settings);
+  list.Init("/data", "*.*", 0);
+  EXPECT_EQ(Names(list),
+            (std::vector<std::string>{".", "..", "lib", "Src", "b.txt", "A.TXT"}));
+
+  settings.ShowHidden = true;
+  FileList with_hidden(&fs_, settings);
+  with_hidden.Init("/data", "*.*", 0);
+  EXPECT_EQ(Names(with_hidden), (std::vector<std::string>{
+                                    ".", "..", "lib", "Src", "b.txt", "A.TXT", ".hidden"}));
+}
+
+TEST_F(FileListFake, PatternMatchingNothingStillReadsTheDescriptionFile) {
+  AddFile("a.txt");
+  fs_.AddFile("/data/DESCRIPT.ION", "a.txt text\r\n");
+  FileList list(&fs_, ListSettings());
+  list.Init("/data", "*.zip", 0);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.Status, kListComplete);
+  EXPECT_EQ(list.FindError, 0);
+  EXPECT_EQ(list.DescFileName, "DESCRIPT.ION");
+  EXPECT_EQ(list.UnlistedLines, (std::vector<std::string>{"a.txt text"}));
+}
+
+TEST_F(FileListFake, FullListKeepsWhatFitsAndTheOtherLines) {
+  AddFile("a");
+  AddFile("b");
+  AddFile("c");
+  fs_.AddFile("/data/descript.ion", "c see\r\na ay\r\nb bee\r\n");
+  FileList list(&fs_, ListSettings());
+  list.Init("/data", "*.*", 4);  // ".", "..", then the first two found
+  EXPECT_EQ(Names(list), (std::vector<std::string>{".", "..", "a", "b"}));
+  EXPECT_EQ(list.Status, kListTooManyFiles);
+  EXPECT_EQ(list.FindError, 0);
+  EXPECT_EQ(list.At(2)->GetDesc(), "ay");
+  EXPECT_EQ(list.At(3)->GetDesc(), "bee");
+  EXPECT_EQ(list.UnlistedLines, (std::vector<std::string>{"c see"}));
+
+  FileList big(&fs_, ListSettings());
+  big.Init("/data", "*.*", 99999);
+  EXPECT_EQ(big.Capacity, kMaxListCapacity);
+  EXPECT_EQ(big.Status, kListComplete);
+}
+
+// A file system whose directory listings fail as on a drive that is not
+// ready, while single files can still be read.
+class NotReadyListing : public FakeFileSystem {
+ public:
+  int ListDirectory(const std::string&, std::vector<FindRecord>*) override {
+    return kDosNotReady;
+  }
+};
+
+TEST(FileList, FailedScanKeepsItsCodeAndReadsNoDescriptions) {
+  NotReadyListing fs;
+  fs.AddFile("/DESCRIPT.ION", "x y\r\n");
+  FileList list(&fs, ListSettings());
+  list.Init("/", "*.*", 0);
+  EXPECT_EQ(list.FindError, kDosNotReady);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.DescFileName, "");
+  EXPECT_TRUE(list.UnlistedLines.empty());
+}
+
+// A fake file system that counts its directory listings.
+class CountingFileSystem : public FakeFileSystem {
+ public:
+  int ListDirectory(const std::string& dir, std::vector<FindRecord>* entries) override {
+    ++listings;
+    return FakeFileSystem::ListDirectory(dir, entries);
+  }
+  int listings = 0;
+};
+
+// Looking for the description file under another case of its name, or
+// finding none, reads no second listing of the directory.
+TEST(FileList, OneListingPerLoad) {
+  for (const char* desc_name : {"Descript.Ion", ""}) {
+    CountingFileSystem fs;
+    fs.AddFile("/d/a.txt", "");
+    if (*desc_name) fs.AddFile(std::string("/d/") + desc_name, "A.TXT text\r\n");
+    ASSERT_EQ(fs.ChangeDirectory("/d"), kDosOk);
+    FileList list(&fs, ListSettings());
+    list.Init("/d", "*.*", 0);
+    EXPECT_EQ(fs.listings, 1) << desc_name;
+    EXPECT_EQ(list.DescFileName, desc_name);
+    EXPECT_EQ(list.At(2)->GetDesc(), *desc_name ? "text" : "");
+  }
+}
+
+TEST_F(FileListFake, ResortKeepsTextsAndFitsCapacityToCount) {
+  AddFile("small", 1);
+  AddFile("large", 300);
+  AddFile(".dotfile", 2);
+  fs_.AddDirectory("/data/sub");
+  fs_.AddFile("/data/DESCRIPT.ION",
+              "small s\x04p\r\nlarge l\r\n.dotfile d\r\ngone " +
+                  std::string(201, 'z') + "\r\n");
+  FileList list(&fs_, ListSettings());
+  list.Init("/data", "*.*", 0);
+  ASSERT_EQ(Names(list), (std::vector<std::string>{".", "..", "sub", "large", "small"}));
+  ListSettings by_size;
+  by_size.SortCriterion = kSortRevSize;
+  list.Resort(by_size);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{".", "..", "sub", "large", "small"}));
+  by_size.SortCriterion = kSortSize;
+  list.Resort(by_size);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{".", "..", "sub", "small", "large"}));
+  EXPECT_EQ(list.Capacity, list.Count());
+  EXPECT_EQ(list.At(3)->GetDesc(), "s");
+  EXPECT_EQ(list.At(3)->GetProgInfo(), "\x04p");
+  EXPECT_EQ(list.settings().SortCriterion, kSortSize);
+  // What the save needs survives the re-sort.
+  EXPECT_EQ(list.DescFileName, "DESCRIPT.ION");
+  EXPECT_EQ(list.UnlistedLines.size(), 2u);
+  EXPECT_TRUE(list.DescTooLong);
+}
+
+TEST_F(FileListFake, FreeRemovesOneRecord) {
+  AddFile("a");
+  AddFile("b");
+  FileList list(&fs_, ListSettings());
+  list.Init("/data", "*.*", 0);
+  int at = list.FirstThat([](const FileRecord& r) { return r.Name == "a"; });
+  ASSERT_EQ(at, 2);
+  list.Free(at);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{".", "..", "b"}));
+  EXPECT_EQ(list.FirstThat([](const FileRecord& r) { return r.Name == "a"; }), -1);
+}
+
+// A real, empty temporary directory made current for the test.
+class FileListRealDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kestra_file_list_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    old_cwd_ = cwd;
+    ASSERT_EQ(fs_.ChangeDirectory(dir_), kDosOk);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+    for (const std::string& f : files_) unlink((dir_ + "/" + f).c_str());
+    rmdir(dir_.c_str());
+  }
+  void Write(const std::string& name, const std::string& contents) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << contents;
+    files_.push_back(name);
+  }
+  RealFileSystem fs_;
+  std::string dir_, old_cwd_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(FileListRealDir, EmptyDirectoryGivesDotEntriesFirst) {
+  FileList list(&fs_, ListSettings());
+  list.Init(dir_, "*.*", 0);
+  ASSERT_EQ(Names(list), (std::vector<std::string>{".", ".."}));
+  EXPECT_EQ(list.Status, kListComplete);
+  EXPECT_EQ(list.FindError, 0);
+}
+
+TEST_F(FileListRealDir, ReadsDescriptionsOfRealFiles) {
+  Write("Zebra.TXT", "12345");
+  Write("apple", "");
+  Write(".rc", "");
+  Write("descript.ion", "zebra.txt striped\r\n.rc hidden one\r\napple\tno\r\n");
+  FileList list(&fs_, ListSettings());
+  list.Init(dir_, "*.*", 0);
+  // The description file and .rc are hidden.
+  ASSERT_EQ(Names(list), (std::vector<std::string>{".", "..", "Zebra.TXT", "apple"}));
+  EXPECT_EQ(list.At(2)->Size, 5);
+  EXPECT_EQ(list.At(2)->GetDesc(), "striped");
+  EXPECT_EQ(list.At(3)->GetDesc(), "");
+  EXPECT_EQ(list.DescFileName, "descript.ion");
+  EXPECT_EQ(list.UnlistedLines,
+            (std::vector<std::string>{".rc hidden one", "apple\tno"}));
+}
+
+}  // namespace
+}  // namespace kestra

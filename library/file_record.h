@@ -1,0 +1,56 @@
+// One directory entry of a file list, with its description and the
+// program information other programs keep behind it.
+#ifndef KESTRA_LIBRARY_FILE_RECORD_H_
+#define KESTRA_LIBRARY_FILE_RECORD_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "library/platform/dos_types.h"
+
+namespace kestra {
+
+/// The longest description a record keeps.
+constexpr size_t kMaxDesc = 200;
+
+/// One entry of a directory. Name and Ext keep the case and length the
+/// directory holds; the extension begins at the last dot that is not the
+/// first character of the name, so "." and ".." and ".profile" have none.
+struct FileRecord {
+  /// Builds a record from one directory search result: the name split into
+  /// Name and Ext, the packed time unpacked, IsDir from the directory bit,
+  /// Size 0 for a directory, no description and no program information.
+  static FileRecord InitFromFind(const FindRecord& entry);
+
+  /// Stores the first 200 characters of text as the description; an empty
+  /// text leaves none. Stops the program when the copy cannot be made.
+  void AssignDesc(std::string_view text);
+  /// Stores text whole as the program information (it begins with its
+  /// Ctrl-D marker); an empty text leaves none. Stops the program when the
+  /// copy cannot be made.
+  void AssignProgInfo(std::string_view text);
+
+  /// The description, empty when there is none.
+  const std::string& GetDesc() const { return desc_; }
+  /// The program information, empty when there is none.
+  const std::string& GetProgInfo() const { return prog_info_; }
+
+  /// Name followed by Ext: the entry's name as the directory holds it.
+  std::string FullName() const { return Name + Ext; }
+
+  bool IsDir = false;  ///< a directory
+  std::string Name;    ///< name part, or "." / ".."
+  std::string Ext;     ///< extension with its dot, or empty
+  int64_t Size = 0;    ///< size in bytes, 0 for a directory
+  DateTime Time;       ///< last-write date and time
+  uint8_t Attr = 0;    ///< DOS attribute bits
+
+ private:
+  std::string desc_;
+  std::string prog_info_;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_FILE_RECORD_H_

@@ -1,0 +1,93 @@
+#include "library/file_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "library/platform/date_time.h"
+
+namespace kestra {
+namespace {
+
+TEST(InitFromFind, SplitsNamesAtTheLastDotAndKeepsCase) {
+  struct Case {
+    const char* entry;
+    uint8_t attr;
+    const char* name;
+    const char* ext;
+  } cases[] = {
+      {"readme.txt", 0, "readme", ".txt"},
+      {"README.TXT", 0, "README", ".TXT"},
+      {"archive.tar.gz", 0, "archive.tar", ".gz"},
+      {".profile", kAttrHidden, ".profile", ""},
+      {".config.old", kAttrHidden, ".config", ".old"},
+      {"Makefile", 0, "Makefile", ""},
+      {"a_rather_long_file_name.markdown", 0, "a_rather_long_file_name", ".markdown"},
+      {"trailing.", 0, "trailing", "."},
+      {".", kAttrDirectory, ".", ""},
+      {"..", kAttrDirectory, "..", ""},
+      {"Src", kAttrDirectory, "Src", ""},
+      {"lib.d", kAttrDirectory, "lib", ".d"},
+  };
+  for (const Case& c : cases) {
+    FindRecord entry;
+    entry.Name = c.entry;
+    entry.Attr = c.attr;
+    FileRecord rec = FileRecord::InitFromFind(entry);
+    EXPECT_EQ(rec.Name, c.name) << c.entry;
+    EXPECT_EQ(rec.Ext, c.ext) << c.entry;
+    EXPECT_EQ(rec.FullName(), c.entry);
+    EXPECT_EQ(rec.IsDir, (c.attr & kAttrDirectory) != 0) << c.entry;
+    EXPECT_EQ(rec.Attr, c.attr);
+  }
+}
+
+TEST(InitFromFind, TakesTimeAndSizeAndNoTexts) {
+  DateTime when;
+  when.Year = 2024;
+  when.Month = 2;
+  when.Day = 29;
+  when.Hour = 23;
+  when.Min = 59;
+  when.Sec = 58;
+  FindRecord entry;
+  entry.Name = "big.iso";
+  entry.Attr = kAttrReadOnly;
+  entry.Size = int64_t(5) << 30;  // 5 GiB does not fit in 32 bits
+  entry.Time = PackDateTime(when);
+  FileRecord rec = FileRecord::InitFromFind(entry);
+  EXPECT_EQ(rec.Time, when);
+  EXPECT_EQ(rec.Size, int64_t(5) << 30);
+  EXPECT_EQ(rec.GetDesc(), "");
+  EXPECT_EQ(rec.GetProgInfo(), "");
+
+  entry.Name = "dir";
+  entry.Attr = kAttrDirectory;
+  entry.Size = 4096;  // whatever the file system says, a directory is 0
+  EXPECT_EQ(FileRecord::InitFromFind(entry).Size, 0);
+}
+
+TEST(AssignDesc, CutsTo200AndEmptyLeavesNone) {
+  FileRecord rec;
+  std::string long_text(250, 'd');
+  long_text[199] = 'E';
+  rec.AssignDesc(long_text);
+  EXPECT_EQ(rec.GetDesc().size(), 200u);
+  EXPECT_EQ(rec.GetDesc().back(), 'E');
+  rec.AssignDesc("");
+  EXPECT_EQ(rec.GetDesc(), "");
+  rec.AssignDesc("short");
+  EXPECT_EQ(rec.GetDesc(), "short");
+}
+
+TEST(AssignProgInfo, KeepsTheWholeText) {
+  FileRecord rec;
+  std::string info = "\x04" + std::string(300, 'p');
+  rec.AssignProgInfo(info);
+  EXPECT_EQ(rec.GetProgInfo(), info);
+  rec.AssignProgInfo("");
+  EXPECT_EQ(rec.GetProgInfo(), "");
+}
+
+}  // namespace
+}  // namespace kestra

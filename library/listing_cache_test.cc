@@ -1,0 +1,66 @@
+#include "library/listing_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "library/platform/fake_file_system.h"
+
+namespace kestra {
+namespace {
+
+// A fake file system that counts its directory listings.
+class CountingFileSystem : public FakeFileSystem {
+ public:
+  int ListDirectory(const std::string& dir, std::vector<FindRecord>* entries) override {
+    ++listings;
+    return FakeFileSystem::ListDirectory(dir, entries);
+  }
+  int listings = 0;
+};
+
+std::vector<std::string> Names(const std::vector<FindRecord>& entries) {
+  std::vector<std::string> names;
+  for (const FindRecord& e : entries) names.push_back(e.Name);
+  return names;
+}
+
+TEST(ListingCache, ListsADirectoryOnceUntilSomethingChanges) {
+  CountingFileSystem fs;
+  fs.AddFile("/d/a", "");
+  fs.AddFile("/d/b", "");
+  ASSERT_EQ(fs.ChangeDirectory("/d"), kDosOk);
+  ListingCache cache(&fs);
+  std::vector<FindRecord> first, second;
+  ASSERT_EQ(cache.ListDirectory(".", &first), kDosOk);
+  ASSERT_EQ(cache.ListDirectory(".", &second), kDosOk);
+  EXPECT_EQ(fs.listings, 1);
+  EXPECT_EQ(Names(second), (std::vector<std::string>{".", "..", "a", "b"}));
+  EXPECT_EQ(Names(first), Names(second));
+
+  ASSERT_EQ(cache.ListDirectory("/", &second), kDosOk);  // another text
+  EXPECT_EQ(fs.listings, 2);
+  EXPECT_EQ(Names(second), (std::vector<std::string>{"d"}));
+
+  ASSERT_EQ(cache.ListDirectory("/", &second), kDosOk);
+  EXPECT_EQ(fs.listings, 2);
+  EXPECT_EQ(cache.Remove("/d/a"), kDosOk);
+  ASSERT_EQ(cache.ListDirectory(".", &second), kDosOk);
+  EXPECT_EQ(fs.listings, 3);
+  EXPECT_EQ(Names(second), (std::vector<std::string>{".", "..", "b"}));
+}
+
+TEST(ListingCache, FailuresAreRememberedAndPassedOn) {
+  CountingFileSystem fs;
+  fs.AddDirectory("/d");
+  fs.FailPath("/d", kDosNotReady);
+  ListingCache cache(&fs);
+  std::vector<FindRecord> entries;
+  EXPECT_EQ(cache.ListDirectory("/d", &entries), kDosNotReady);
+  EXPECT_EQ(cache.ListDirectory("/d", &entries), kDosNotReady);
+  EXPECT_EQ(fs.listings, 1);
+  EXPECT_EQ(cache.ChangeDirectory("/d"), kDosNotReady);
+  EXPECT_EQ(cache.ListDirectory("/d", &entries), kDosNotReady);
+  EXPECT_EQ(fs.listings, 2);
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,86 @@
+#include "library/name_index.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/file_list.h"
+
+namespace kestra {
+namespace {
+
+std::unique_ptr<FileList> ListOf(const std::vector<std::string>& names) {
+  ListSettings settings;
+  settings.SortCriterion = kSortName;
+  auto list = std::make_unique<FileList>(nullptr, settings);
+  list->Init("", "", int(names.size()));
+  for (const std::string& name : names) {
+    FindRecord entry;
+    entry.Name = name;
+    auto rec = std::make_unique<FileRecord>(FileRecord::InitFromFind(entry));
+    EXPECT_TRUE(list->Insert(&rec));
+  }
+  return list;
+}
+
+TEST(NameIndex, ExactThenFirstCaselessInListOrder) {
+  auto list = ListOf({"Readme", "README", "readme.txt", "..", "a.b.c", "x"});
+  NameIndex index(list.get());
+  struct Case {
+    const char* name;
+    const char* found;  // nullptr: none
+  } cases[] = {
+      {"Readme", "Readme"},
+      {"README", "README"},
+      {"readme", "README"},  // "README" comes first in name order
+      {"ReadMe", "README"},
+      {"README.TXT", "readme.txt"},
+      {"..", ".."},
+      {"a.b.c", "a.b.c"},
+      {"A.B.C", "a.b.c"},
+      {"a.b", nullptr},
+      {"readme.tx", nullptr},
+      {"", nullptr},
+      {"X", "x"},
+  };
+  for (const Case& c : cases) {
+    FileRecord* rec = index.Find(c.name);
+    if (c.found == nullptr) {
+      EXPECT_EQ(rec, nullptr) << c.name;
+    } else {
+      ASSERT_NE(rec, nullptr) << c.name;
+      EXPECT_EQ(rec->FullName(), c.found) << c.name;
+    }
+  }
+}
+
+// Many names in a small table still each find their own record.
+TEST(NameIndex, EveryNameOfALargeList) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) names.push_back("File" + std::to_string(i) + ".Txt");
+  auto list = ListOf(names);
+  NameIndex index(list.get());
+  for (const std::string& name : names) {
+    FileRecord* rec = index.Find(name);
+    ASSERT_NE(rec, nullptr) << name;
+    EXPECT_EQ(rec->FullName(), name);
+    std::string lower = name;
+    for (char& c : lower) c = char(tolower(c));
+    rec = index.Find(lower);
+    ASSERT_NE(rec, nullptr) << lower;
+    EXPECT_EQ(rec->FullName(), name);
+  }
+  EXPECT_EQ(index.Find("File3000.Txt"), nullptr);
+}
+
+TEST(NameIndex, EmptyList) {
+  auto list = ListOf({});
+  NameIndex index(list.get());
+  EXPECT_EQ(index.Find("a"), nullptr);
+  EXPECT_EQ(index.Find(""), nullptr);
+}
+
+}  // namespace
+}  // namespace kestra

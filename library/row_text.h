@@ -1,0 +1,47 @@
+// The text of one record's row in the editor's list.
+#ifndef KESTRA_LIBRARY_ROW_TEXT_H_
+#define KESTRA_LIBRARY_ROW_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+#include "library/file_record.h"
+#include "library/list_settings.h"
+
+namespace kestra {
+
+class Formats;
+
+/// text as it shows in a column of width characters: whole when it fits,
+/// else its first width - 1 characters followed by "~".
+std::string ShortenWithTilde(std::string_view text, size_t width);
+
+/// The name column by justify mode, at most 12 characters:
+///   0: name and extension together ("readme.txt"). When they need more
+///      than 12 columns the extension is shown in at most 4 and the name
+///      in the rest ("averyve~.txt", "install.co~").
+///   1: name left-aligned in 8 columns, extension left-aligned in 4
+///      ("readme  .txt").
+///   2: name right-aligned in 8 columns, extension left-aligned in 4
+///      ("  readme.txt").
+/// In modes 1 and 2 a name over 8 or an extension over 4 characters is
+/// shortened to its column ("longfil~.txt"). Any other mode shows as 0.
+std::string NameField(const FileRecord& rec, int justify_mode);
+
+/// The size column, at most 9 characters: "  <DIR> " for a directory; with
+/// full_size the size in bytes right-aligned in 8; otherwise the whole
+/// kilobytes grouped in threes, right-aligned in 7, and "K".
+std::string SizeField(const FileRecord& rec, bool full_size,
+                      const Formats& formats);
+
+/// The row of rec: row_template filled with the name column, the size
+/// column, the date (at most 8 characters), the time (at most 6) and at
+/// most count characters of the description from position start (1-based;
+/// empty when start lies beyond its end), cut to 255 characters.
+std::string RowText(const FileRecord& rec, int start, int count,
+                    const ListSettings& settings, const Formats& formats,
+                    std::string_view row_template);
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_ROW_TEXT_H_
