@@ -76,7 +76,7 @@ TEST_F(FindTest, PatternAndMaskSelectInDirectoryOrder) {
   EXPECT_EQ(All("/d/????????.ZIP", kMaskArchives, &code),
             (std::vector<std::string>{"Long Archive Name.ZIP", "b.zip", "ro.zip"}));
   EXPECT_EQ(code, kDosNoMoreFiles);
-  // Patterns in the spec's own directory part are not patterns.
+  // Wildcards in the directory part of a search are not patterns.
   fs_.AddFile("/d/x*/in.zip", "");
   EXPECT_EQ(All("/d/x*/*.zip", kMaskArchives), (std::vector<std::string>{"in.zip"}));
 }
