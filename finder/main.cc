@@ -1,10 +1,11 @@
-// trakka: the command-line finder. For now it prints its banner; the walk
-// and the listing come next.
-#include <cstdio>
+// trakka: the command-line finder.
+#include <string>
+#include <vector>
 
-#include "library/version.h"
+#include "finder/trakka.h"
 
-int main() {
-  std::printf("TRAKKA %s  %s\n", kestra::kVersion, kestra::kCopyright);
-  return 0;
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return kestra::RunTrakka(argc > 0 ? argv[0] : "trakka", args);
 }

@@ -1,0 +1,124 @@
+#include "finder/listing.h"
+
+#include <algorithm>
+
+#include "finder/output.h"
+#include "library/file_record.h"
+#include "library/format_str.h"
+#include "library/formats.h"
+#include "library/row_text.h"
+#include "library/text_helpers.h"
+
+namespace kestra {
+
+namespace {
+
+// The widest right margin: a line is the margin plus one, at most 255.
+constexpr int kMaxMargin = 254;
+
+// Adds to a byte total without running past the largest value.
+void AddBytes(int64_t* total, int64_t size) {
+  if (__builtin_add_overflow(*total, size, total)) *total = INT64_MAX;
+}
+
+}  // namespace
+
+ColumnWidths ComputeColumnWidths(const Formats& formats,
+                                 std::optional<int> margin, bool console,
+                                 int screen_columns) {
+  ColumnWidths widths;
+  widths.DateWidth = int(formats.DatePattern().size());
+  widths.TimeWidth = int(formats.TimePattern().size());
+  std::optional<int> right = margin;
+  if (!right && console) right = screen_columns - 3;
+  if (right) {
+    const int lowest = 31 + widths.DateWidth + widths.TimeWidth;
+    const int limited = std::clamp(*right, lowest, kMaxMargin);
+    widths.DescWidth = limited - lowest;
+  }
+  return widths;
+}
+
+std::string ComposeListLine(const ColumnWidths& widths) {
+  std::string line = "%-8s%4s  %10s %" + std::to_string(widths.DateWidth) +
+                     "s %" + std::to_string(widths.TimeWidth) + "s %4s ";
+  if (widths.DescWidth)
+    line += "%-" + std::to_string(*widths.DescWidth) + "s";
+  else
+    line += "%-s";
+  return line;
+}
+
+std::string AttributeLetters(uint8_t attr) {
+  std::string text = "....";
+  if (attr & 0x01) text[0] = 'r';
+  if (attr & 0x02) text[1] = 'h';
+  if (attr & 0x04) text[2] = 's';
+  if (attr & 0x20) text[3] = 'a';
+  return text;
+}
+
+Listing::Listing(Output* out, const Formats* formats, const ColumnWidths& widths,
+                 bool bare)
+    : out_(out),
+      formats_(formats),
+      widths_(widths),
+      bare_(bare),
+      list_line_(ComposeListLine(widths)) {}
+
+void Listing::Count(int64_t size) {
+  AddBytes(&DirByteTotal, size);
+  AddBytes(&ByteTotal, size);
+  ++DirEntryCount;
+  ++EntryCount;
+}
+
+void Listing::ListEntry(const FileRecord& rec, std::string_view dir) {
+  if (bare_) {
+    std::string line(dir);
+    line += '/';
+    line += rec.Name;
+    line += rec.Ext;
+    out_->WriteLine(line);
+    return;
+  }
+  if (DirEntryCount == 0) {
+    out_->ListLine("");
+    out_->ListLine(std::string(dir) + "/");
+  }
+  const bool is_dir = (rec.Attr & 0x10) != 0 || rec.IsDir;
+  const std::string size =
+      is_dir ? std::string("<DIR>") : formats_->FormatThousands(rec.Size, 10);
+  const std::string name = ShortenWithTilde(rec.Name, 8);
+  const std::string ext = ShortenWithTilde(rec.Ext, 4);
+  const std::string date = CutTo(formats_->FormatDate(rec.Time), 8);
+  const std::string time = CutTo(formats_->FormatTime(rec.Time), 6);
+  const std::string attr = AttributeLetters(rec.Attr);
+  out_->ListLine(FormatStr(list_line_,
+                           {name, ext, size, date, time, attr, rec.GetDesc()}));
+  Count(is_dir ? 0 : rec.Size);
+}
+
+void Listing::PrintDirTotal() {
+  const std::string format = std::string("%-4s entr") +
+                             (DirEntryCount == 1 ? "y,  " : "ies,") +
+                             " %10s Bytes";
+  out_->ListLine(FormatStr(format, {formats_->FormatCount(DirEntryCount, 4),
+                                    formats_->FormatThousands(DirByteTotal, 10)}));
+}
+
+void Listing::PrintTotals() {
+  std::string totals;
+  if (EntryCount == 0) {
+    totals = "no files found.";
+  } else {
+    const std::string format = std::string("%6s file") +
+                               (EntryCount == 1 ? ", " : "s,") + "%11s Bytes";
+    totals = FormatStr(format, {formats_->FormatCount(EntryCount, 6),
+                                formats_->FormatThousands(ByteTotal, 11)});
+  }
+  out_->ListLine(std::string(48, '-'));
+  out_->ListLine(totals);
+}
+
+}  // namespace kestra

@@ -1,0 +1,85 @@
+// What the finder prints about what it found: the entry lines with their
+// directory headings, the bare lines, the directory totals and the run
+// totals, with the counters behind them.
+#ifndef KESTRA_FINDER_LISTING_H_
+#define KESTRA_FINDER_LISTING_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestra {
+
+class Formats;
+class Output;
+struct FileRecord;
+
+/// The widths of the date, time and description columns.
+struct ColumnWidths {
+  int DateWidth = 8;
+  int TimeWidth = 5;
+  std::optional<int> DescWidth;  ///< none: the whole description
+};
+
+/// The widths for the formats in force. The right margin is margin when
+/// given, else screen_columns - 3 on the console, else none. A margin
+/// outside 31 + DateWidth + TimeWidth to 254 is limited to that range, so
+/// the description width never goes below 0 and no line passes 255.
+ColumnWidths ComputeColumnWidths(const Formats& formats,
+                                 std::optional<int> margin, bool console,
+                                 int screen_columns);
+
+/// The format text of an entry line for the given widths.
+std::string ComposeListLine(const ColumnWidths& widths);
+
+/// The attribute letters of an attribute byte: "...." with r, h, s and a
+/// in positions 1 to 4.
+std::string AttributeLetters(uint8_t attr);
+
+/// The listing of one run.
+class Listing {
+ public:
+  /// Lines go to out; dates, times and numbers through formats.
+  Listing(Output* out, const Formats* formats, const ColumnWidths& widths,
+          bool bare);
+
+  /// Lists one selected record of directory dir (no trailing "/"; empty
+  /// for the root): a bare line, or the heading when it is the directory's
+  /// first line, then the entry line; counts it unless bare.
+  void ListEntry(const FileRecord& rec, std::string_view dir);
+
+  /// Clears the directory's counters.
+  void StartDirectory() {
+    DirEntryCount = 0;
+    DirByteTotal = 0;
+  }
+
+  /// The directory's total line.
+  void PrintDirTotal();
+  /// The separator line and the totals of the run.
+  void PrintTotals();
+
+  /// Adds one listed entry of size bytes to all four counters.
+  void Count(int64_t size);
+
+  bool bare() const { return bare_; }
+  const ColumnWidths& widths() const { return widths_; }
+  const std::string& list_line() const { return list_line_; }
+
+  uint64_t DirEntryCount = 0;  ///< entries listed in the current directory
+  int64_t DirByteTotal = 0;    ///< their bytes
+  uint64_t EntryCount = 0;     ///< entries listed in the run
+  int64_t ByteTotal = 0;       ///< their bytes
+
+ private:
+  Output* out_;
+  const Formats* formats_;
+  ColumnWidths widths_;
+  bool bare_;
+  std::string list_line_;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_FINDER_LISTING_H_

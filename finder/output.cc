@@ -1,0 +1,160 @@
+#include "finder/output.h"
+
+#include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "finder/break_flag.h"
+#include "library/platform/cp437.h"
+#include "library/text_helpers.h"
+
+namespace kestra {
+
+namespace {
+
+// Redirected output is written in blocks of about this size.
+constexpr size_t kBlockSize = 64 * 1024;
+
+bool IsPlainAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+// A byte that a terminal could take as (part of) a control sequence.
+bool IsControlByte(unsigned char c) {
+  return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
+}
+
+}  // namespace
+
+Charset ChooseCharset(bool console, bool utf8_locale) {
+  if (utf8_locale) return Charset::kCp437Utf8;
+  return console ? Charset::kSafeBytes : Charset::kBytes;
+}
+
+bool LocaleIsUtf8() {
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(0));
+  if (loc == locale_t(0)) return false;
+  std::string codeset = LowerCopy(nl_langinfo_l(CODESET, loc));
+  freelocale(loc);
+  return codeset == "utf-8" || codeset == "utf8";
+}
+
+Output::Output(int fd, bool console, Charset charset)
+    : fd_(fd), console_(console), charset_(charset) {}
+
+Output::Output(std::string* sink, bool console, Charset charset)
+    : sink_(sink), console_(console), charset_(charset) {}
+
+Output::~Output() { WriteOut(false); }
+
+void Output::AppendRaw(std::string_view bytes) {
+  if (bytes.empty()) return;
+  buffer_.append(bytes);
+  at_line_start_ = bytes.back() == '\n';
+}
+
+void Output::Append(std::string_view text) {
+  if (text.empty()) return;
+  if (charset_ == Charset::kBytes || IsPlainAscii(text)) {
+    buffer_.append(text);
+  } else if (charset_ == Charset::kCp437Utf8) {
+    buffer_.append(Cp437ToUtf8(text));
+  } else {
+    for (unsigned char c : text) buffer_.push_back(IsControlByte(c) ? '?' : char(c));
+  }
+  at_line_start_ = false;
+}
+
+bool Output::WriteOut(bool report) {
+  if (sink_ != nullptr) {
+    sink_->append(buffer_);
+    buffer_.clear();
+    return true;
+  }
+  size_t done = 0;
+  while (done < buffer_.size() && !failed_) {
+    ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n > 0) {
+      done += size_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const int err = n < 0 ? errno : EIO;
+    failed_ = true;
+    buffer_.clear();
+    if (report) End(err == EPIPE ? RunEnd::kPipeClosed : RunEnd::kWriteFailed);
+    return false;
+  }
+  buffer_.clear();
+  return !failed_;
+}
+
+void Output::Flush() { WriteOut(true); }
+
+void Output::End(RunEnd why) {
+  if (end_handler_) end_handler_(why);
+  // The handler must not come back; if it does, the run still ends.
+  std::exit(why == RunEnd::kPipeClosed ? 0 : 255);
+}
+
+void Output::CheckBreak() {
+  if (BreakRequested()) End(RunEnd::kBreak);
+}
+
+void Output::WriteLine(std::string_view text) {
+  CheckBreak();
+  Append(text);
+  AppendRaw("\n");
+  if (console_ || buffer_.size() >= kBlockSize) Flush();
+}
+
+void Output::ListLine(std::string_view text) {
+  WriteLine(text);
+  if (PageOutput) PagerStep();
+}
+
+void Output::EndLine() {
+  if (!at_line_start_) AppendRaw("\n");
+}
+
+void Output::WriteFinalLine(std::string_view text) {
+  Append(text);
+  AppendRaw("\n");
+  WriteOut(false);
+}
+
+void Output::PagerStep() {
+  ++LineCount;
+  const bool key_waiting = keys != nullptr && keys->KeyWaiting();
+  if (!key_waiting && LineCount < PageLength) return;
+  if (keys == nullptr) {
+    // Without a terminal to read from, a page cannot wait: it only counts.
+    LineCount = 1;
+    return;
+  }
+  if (key_waiting && keys->ReadKey() == kBreakKey) RequestBreak();
+  CheckBreak();
+  if (HilightMore) AppendRaw("\x1b[1m");
+  AppendRaw("-- more --");
+  if (HilightMore) AppendRaw("\x1b[22m");
+  AppendRaw("\r");
+  at_line_start_ = true;
+  Flush();
+  const int key = keys->ReadKey();
+  AppendRaw("\x1b[K");
+  at_line_start_ = true;
+  if (key == kBreakKey) {
+    AppendRaw("^C\n");
+    RequestBreak();
+  }
+  CheckBreak();
+  Flush();
+  if (LineCount >= PageLength) LineCount = 1;
+}
+
+}  // namespace kestra

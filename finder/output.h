@@ -1,0 +1,114 @@
+// The finder's output: every line goes through one Output, which converts
+// the text for the terminal, buffers it, pages it on the console and
+// notices a break or a closed pipe.
+#ifndef KESTRA_FINDER_OUTPUT_H_
+#define KESTRA_FINDER_OUTPUT_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kestra {
+
+/// The key code that breaks the run when read at the pager (Ctrl-C).
+constexpr int kBreakKey = 3;
+
+/// Where the pager reads its keys.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  /// Tells whether a key is waiting, without waiting for one.
+  virtual bool KeyWaiting() = 0;
+  /// Waits for one key and gives its byte; -1 when no key can be read.
+  virtual int ReadKey() = 0;
+};
+
+/// Why a run ends early.
+enum class RunEnd {
+  kBreak,        ///< Ctrl-C: the break message, status 255
+  kPipeClosed,   ///< the reader went away: end quietly
+  kWriteFailed,  ///< standard output failed otherwise
+};
+
+/// How text bytes reach the output.
+enum class Charset {
+  kBytes,      ///< byte for byte
+  kCp437Utf8,  ///< each byte through the code page 437 table as UTF-8
+  kSafeBytes,  ///< byte for byte, but control bytes shown as "?"
+};
+
+/// The output of one run, written to a file descriptor (or gathered in a
+/// string for tests).
+class Output {
+ public:
+  /// Output to fd. console tells whether fd is the terminal; the console
+  /// is written line by line, redirected output in large blocks.
+  Output(int fd, bool console, Charset charset);
+  /// Output gathered in *sink, for tests.
+  Output(std::string* sink, bool console, Charset charset);
+  ~Output();
+
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  /// Writes one line of the system's text (CP437 bytes) and its line end.
+  /// A break requested meanwhile ends the run first.
+  void WriteLine(std::string_view text);
+  /// WriteLine, then a pager step when paging is on.
+  void ListLine(std::string_view text);
+  /// Ends the current line when something stands on it.
+  void EndLine();
+  /// Writes every buffered byte.
+  void Flush();
+
+  /// One pager step: counts the line and, when the page is full or a key
+  /// was pressed, shows the "-- more --" prompt and waits for a key.
+  void PagerStep();
+
+  /// Called when the run must end early. It must not return; without one,
+  /// the process ends.
+  void SetEndHandler(std::function<void(RunEnd)> handler) {
+    end_handler_ = std::move(handler);
+  }
+  /// Writes a line while ending the run: no break check, failures ignored.
+  void WriteFinalLine(std::string_view text);
+
+  /// Ends the run when a break was requested.
+  void CheckBreak();
+
+  bool console() const { return console_; }
+
+  bool PageOutput = false;   ///< paging is on
+  bool HilightMore = true;   ///< the prompt is shown in high intensity
+  int PageLength = 24;       ///< lines per page (the bottom row, 0-based)
+  int LineCount = 0;         ///< lines since the last full page
+  KeySource* keys = nullptr; ///< where the pager reads its keys
+
+ private:
+  void Append(std::string_view text);
+  void AppendRaw(std::string_view bytes);
+  bool WriteOut(bool report);
+  [[noreturn]] void End(RunEnd why);
+
+  int fd_ = -1;
+  std::string* sink_ = nullptr;
+  bool console_;
+  Charset charset_;
+  std::string buffer_;
+  bool at_line_start_ = true;
+  bool failed_ = false;
+  std::function<void(RunEnd)> end_handler_;
+};
+
+/// The charset the output uses: the code page 437 table when the locale's
+/// character set is UTF-8, else bytes, made safe on the console.
+Charset ChooseCharset(bool console, bool utf8_locale);
+
+/// Tells whether the character set of the process's locale (as the
+/// environment sets LC_CTYPE) is UTF-8. The global locale is not changed.
+bool LocaleIsUtf8();
+
+}  // namespace kestra
+
+#endif  // KESTRA_FINDER_OUTPUT_H_

@@ -1,0 +1,229 @@
+#include "finder/trakka.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "finder/archive_lister.h"
+#include "finder/break_flag.h"
+#include "finder/finder_options.h"
+#include "finder/listing.h"
+#include "finder/name_only_file_system.h"
+#include "finder/output.h"
+#include "finder/tty_keys.h"
+#include "finder/usage.h"
+#include "finder/walk.h"
+#include "library/fatal_error.h"
+#include "library/formats.h"
+#include "library/list_settings.h"
+#include "library/platform/country.h"
+#include "library/platform/drives.h"
+#include "library/platform/environment.h"
+#include "library/platform/real_file_system.h"
+#include "library/settings.h"
+#include "library/text_helpers.h"
+
+namespace kestra {
+
+namespace {
+
+// The screen size assumed when the terminal does not tell its own.
+constexpr int kDefaultRows = 25;
+constexpr int kDefaultColumns = 80;
+
+// The error number a failed write of standard output ends the run with.
+constexpr int kWriteFaultStatus = 101;
+
+// What the exit handling needs to know about the run.
+struct RunState {
+  Output* out = nullptr;
+  bool Scanning = false;
+};
+RunState g_run;
+
+// Every early end of a run comes here: a break, a closed pipe or a failed
+// write. It never returns.
+[[noreturn]] void EndRun(RunEnd why) {
+  RestoreTerminalMode();
+  switch (why) {
+    case RunEnd::kBreak:
+      if (g_run.out != nullptr && g_run.Scanning) {
+        g_run.out->EndLine();
+        g_run.out->WriteFinalLine(" EXITING - User broke out of program.");
+        g_run.out->WriteFinalLine("");
+      } else if (g_run.out != nullptr) {
+        g_run.out->WriteFinalLine("");
+      }
+      std::_Exit(255);
+    case RunEnd::kPipeClosed:
+      std::_Exit(0);
+    case RunEnd::kWriteFailed:
+      fprintf(stderr, "Runtime error %d: disk write error on standard output\n",
+              kWriteFaultStatus);
+      std::_Exit(kWriteFaultStatus);
+  }
+  std::_Exit(255);
+}
+
+// Before a fatal error's message: what was listed comes out first, and the
+// terminal gets its mode back.
+void BeforeFatalError() {
+  RestoreTerminalMode();
+  if (g_run.out != nullptr) g_run.out->WriteFinalLine("");
+}
+
+void WriteLines(Output* out, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) out->WriteLine(line);
+}
+
+// Loads the settings files, showing any message they cause.
+LoadedSettings LoadAndReport(FileSystem* fs, const Environment& env,
+                             Output* out) {
+  std::string messages;
+  LoadedSettings loaded = LoadSettings(fs, env, &messages);
+  size_t start = 0;
+  while (start < messages.size()) {
+    size_t end = messages.find('\n', start);
+    if (end == std::string::npos) end = messages.size();
+    std::string line = messages.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) out->WriteLine(line);
+    start = end + 1;
+  }
+  return loaded;
+}
+
+}  // namespace
+
+std::vector<std::pair<char, std::string>> ConfiguredDrives(
+    const SettingsStore& settings) {
+  std::vector<std::pair<char, std::string>> drives;
+  for (const auto& [key, value] : settings.SectionEntries("drives")) {
+    std::string letter = key;
+    Trim(&letter);
+    if (letter.size() != 1) continue;
+    const char c = UpCase(letter[0]);
+    if (c < 'A' || c > 'Z') continue;
+    std::string dir = value;
+    Trim(&dir);
+    if (dir.empty()) continue;
+    drives.emplace_back(c, dir);
+  }
+  return drives;
+}
+
+int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
+  InstallBreakHandler();
+  RealFileSystem fs;
+  RealEnvironment env(argv0);
+
+  // Paged output: console or redirected, and the console's own settings.
+  const bool console = isatty(STDOUT_FILENO) == 1;
+  Output out(STDOUT_FILENO, console, ChooseCharset(console, LocaleIsUtf8()));
+  out.SetEndHandler(EndRun);
+  g_run.out = &out;
+  SetFatalErrorHook(BeforeFatalError);
+
+  Formats formats;
+  CountryInfo country;
+  const bool country_ok = ReadLocaleCountry(&country);
+  formats.InitFormats(country, country_ok);
+  ListSettings list_settings;
+  FinderOptions opts;
+  int rows = kDefaultRows, columns = kDefaultColumns;
+  if (console) {
+    TerminalSize(STDOUT_FILENO, &rows, &columns);
+    LoadedSettings loaded = LoadAndReport(&fs, env, &out);
+    formats.ReadFormatSettings(*loaded.store);
+    ReadListSettings(*loaded.store, &list_settings);
+    out.HilightMore = loaded.store->GetChar("trakka", "hilightmore", 'y') == 'y';
+    opts.PageOutput = loaded.store->GetChar("trakka", "dopage", 'n') == 'y';
+  }
+  out.PageLength = rows - 1;
+
+  const std::string saved_dir = fs.CurrentDirectory();
+
+  if (IsUsageRequest(args)) {
+    WriteLines(&out, UsageLines());
+    out.Flush();
+    return 0;
+  }
+  const size_t option_count = ReadOptions(args, !console, &opts);
+  if (opts.WantsHelp) {
+    WriteLines(&out, UsageLines());
+    out.Flush();
+    return 0;
+  }
+  if (opts.WantsVersion) {
+    out.WriteLine(BannerLine());
+    out.Flush();
+    return 0;
+  }
+  if (args.size() - option_count > kMaxPatterns) {
+    out.WriteLine(TooManyFilenamesMessage());
+    out.Flush();
+    return 255;
+  }
+
+  LoadedSettings loaded = LoadAndReport(&fs, env, &out);
+  if (loaded.IniFound) formats.ReadFormatSettings(*loaded.store);
+  ReadListSettings(*loaded.store, &list_settings);
+  if (opts.ShowHidden) list_settings.ShowHidden = true;
+
+  opts.StartDir.clear();
+  ReadFilenameArguments(args, option_count, saved_dir, &opts);
+  if (opts.StartDir.empty()) opts.StartDir = saved_dir;
+
+  DriveTable drives;
+  if (!opts.SubdirsOnly || opts.AllDrives || opts.FixedDrives) {
+    drives.Build(&fs, "/proc/self/mounts", ConfiguredDrives(*loaded.store));
+    if (!opts.SubdirsOnly && !opts.StartDir.empty()) {
+      const Drive* drive = drives.DriveOfPath(opts.StartDir);
+      opts.StartDir = drive != nullptr ? drive->Root : "/";
+    }
+  }
+
+  if (!opts.BareListing) {
+    const std::vector<std::string> header = HeaderLines(opts);
+    WriteLines(&out, header);
+    out.LineCount = int(header.size());
+  }
+
+  ArchiveBuffer buffer;
+  if (opts.AnyArchiveKind() && !buffer.Allocate(kMaxArchiveBufferSize)) {
+    out.WriteLine("");
+    out.WriteLine("Fatal Error : Unable to allocate Buffer!");
+    out.Flush();
+    return 255;
+  }
+
+  TtyKeySource keys;
+  if (console && opts.PageOutput && keys.Open()) {
+    out.keys = &keys;
+    out.PageOutput = true;
+  }
+
+  const ColumnWidths widths = ComputeColumnWidths(
+      formats, opts.Margin ? std::optional<int>(*opts.Margin) : std::nullopt,
+      console, columns);
+  Listing listing(&out, &formats, widths, opts.BareListing);
+  NoArchiveLister archives;
+  // A bare listing by name shows nothing of an entry's status, so its walk
+  // need not read the status of every entry.
+  NameOnlyFileSystem names_only;
+  const bool only_names = NeedsOnlyNames(opts, list_settings);
+  Walker walker(only_names ? static_cast<FileSystem*>(&names_only) : &fs, opts,
+                list_settings, &listing, &out, &archives, &buffer, !only_names);
+  g_run.Scanning = true;
+  walker.Search(drives);
+  g_run.Scanning = false;
+
+  if (!opts.BareListing) listing.PrintTotals();
+  if (opts.AnyArchiveKind()) buffer.Release();
+  out.Flush();
+  RestoreTerminalMode();
+  return 0;
+}
+
+}  // namespace kestra

@@ -1,0 +1,79 @@
+// The search: which directories are visited and in which order, which
+// entries of each are listed, and where the archives are handed over.
+#ifndef KESTRA_FINDER_WALK_H_
+#define KESTRA_FINDER_WALK_H_
+
+#include <cstdint>
+#include <string>
+
+#include "finder/finder_options.h"
+#include "library/list_settings.h"
+
+namespace kestra {
+
+class ArchiveLister;
+class DriveTable;
+class FileSystem;
+class Listing;
+class Output;
+struct ArchiveBuffer;
+struct FileRecord;
+
+/// The message line for a directory that cannot be entered or read.
+std::string UnreadableDirectoryMessage(const std::string& dir);
+
+/// Tells whether a record is to be listed: by its description when a
+/// description text is searched for (a substring, case kept), else by its
+/// whole attribute byte when the attribute filter is on, else always.
+/// wanted is the wanted attribute byte without the directory and volume
+/// bits.
+bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
+                 uint8_t wanted);
+
+/// One run's walk over directories.
+class Walker {
+ public:
+  /// The walk reads through fs, lists through listing and out, and hands
+  /// archives to archives (with buffer). None is owned. records_have_status
+  /// is false when fs lists names and types only.
+  Walker(FileSystem* fs, const FinderOptions& opts,
+         const ListSettings& list_settings, Listing* listing, Output* out,
+         ArchiveLister* archives, ArchiveBuffer* buffer,
+         bool records_have_status = true);
+
+  /// The whole search: the start directory, or with AllDrives or
+  /// FixedDrives the drives of the table in letter order (all of them, or
+  /// the fixed ones), each from its root.
+  void Search(const DriveTable& drives);
+
+  /// Lists directory path (absolute, with or without a trailing "/") and
+  /// every directory below it on the same file system. A path that cannot
+  /// be entered or read is reported in one line and skipped.
+  void ScanDirectory(const std::string& path);
+
+ private:
+  void Visit(const std::string& path, uint64_t device);
+  // Fills in the size, time and attributes of a record listed from names
+  // alone.
+  void ReadStatus(FileRecord* rec);
+
+  FileSystem* fs_;
+  const FinderOptions& opts_;
+  ListSettings list_settings_;
+  Listing* listing_;
+  Output* out_;
+  ArchiveLister* archives_;
+  ArchiveBuffer* buffer_;
+  uint8_t wanted_;
+  bool records_have_status_;
+};
+
+/// Tells whether a run can walk with names and types alone: a bare listing
+/// without attribute filter, or a description search, sorted by name or
+/// extension. The entries a description search lists get their status
+/// read one by one.
+bool NeedsOnlyNames(const FinderOptions& opts, const ListSettings& settings);
+
+}  // namespace kestra
+
+#endif  // KESTRA_FINDER_WALK_H_

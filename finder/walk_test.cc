@@ -1,0 +1,227 @@
+#include "finder/walk.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "finder/archive_lister.h"
+#include "finder/listing.h"
+#include "finder/output.h"
+#include "library/file_record.h"
+#include "library/formats.h"
+#include "library/platform/date_time.h"
+#include "library/platform/drives.h"
+#include "library/platform/fake_file_system.h"
+
+namespace kestra {
+namespace {
+
+// Counts the reads that reach the file system underneath.
+class CountingFileSystem : public FakeFileSystem {
+ public:
+  int ListDirectory(const std::string& dir,
+                    std::vector<FindRecord>* entries) override {
+    ++listings[Absolute(dir)];
+    return FakeFileSystem::ListDirectory(dir, entries);
+  }
+  int ReadFile(const std::string& path, std::string* contents) override {
+    ++reads[Absolute(path)];
+    return FakeFileSystem::ReadFile(path, contents);
+  }
+  std::map<std::string, int> listings;
+  std::map<std::string, int> reads;
+};
+
+// Marks where the walk hands the archives over.
+class MarkingLister : public ArchiveLister {
+ public:
+  void StartDirectory() override { ++starts; }
+  void ListArchives(const ArchiveVisit& visit) override {
+    visit.out->WriteLine("<archives of " + visit.directory + ">");
+  }
+  int starts = 0;
+};
+
+const uint32_t kTime = PackDateTime(DateTime{2024, 1, 2, 3, 4, 0});
+
+class WalkTest : public ::testing::Test {
+ protected:
+  WalkTest() : out(&text, false, Charset::kBytes) {
+    CountryInfo country;
+    formats.InitFormats(country, true);
+  }
+
+  // Runs the walk from start with opts, bare or not.
+  std::string Run(FinderOptions opts, const std::string& start) {
+    opts.StartDir = start;
+    Listing listing(&out, &formats,
+                    ComputeColumnWidths(formats, std::nullopt, false, 80),
+                    opts.BareListing);
+    ArchiveBuffer buffer;
+    Walker walker(&fs, opts, ListSettings(), &listing, &out, &lister, &buffer);
+    DriveTable drives;
+    walker.Search(drives);
+    out.Flush();
+    entries = listing.EntryCount;
+    return text;
+  }
+
+  CountingFileSystem fs;
+  Formats formats;
+  std::string text;
+  Output out;
+  MarkingLister lister;
+  uint64_t entries = 0;
+};
+
+TEST_F(WalkTest, OrderWithinOneDirectoryAndListedTwice) {
+  fs.AddDirectory("/t/b", kTime);
+  fs.AddDirectory("/t/a", kTime);
+  fs.AddFile("/t/x.txt", "12345", kTime);
+  fs.AddFile("/t/y.doc", "1", kTime);
+  fs.AddFile("/t/a/z.txt", "", kTime);
+  FinderOptions opts;
+  opts.BareListing = true;
+  opts.Patterns = {"*.txt", "*.t*"};
+  EXPECT_EQ(
+      "/t/x.txt\n/t/x.txt\n<archives of /t>\n"
+      "/t/a/z.txt\n/t/a/z.txt\n<archives of /t/a>\n"
+      "<archives of /t/b>\n",
+      Run(opts, "/t/"));
+  EXPECT_EQ(3, lister.starts);
+}
+
+TEST_F(WalkTest, EachDirectoryAndDescriptionFileReadOnce) {
+  fs.AddFile("/t/x.txt", "1", kTime);
+  fs.AddFile("/t/DESCRIPT.ION", "x.txt one\r\n", kTime);
+  fs.AddFile("/t/s/y.txt", "1", kTime);
+  fs.AddFile("/t/s/descript.ion", "y.txt two\r\n", kTime);
+  FinderOptions opts;
+  opts.Patterns = {"*.*", "x.*", "*.txt"};
+  opts.DescSearch = "o";
+  Run(opts, "/t");
+  EXPECT_EQ(5u, entries);  // x.txt under three patterns, y.txt under two
+  for (const char* dir : {"/t", "/t/s"}) EXPECT_EQ(1, fs.listings[dir]) << dir;
+  EXPECT_EQ(1, fs.reads["/t/DESCRIPT.ION"]);
+  EXPECT_EQ(1, fs.reads["/t/s/descript.ion"]);
+}
+
+TEST_F(WalkTest, StaysOnItsFileSystem) {
+  fs.AddFile("/t/in/a.txt", "", kTime);
+  fs.AddFile("/t/mnt/b.txt", "", kTime);
+  fs.SetDevice("/t/mnt", 2);
+  FinderOptions opts;
+  opts.BareListing = true;
+  opts.Patterns = {"*.txt"};
+  opts.SearchArj = opts.SearchLzh = opts.SearchZip = false;
+  EXPECT_EQ("/t/in/a.txt\n", Run(opts, "/t/"));
+}
+
+TEST_F(WalkTest, StartDirectoryThatCannotBeEntered) {
+  fs.AddFile("/here/a.txt", "", kTime);
+  fs.ChangeDirectory("/here");
+  fs.AddFile("/locked/b.txt", "", kTime);
+  fs.FailPath("/locked", kDosAccessDenied);
+  FinderOptions opts;
+  opts.BareListing = true;
+  EXPECT_EQ("Unable to read directory /missing\n", Run(opts, "/missing/"));
+  text.clear();
+  EXPECT_EQ("Unable to read directory /locked\n", Run(opts, "/locked/"));
+}
+
+TEST_F(WalkTest, HeadingTotalsAndRootShownAsSlash) {
+  fs.AddFile("/r.txt", "abc", kTime);
+  FinderOptions opts;
+  opts.Patterns = {"r.*"};
+  opts.SearchArj = opts.SearchLzh = opts.SearchZip = false;
+  std::string got = Run(opts, "/");
+  EXPECT_EQ(0u, got.find("\n/\nr       .txt"));
+  EXPECT_NE(std::string::npos, got.find("   1 entry,            3 Bytes\n"));
+}
+
+TEST_F(WalkTest, WarningForOverlongDescriptions) {
+  fs.AddFile("/t/a.txt", "", kTime);
+  fs.AddFile("/t/descript.ion", "a.txt " + std::string(250, 'd') + "\r\n", kTime);
+  fs.AddFile("/t/s/b.txt", "", kTime);
+  FinderOptions opts;
+  opts.BareListing = true;
+  opts.Patterns = {"a.*", "*.txt"};
+  opts.SearchArj = opts.SearchLzh = opts.SearchZip = false;
+  const std::string warning =
+      "Warning! Some descriptions are too long; they will be truncated.\n";
+  EXPECT_EQ(warning + "/t/a.txt\n" + warning + "/t/a.txt\n/t/s/b.txt\n",
+            Run(opts, "/t"));
+}
+
+TEST_F(WalkTest, DrivesInLetterOrderFixedOrAll) {
+  fs.AddFile("/c.txt", "", kTime);
+  fs.AddFile("/data/d.txt", "", kTime);
+  fs.AddFile("/net/e.txt", "", kTime);
+  fs.SetDevice("/data", 2);
+  fs.SetDevice("/net", 3);
+  DriveTable drives;
+  drives.BuildFromMounts(&fs,
+                         {{"/dev/sda1", "/", "ext4"},
+                          {"/dev/sdb1", "/data", "ext4"},
+                          {"server:/e", "/net", "nfs"}},
+                         {});
+  for (bool all : {false, true}) {
+    text.clear();
+    FinderOptions opts;
+    opts.BareListing = true;
+    opts.Patterns = {"*.txt"};
+    opts.FixedDrives = !all;
+    opts.AllDrives = all;
+    Listing listing(&out, &formats,
+                    ComputeColumnWidths(formats, std::nullopt, false, 80), true);
+    ArchiveBuffer buffer;
+    NoArchiveLister none;
+    Walker walker(&fs, opts, ListSettings(), &listing, &out, &none, &buffer);
+    walker.Search(drives);
+    out.Flush();
+    EXPECT_EQ(all ? "/c.txt\n/data/d.txt\n/net/e.txt\n" : "/c.txt\n/data/d.txt\n",
+              text);
+  }
+}
+
+TEST(SelectEntryTest, Rules) {
+  FileRecord plain;
+  FileRecord described;
+  described.AssignDesc("Holds the Foo text");
+  FileRecord readonly;
+  readonly.Attr = kAttrReadOnly;
+  FileRecord readonly_hidden;
+  readonly_hidden.Attr = kAttrReadOnly | kAttrHidden;
+
+  FinderOptions all;
+  FinderOptions by_desc;
+  by_desc.DescSearch = "Foo";
+  FinderOptions by_lower_desc;
+  by_lower_desc.DescSearch = "foo";
+  FinderOptions by_attr;
+  by_attr.AttrFilter = true;
+  by_attr.AttrWanted = kAttrReadOnly;
+  FinderOptions desc_and_attr = by_desc;
+  desc_and_attr.AttrFilter = true;
+  desc_and_attr.AttrWanted = kAttrReadOnly;
+
+  struct Case {
+    const FileRecord* rec;
+    const FinderOptions* opts;
+    bool selected;
+  } cases[] = {
+      {&plain, &all, true},
+      {&described, &by_desc, true},
+      {&described, &by_lower_desc, false},  // case is kept
+      {&plain, &by_desc, false},
+      {&readonly, &by_attr, true},
+      {&readonly_hidden, &by_attr, false},  // the whole byte must equal
+      {&plain, &by_attr, false},
+      {&described, &desc_and_attr, true},   // the description decides alone
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.selected, SelectEntry(*c.rec, *c.opts, c.opts->AttrWanted));
+}
+
+}  // namespace
+}  // namespace kestra
