@@ -90,6 +90,7 @@ void FakeFileSystem::AddFile(const std::string& path,
   node.record.Size = size >= 0 ? size : static_cast<int64_t>(contents.size());
   node.contents = contents;
   node.device = nodes_[parent].device;
+  node.permissions = (attr & kAttrReadOnly) ? 0444 : 0644;
   nodes_[abs] = std::move(node);
 }
 
@@ -213,6 +214,8 @@ int FakeFileSystem::SetAttributes(const std::string& path, uint8_t attr) {
   FindRecord& record = it->second.record;
   record.Attr = static_cast<uint8_t>((record.Attr & ~kAttrReadOnly) |
                                      (attr & kAttrReadOnly));
+  if (attr & kAttrReadOnly) it->second.permissions &= ~0222;
+  else it->second.permissions |= 0200;
   return kDosOk;
 }
 
@@ -243,6 +246,67 @@ bool FakeFileSystem::IsRealDirectory(const std::string& path) {
 std::string FakeFileSystem::Contents(const std::string& path) const {
   auto it = nodes_.find(Absolute(path));
   return it == nodes_.end() ? std::string() : it->second.contents;
+}
+
+void FakeFileSystem::FailWrite(const std::string& path, WriteFailure step) {
+  if (step == WriteFailure::kNone) write_failures_.erase(Absolute(path));
+  else write_failures_[Absolute(path)] = step;
+}
+
+int FakeFileSystem::WriteFileDurably(const std::string& path,
+                                     std::string_view contents,
+                                     int permissions, WriteFailure* failure) {
+  *failure = WriteFailure::kNone;
+  const std::string abs = Absolute(path);
+  WriteFailure injected = WriteFailure::kNone;
+  auto planned = write_failures_.find(abs);
+  if (planned != write_failures_.end()) {
+    injected = planned->second;
+    write_failures_.erase(planned);
+  }
+  int code = Failure(abs);
+  auto parent = nodes_.find(ParentOf(abs));
+  if (code == kDosOk && (parent == nodes_.end() || !parent->second.is_dir))
+    code = kDosPathNotFound;
+  auto existing = nodes_.find(abs);
+  if (code == kDosOk && existing != nodes_.end() &&
+      (existing->second.is_dir || (existing->second.permissions & 0200) == 0))
+    code = kDosAccessDenied;
+  if (code == kDosOk && injected == WriteFailure::kCreate) code = kDosAccessDenied;
+  if (code != kDosOk) {
+    *failure = WriteFailure::kCreate;
+    return code;
+  }
+  Node node;
+  node.record.Name = LastComponent(abs);
+  node.record.Attr = AttributesFromMode(S_IFREG | 0644, node.record.Name);
+  node.device = parent->second.device;
+  node.permissions = permissions == kDefaultPermissions ? 0644 : (permissions & 07777);
+  if (injected == WriteFailure::kWrite) contents = contents.substr(0, contents.size() / 2);
+  node.contents = std::string(contents);
+  node.record.Size = static_cast<int64_t>(node.contents.size());
+  nodes_[abs] = std::move(node);
+  if (injected == WriteFailure::kWrite || injected == WriteFailure::kClose) {
+    *failure = injected;
+    return kDosAccessDenied;
+  }
+  return kDosOk;
+}
+
+int FakeFileSystem::SyncDirectory(const std::string& dir) {
+  const std::string abs = Absolute(dir);
+  if (int code = Failure(abs)) return code;
+  synced_dirs.push_back(abs);
+  return kDosOk;
+}
+
+int FakeFileSystem::GetPermissions(const std::string& path, int* permissions) {
+  const std::string abs = Absolute(path);
+  if (int code = Failure(abs)) return code;
+  auto it = nodes_.find(abs);
+  if (it == nodes_.end()) return kDosFileNotFound;
+  *permissions = it->second.permissions;
+  return kDosOk;
 }
 
 }  // namespace kestra

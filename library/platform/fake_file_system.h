@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "library/platform/file_system.h"
 
@@ -31,6 +32,13 @@ class FakeFileSystem : public FileSystem {
   /// Makes every operation on path (and below it) fail with code. Listing
   /// the parent still shows path's entry.
   void FailPath(const std::string& path, int code);
+  /// Makes the next WriteFileDurably of path fail at step: at kCreate no
+  /// file is made, at kWrite the file keeps the first half of what was to
+  /// be written, at kClose all of it. kNone removes the failure.
+  void FailWrite(const std::string& path, WriteFailure step);
+  /// Directories given to SyncDirectory, in order.
+  std::vector<std::string> synced_dirs;
+
   /// Gives a path and everything below it the device number that DeviceOf
   /// reports (default 1); entries added later take their parent's.
   void SetDevice(const std::string& path, uint64_t device);
@@ -47,6 +55,10 @@ class FakeFileSystem : public FileSystem {
   int FreeSpace(const std::string& path, FreeSpaceInfo* info) override;
   int DeviceOf(const std::string& path, uint64_t* device) override;
   bool IsRealDirectory(const std::string& path) override;
+  int WriteFileDurably(const std::string& path, std::string_view contents,
+                       int permissions, WriteFailure* failure) override;
+  int SyncDirectory(const std::string& dir) override;
+  int GetPermissions(const std::string& path, int* permissions) override;
 
   /// The absolute, normalised form of path ("/a/b", "/" for the root).
   std::string Absolute(const std::string& path) const;
@@ -63,11 +75,13 @@ class FakeFileSystem : public FileSystem {
     FindRecord record;
     std::string contents;
     uint64_t device = 1;
+    int permissions = 0644;
   };
   int Failure(const std::string& abs) const;
 
   std::map<std::string, Node> nodes_;  // keyed by absolute path
   std::map<std::string, int> failures_;
+  std::map<std::string, WriteFailure> write_failures_;
   std::string cwd_ = "/";
 };
 

@@ -206,5 +206,41 @@ TEST(FakeFileSystem, CodesAgreeWithTheRealFileSystem) {
   ASSERT_EQ(system(("rm -rf '" + root + "'").c_str()), 0);
 }
 
+TEST(FakeFileSystem, WriteFileDurablyWithInjectedFailures) {
+  FakeFileSystem fs;
+  fs.AddFile("/d/f", "old");
+  WriteFailure failure;
+  ASSERT_EQ(fs.WriteFileDurably("/d/f", "new text", 0600, &failure), kDosOk);
+  EXPECT_EQ(fs.Contents("/d/f"), "new text");
+  int perms = 0;
+  ASSERT_EQ(fs.GetPermissions("/d/f", &perms), kDosOk);
+  EXPECT_EQ(perms, 0600);
+  struct Case {
+    WriteFailure step;
+    bool exists;
+    std::string contents;
+  };
+  for (const Case& c : {Case{WriteFailure::kCreate, false, ""},
+                        Case{WriteFailure::kWrite, true, "abcd"},
+                        Case{WriteFailure::kClose, true, "abcdefgh"}}) {
+    fs.FailWrite("/d/g", c.step);
+    EXPECT_NE(fs.WriteFileDurably("/d/g", "abcdefgh", kDefaultPermissions, &failure), kDosOk);
+    EXPECT_EQ(failure, c.step);
+    FindRecord rec;
+    EXPECT_EQ(fs.Stat("/d/g", &rec) == kDosOk, c.exists);
+    EXPECT_EQ(fs.Contents("/d/g"), c.contents);
+    fs.Remove("/d/g");
+    // The failure happens once.
+    ASSERT_EQ(fs.WriteFileDurably("/d/g", "ok", kDefaultPermissions, &failure), kDosOk);
+    fs.Remove("/d/g");
+  }
+  // A read-only file is not replaced; a missing directory is refused.
+  fs.AddFile("/d/ro", "x", 0, kAttrReadOnly);
+  EXPECT_EQ(fs.WriteFileDurably("/d/ro", "y", kDefaultPermissions, &failure), kDosAccessDenied);
+  EXPECT_EQ(fs.WriteFileDurably("/none/f", "y", kDefaultPermissions, &failure), kDosPathNotFound);
+  ASSERT_EQ(fs.SyncDirectory("/d"), kDosOk);
+  EXPECT_EQ(fs.synced_dirs, std::vector<std::string>{"/d"});
+}
+
 }  // namespace
 }  // namespace kestra

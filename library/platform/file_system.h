@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/platform/dos_types.h"
@@ -18,6 +19,17 @@ struct FreeSpaceInfo {
   uint64_t FreeBytes = 0;   ///< bytes available to the user
   uint64_t TotalBytes = 0;  ///< size of the file system
 };
+
+/// The step at which writing a whole file failed.
+enum class WriteFailure {
+  kNone,    ///< nothing failed
+  kCreate,  ///< the file could not be created
+  kWrite,   ///< writing (or flushing to the disk) failed
+  kClose,   ///< closing failed
+};
+
+/// Permission bits that ask for the default of a new file.
+constexpr int kDefaultPermissions = -1;
 
 /// Interface to the file system. Every operation answers with a DOS error
 /// code (kDosOk on success). Paths are native: "/" separates, case is kept.
@@ -68,6 +80,34 @@ class FileSystem {
 
   /// Tells whether path is a real directory, not a symbolic link to one.
   virtual bool IsRealDirectory(const std::string& path) = 0;
+
+  /// Creates the regular file path (replacing a regular file of that name,
+  /// never following a symbolic link), writes contents, flushes them to
+  /// the disk and closes the file. permissions (07777 bits) are given to
+  /// the file, or the default for a new file with kDefaultPermissions. On
+  /// failure *failure names the step that failed; a file already created
+  /// stays for the caller to remove. A file system that cannot write files
+  /// refuses with kDosAccessDenied.
+  virtual int WriteFileDurably(const std::string& path,
+                               std::string_view contents, int permissions,
+                               WriteFailure* failure) {
+    (void)path, (void)contents, (void)permissions;
+    *failure = WriteFailure::kCreate;
+    return kDosAccessDenied;
+  }
+
+  /// Flushes the entries of directory dir (renames, new and removed files)
+  /// to the disk.
+  virtual int SyncDirectory(const std::string& dir) {
+    (void)dir;
+    return kDosAccessDenied;
+  }
+
+  /// The permission bits (07777) of path.
+  virtual int GetPermissions(const std::string& path, int* permissions) {
+    (void)path, (void)permissions;
+    return kDosAccessDenied;
+  }
 };
 
 }  // namespace kestra

@@ -283,4 +283,66 @@ bool RealFileSystem::IsRealDirectory(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+int RealFileSystem::WriteFileDurably(const std::string& path,
+                                     std::string_view contents,
+                                     int permissions, WriteFailure* failure) {
+  *failure = WriteFailure::kCreate;
+  const mode_t mode = permissions == kDefaultPermissions
+                          ? mode_t(0666)
+                          : mode_t(permissions & 07777);
+  // O_NOFOLLOW: a symbolic link under the file's name is never written
+  // through.
+  const int fd = open(path.c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+  if (fd < 0) return FileError(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return kDosAccessDenied;
+  }
+  *failure = WriteFailure::kWrite;
+  // The umask does not apply to the permissions of a file that replaces
+  // another: they are set exactly.
+  if (permissions != kDefaultPermissions && fchmod(fd, mode) != 0) {
+    const int err = errno;
+    close(fd);
+    return FileError(err);
+  }
+  size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      close(fd);
+      return FileError(err);
+    }
+    done += size_t(n);
+  }
+  if (fsync(fd) != 0) {
+    const int err = errno;
+    close(fd);
+    return FileError(err);
+  }
+  *failure = WriteFailure::kClose;
+  if (close(fd) != 0) return FileError(errno);
+  *failure = WriteFailure::kNone;
+  return kDosOk;
+}
+
+int RealFileSystem::SyncDirectory(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  const int result = fsync(fd) == 0 ? kDosOk : DosErrorFromErrno(errno);
+  close(fd);
+  return result;
+}
+
+int RealFileSystem::GetPermissions(const std::string& path, int* permissions) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return FileError(errno);
+  *permissions = int(st.st_mode & 07777);
+  return kDosOk;
+}
+
 }  // namespace kestra

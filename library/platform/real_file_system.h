@@ -24,6 +24,10 @@ class RealFileSystem : public FileSystem {
   int FreeSpace(const std::string& path, FreeSpaceInfo* info) override;
   int DeviceOf(const std::string& path, uint64_t* device) override;
   bool IsRealDirectory(const std::string& path) override;
+  int WriteFileDurably(const std::string& path, std::string_view contents,
+                       int permissions, WriteFailure* failure) override;
+  int SyncDirectory(const std::string& dir) override;
+  int GetPermissions(const std::string& path, int* permissions) override;
 };
 
 /// Maps an errno value to the nearest DOS error code: ENOENT and ENOTDIR

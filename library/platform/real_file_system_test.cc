@@ -289,6 +289,41 @@ TEST_F(RealFileSystemTest, FreeSpaceDeviceAndRealDirectories) {
   EXPECT_FALSE(fs_.IsRealDirectory(Path("missing")));
 }
 
+TEST_F(RealFileSystemTest, WriteFileDurablyReplacesWithExactPermissions) {
+  RealFileSystem fs;
+  WriteFailure failure;
+  ASSERT_EQ(fs.WriteFileDurably(Path("f"), "first", kDefaultPermissions, &failure), kDosOk);
+  EXPECT_EQ(failure, WriteFailure::kNone);
+  ASSERT_EQ(fs.WriteFileDurably(Path("f"), "new", 0640, &failure), kDosOk);
+  std::string contents;
+  ASSERT_EQ(fs.ReadFile(Path("f"), &contents), kDosOk);
+  EXPECT_EQ(contents, "new");
+  int perms = 0;
+  ASSERT_EQ(fs.GetPermissions(Path("f"), &perms), kDosOk);
+  EXPECT_EQ(perms, 0640);
+  // A read-only file given as the permissions of a new one still gets
+  // its contents.
+  ASSERT_EQ(fs.WriteFileDurably(Path("g"), "ro", 0444, &failure), kDosOk);
+  ASSERT_EQ(fs.ReadFile(Path("g"), &contents), kDosOk);
+  EXPECT_EQ(contents, "ro");
+  EXPECT_EQ(fs.SyncDirectory(dir_), kDosOk);
+  EXPECT_NE(fs.SyncDirectory(Path("missing")), kDosOk);
+}
+
+TEST_F(RealFileSystemTest, WriteFileDurablyNeverWritesThroughALink) {
+  RealFileSystem fs;
+  Write("target", "keep");
+  ASSERT_EQ(symlink(Path("target").c_str(), Path("link").c_str()), 0);
+  WriteFailure failure;
+  EXPECT_NE(fs.WriteFileDurably(Path("link"), "x", kDefaultPermissions, &failure), kDosOk);
+  EXPECT_EQ(failure, WriteFailure::kCreate);
+  std::string contents;
+  ASSERT_EQ(fs.ReadFile(Path("target"), &contents), kDosOk);
+  EXPECT_EQ(contents, "keep");
+  EXPECT_NE(fs.WriteFileDurably(Path("nodir/f"), "x", kDefaultPermissions, &failure), kDosOk);
+  EXPECT_EQ(failure, WriteFailure::kCreate);
+}
+
 TEST(DosErrorFromErrno, MapsTheCommonCodes) {
   struct Case {
     int err;

@@ -1,0 +1,45 @@
+// Loading the current directory into the editor's list, and writing its
+// descriptions back to the description file with a backup that is erased
+// only once the new file is safely on the disk.
+#ifndef KESTRA_EDITOR_LOAD_SAVE_H_
+#define KESTRA_EDITOR_LOAD_SAVE_H_
+
+#include <string>
+
+namespace kestra {
+
+struct Editor;
+struct FileRecord;
+
+/// Loads the current directory into CurrentList, with the progress text
+/// and the warnings for a cut list and over-long descriptions; clears
+/// modified and the position.
+void LoadDirectory(Editor* e);
+
+/// The warning for a list that stopped early (too many files, or out of
+/// memory), when it did.
+void ShowListStatusWarning(Editor* e);
+/// The warning for descriptions cut on reading, when there were any.
+void ShowDescTooLongWarning(Editor* e);
+
+/// Appends the line of one record; tells whether a line was written.
+bool WriteEntryLine(const FileRecord& record, std::string* out);
+
+/// The backup's name for a description file name: the extension's letters
+/// ION become OLD in the same case ("DESCRIPT.OLD", "descript.old").
+std::string BackupName(const std::string& desc_file_name);
+
+/// Writes the description file of the current directory from CurrentList:
+/// the old file is renamed to the backup, the new one written and flushed
+/// to the disk with the old permission bits, then the backup is erased. A
+/// list without lines erases the file. On any failure the old file is put
+/// back under its name and modified stays set. Tells whether it saved.
+bool SaveDescriptions(Editor* e);
+
+/// Asks whether to save (unless saving without asking) and saves on Y, by
+/// key or left button; N (key or right button) leaves modified set.
+void AskAndSave(Editor* e);
+
+}  // namespace kestra
+
+#endif  // KESTRA_EDITOR_LOAD_SAVE_H_

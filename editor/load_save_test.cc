@@ -1,0 +1,265 @@
+#include "editor/load_save.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editor/browser.h"
+#include "editor/editor_test_support.h"
+
+namespace kestra {
+namespace {
+
+class LoadSaveTest : public ::testing::Test {
+ protected:
+  LoadSaveTest() {
+    h.fs.AddFile("/data/b.txt", "bb");
+    h.fs.AddFile("/data/a.txt", "a");
+    h.fs.AddFile("/data/c.txt", "ccc");
+    h.fs.AddFile("/data/.profile", "");
+    e.screen.InitScreen();
+  }
+  void Load() {
+    LoadDirectory(&e);
+    DrawList(&e);
+  }
+  FileRecord* Find(const std::string& name) {
+    const int i = e.CurrentList->FirstThat(
+        [&](const FileRecord& r) { return r.FullName() == name; });
+    return i < 0 ? nullptr : e.CurrentList->At(i);
+  }
+  EditorHarness h;
+  Editor& e = h.editor;
+};
+
+TEST_F(LoadSaveTest, SaveWritesTheListOrderAndErasesTheBackup) {
+  h.fs.AddFile("/data/DESCRIPT.ION",
+               "a.txt first\r\nc.txt third\x04prog info\r\n.profile kept\r\n"
+               "gone.txt dropped\r\n");
+  e.listSettings.SortCriterion = kSortRevName;
+  Load();
+  Find("b.txt")->AssignDesc("  second\t");
+  e.modified = true;
+  ASSERT_TRUE(SaveDescriptions(&e));
+  EXPECT_EQ(h.fs.Contents("/data/DESCRIPT.ION"),
+            "c.txt third\x04prog info\r\nb.txt second\r\na.txt first\r\n"
+            ".profile kept\r\n");
+  FindRecord rec;
+  EXPECT_EQ(h.fs.Stat("/data/DESCRIPT.OLD", &rec), kDosFileNotFound);
+  EXPECT_FALSE(e.modified);
+  EXPECT_FALSE(h.fs.synced_dirs.empty());
+  EXPECT_EQ(h.term.RowText(25).substr(69, 4), "\xC4\xC4\xC4\xC4");
+}
+
+TEST_F(LoadSaveTest, NoLinesErasesTheFileAndLeavesNoBackup) {
+  h.fs.AddFile("/data/DESCRIPT.ION", "a.txt first\r\nb.txt \x04only info\r\n");
+  Load();
+  Find("a.txt")->AssignDesc("");
+  ASSERT_TRUE(SaveDescriptions(&e));
+  FindRecord rec;
+  EXPECT_EQ(h.fs.Stat("/data/DESCRIPT.ION", &rec), kDosFileNotFound);
+  EXPECT_EQ(h.fs.Stat("/data/DESCRIPT.OLD", &rec), kDosFileNotFound);
+}
+
+TEST_F(LoadSaveTest, NameCaseIsKeptAndANewFileIsLowerCase) {
+  struct Case {
+    std::string existing;  // empty: none
+    std::string saved;
+  };
+  for (const Case& c : {Case{"DESCRIPT.ION", "DESCRIPT.ION"},
+                        Case{"descript.ion", "descript.ion"},
+                        Case{"Descript.Ion", "Descript.Ion"}, Case{"", "descript.ion"}}) {
+    EditorHarness x;
+    x.fs.AddFile("/data/a.txt", "a");
+    if (!c.existing.empty()) x.fs.AddFile("/data/" + c.existing, "a.txt old\r\n");
+    x.editor.screen.InitScreen();
+    LoadDirectory(&x.editor);
+    x.editor.CurrentList->At(2)->AssignDesc("new");
+    ASSERT_TRUE(SaveDescriptions(&x.editor));
+    std::vector<FindRecord> entries;
+    x.fs.ListDirectory("/data", &entries);
+    std::vector<std::string> names;
+    for (const FindRecord& r : entries) names.push_back(r.Name);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {".", "..", c.saved, "a.txt"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(x.fs.Contents("/data/" + c.saved), "a.txt new\r\n");
+  }
+}
+
+TEST(BackupNameTest, SameCaseAsTheFile) {
+  EXPECT_EQ(BackupName("DESCRIPT.ION"), "DESCRIPT.OLD");
+  EXPECT_EQ(BackupName("descript.ion"), "descript.old");
+  EXPECT_EQ(BackupName("Descript.Ion"), "Descript.Old");
+  EXPECT_EQ(BackupName("dEsCrIpT.iOn"), "dEsCrIpT.oLd");
+}
+
+TEST_F(LoadSaveTest, PermissionBitsAreKept) {
+  h.fs.AddFile("/data/DESCRIPT.ION", "a.txt old\r\n", 0, kAttrReadOnly);
+  Load();
+  Find("a.txt")->AssignDesc("new");
+  ASSERT_TRUE(SaveDescriptions(&e));
+  int perms = 0;
+  ASSERT_EQ(h.fs.GetPermissions("/data/DESCRIPT.ION", &perms), kDosOk);
+  EXPECT_EQ(perms, 0444);
+  EXPECT_EQ(h.fs.Contents("/data/DESCRIPT.ION"), "a.txt new\r\n");
+}
+
+TEST_F(LoadSaveTest, FailedWritesKeepTheOldFileAndTheEditIndicator) {
+  for (WriteFailure step : {WriteFailure::kCreate, WriteFailure::kWrite,
+                            WriteFailure::kClose}) {
+    EditorHarness x;
+    x.fs.AddFile("/data/a.txt", "a");
+    x.fs.AddFile("/data/DESCRIPT.ION", "a.txt old text\r\n");
+    x.editor.screen.InitScreen();
+    LoadDirectory(&x.editor);
+    x.editor.CurrentList->At(2)->AssignDesc("a much longer new text");
+    x.editor.modified = true;
+    x.fs.FailWrite("/data/DESCRIPT.ION", step);
+    x.term.PushSnapshot();
+    x.term.PushKey(kKeyEsc);
+    EXPECT_FALSE(SaveDescriptions(&x.editor));
+    EXPECT_EQ(x.fs.Contents("/data/DESCRIPT.ION"), "a.txt old text\r\n") << int(step);
+    FindRecord rec;
+    EXPECT_EQ(x.fs.Stat("/data/DESCRIPT.OLD", &rec), kDosFileNotFound);
+    EXPECT_TRUE(x.editor.modified);
+    EXPECT_NE(x.term.snapshots.at(0).rows[24].find("Unable to write DESCRIPT.ION !"),
+              std::string::npos);
+    EXPECT_EQ(x.term.RowText(25).substr(69, 4), "Edit");
+    EXPECT_EQ(x.term.At(70, 25).fg, 12);
+  }
+}
+
+TEST_F(LoadSaveTest, StaleBackupIsLeftAlone) {
+  h.fs.AddFile("/data/DESCRIPT.ION", "a.txt current\r\n");
+  h.fs.AddFile("/data/DESCRIPT.OLD", "a.txt older\r\n");
+  Load();
+  Find("a.txt")->AssignDesc("newest");
+  ASSERT_TRUE(SaveDescriptions(&e));
+  EXPECT_EQ(h.fs.Contents("/data/DESCRIPT.ION"), "a.txt newest\r\n");
+  EXPECT_EQ(h.fs.Contents("/data/DESCRIPT.OLD"), "a.txt older\r\n");
+}
+
+TEST_F(LoadSaveTest, LowFreeSpaceWarnsAndSavesAnyway) {
+  h.fs.free_space.FreeBytes = 42 * 5 - 1;  // ".", "..", a, b, c
+  Load();
+  Find("a.txt")->AssignDesc("x");
+  h.term.PushSnapshot();
+  h.term.PushKey(' ');
+  ASSERT_TRUE(SaveDescriptions(&e));
+  EXPECT_NE(h.term.snapshots.at(0).rows[24].find(
+                "Probably out of disk space. Nevertheless trying to save DESCRIPT.ION..."),
+            std::string::npos);
+  EXPECT_EQ(h.fs.Contents("/data/descript.ion"), "a.txt x\r\n");
+}
+
+TEST_F(LoadSaveTest, ListStatusWarnings) {
+  Load();
+  struct Case {
+    uint8_t status;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{kListTooManyFiles,
+             "Warning! Too many files in directory, description file will be "
+             "truncated! (Key)"},
+        Case{kListOutOfMemory,
+             "Warning! Out of memory, description file will be truncated! (Key)"}}) {
+    e.CurrentList->Status = c.status;
+    h.term.PushSnapshot();
+    h.term.PushKey(' ');
+    ShowListStatusWarning(&e);
+    const auto& shot = h.term.snapshots.back();
+    EXPECT_NE(shot.rows[24].find(c.text), std::string::npos);
+    EXPECT_EQ(shot.rows[2], std::string(80, ' '));
+  }
+  e.CurrentList->Status = kListComplete;
+  ShowListStatusWarning(&e);  // no wait: the script is empty
+}
+
+TEST_F(LoadSaveTest, ScanningText) {
+  h.fs.FailPath("/data", kDosNotReady);  // the list stays empty: no redraw
+  LoadDirectory(&e);
+  const std::string text = "Scanning directory /data ..... please wait.";
+  EXPECT_EQ(h.term.RowText(25), std::string((80 - 39 - 5) / 2, ' ') + text +
+                                    std::string(80 - 18 - text.size(), ' '));
+}
+
+class AskTest : public LoadSaveTest {
+ protected:
+  void Ask() {
+    Load();
+    Find("a.txt")->AssignDesc("asked");
+    e.modified = true;
+    AskAndSave(&e);
+  }
+  bool Saved() { return h.fs.Contents("/data/descript.ion") == "a.txt asked\r\n"; }
+};
+
+TEST_F(AskTest, KeyYes) {
+  h.term.PushSnapshot();
+  h.term.PushKey('x');
+  h.term.PushKey(kKeyEsc);
+  h.term.PushKey('y');
+  Ask();
+  EXPECT_TRUE(Saved());
+  EXPECT_FALSE(e.modified);
+  const std::string q = "Descriptions have been edited. Shall they be saved (Y/N) ?";
+  EXPECT_EQ(h.term.snapshots.at(0).rows[24],
+            std::string(11, ' ') + q + std::string(11, ' '));
+}
+
+TEST_F(AskTest, KeyNo) {
+  h.term.PushKey('N');
+  Ask();
+  EXPECT_FALSE(Saved());
+  EXPECT_TRUE(e.modified);
+  EXPECT_EQ(h.term.RowText(25).substr(68, 3), "? N");
+}
+
+TEST_F(AskTest, LeftButtonSaves) {
+  e.mouse.MouseReset();
+  h.term.PushMotion(50, 0);
+  h.term.PushRelease(0);
+  Ask();
+  EXPECT_TRUE(Saved());
+}
+
+TEST_F(AskTest, RightButtonWinsOverLeft) {
+  e.mouse.MouseReset();
+  h.term.PushRelease(0);
+  h.term.PushRelease(1);
+  // Both releases are seen in one look when they arrive before it.
+  h.term.TakeNonKeyEvents();
+  Load();
+  Find("a.txt")->AssignDesc("asked");
+  e.modified = true;
+  AskAndSave(&e);
+  EXPECT_FALSE(Saved());
+  EXPECT_TRUE(e.modified);
+}
+
+TEST_F(AskTest, DontAskSavesAtOnce) {
+  e.askBeforeSaving = false;
+  Ask();
+  EXPECT_TRUE(Saved());
+}
+
+TEST(BrowserExitTest, EscAsksAltQDoesNot) {
+  for (uint16_t key : {kKeyEsc, kKeyAltQ}) {
+    EditorHarness x;
+    x.fs.AddFile("/data/a.txt", "a");
+    x.editor.screen.InitScreen();
+    LoadDirectory(&x.editor);
+    DrawList(&x.editor);
+    x.editor.modified = true;
+    x.term.PushKey(key);
+    x.term.PushKey('n');
+    RunBrowser(&x.editor);
+    EXPECT_EQ(x.term.Pending(), key == kKeyEsc ? 0u : 1u);
+  }
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,144 @@
+// Kills a save at every step and checks that the previous or the new
+// descriptions are always complete in DESCRIPT.ION or DESCRIPT.OLD.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "editor/editor.h"
+#include "editor/load_save.h"
+#include "library/platform/environment.h"
+#include "library/platform/real_file_system.h"
+#include "library/terminal/memory_terminal.h"
+
+namespace kestra {
+namespace {
+
+// The real file system, with the process killed at one chosen point: just
+// before or just after a change to the disk, or halfway through writing.
+class KillingFileSystem : public RealFileSystem {
+ public:
+  explicit KillingFileSystem(int kill_at) : kill_at_(kill_at) {}
+
+  int Rename(const std::string& from, const std::string& to) override {
+    Point();
+    const int r = RealFileSystem::Rename(from, to);
+    Point();
+    return r;
+  }
+  int Remove(const std::string& path) override {
+    Point();
+    const int r = RealFileSystem::Remove(path);
+    Point();
+    return r;
+  }
+  int SetAttributes(const std::string& path, uint8_t attr) override {
+    Point();
+    const int r = RealFileSystem::SetAttributes(path, attr);
+    Point();
+    return r;
+  }
+  int SyncDirectory(const std::string& dir) override {
+    Point();
+    const int r = RealFileSystem::SyncDirectory(dir);
+    Point();
+    return r;
+  }
+  int WriteFileDurably(const std::string& path, std::string_view contents,
+                       int permissions, WriteFailure* failure) override {
+    Point();
+    if (step_++ == kill_at_) {
+      // Killed halfway: the file holds the first half.
+      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0 && write(fd, contents.data(), contents.size() / 2) < 0) _exit(4);
+      raise(SIGKILL);
+    }
+    const int r = RealFileSystem::WriteFileDurably(path, contents, permissions, failure);
+    Point();
+    return r;
+  }
+
+ private:
+  void Point() {
+    if (step_++ == kill_at_) raise(SIGKILL);
+  }
+  int kill_at_;
+  int step_ = 0;
+};
+
+std::string Slurp(const std::string& path, bool* exists) {
+  std::ifstream in(path, std::ios::binary);
+  *exists = bool(in);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(SaveCrashTest, EveryKillLeavesCompleteContents) {
+  char dir_template[] = "/tmp/quillet-crash-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  const std::string old_text = "a.txt the old first\r\nb.txt the old second\r\n";
+  const std::string new_text = "a.txt the new first line\r\nb.txt the old second\r\n";
+  WriteFile(dir + "/a.txt", "a");
+  WriteFile(dir + "/b.txt", "b");
+
+  int kills = 0;
+  for (int kill_at = 0; kill_at < 100; ++kill_at) {
+    unlink((dir + "/DESCRIPT.OLD").c_str());
+    WriteFile(dir + "/DESCRIPT.ION", old_text);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(5);
+      KillingFileSystem fs(kill_at);
+      FakeEnvironment env;
+      MemoryTerminal term;
+      Editor e(&term, &fs, &env);
+      e.screen.InitScreen();
+      LoadDirectory(&e);
+      for (int i = 0; i < e.CurrentList->Count(); ++i)
+        if (e.CurrentList->At(i)->FullName() == "a.txt")
+          e.CurrentList->At(i)->AssignDesc("the new first line");
+      _exit(SaveDescriptions(&e) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    bool ion_exists, old_exists;
+    const std::string ion = Slurp(dir + "/DESCRIPT.ION", &ion_exists);
+    const std::string old = Slurp(dir + "/DESCRIPT.OLD", &old_exists);
+    if (WIFSIGNALED(status)) {
+      ASSERT_EQ(WTERMSIG(status), SIGKILL);
+      ++kills;
+      const bool ion_whole = ion_exists && (ion == old_text || ion == new_text);
+      const bool old_whole = old_exists && (old == old_text || old == new_text);
+      EXPECT_TRUE(ion_whole || old_whole) << "killed at step " << kill_at;
+      continue;
+    }
+    // The save ran to its end: the new file, and no backup.
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ion, new_text);
+    EXPECT_FALSE(old_exists);
+    break;
+  }
+  EXPECT_GE(kills, 8);  // rename, write (before, halfway, after), syncs, erase
+  for (const char* name : {"a.txt", "b.txt", "DESCRIPT.ION", "DESCRIPT.OLD"})
+    unlink((dir + "/" + name).c_str());
+  rmdir(dir.c_str());
+}
+
+}  // namespace
+}  // namespace kestra

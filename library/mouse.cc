@@ -1,0 +1,43 @@
+#include "library/mouse.h"
+
+#include "library/settings.h"
+#include "library/terminal/terminal.h"
+
+namespace kestra {
+
+void Mouse::ReadMouseSettings(const SettingsStore& settings) {
+  vMickeysPerKey = settings.GetNumber("mouse", "vmickeysperkeypress", 2);
+  hMickeysPerKey = settings.GetNumber("mouse", "hmickeysperkeypress", 2);
+  useMouse = settings.GetChar("mouse", "usemouse", 'y') == 'y';
+}
+
+void Mouse::MouseReset() { mousePresent = terminal_->ResetMouse(true); }
+
+void Mouse::MouseOff() {
+  terminal_->ResetMouse(false);
+  mousePresent = false;
+}
+
+int Mouse::ReadButtonReleases(int button) {
+  return terminal_->ReadButtonReleases(button);
+}
+
+void Mouse::ReadMouseMotion(int* horizontal, int* vertical) {
+  terminal_->ReadMouseMotion(horizontal, vertical);
+}
+
+uint16_t Mouse::TranslateMouse() {
+  int h = 0;
+  int v = 0;
+  ReadMouseMotion(&h, &v);
+  if (v > vMickeysPerKey) return 0x5000;
+  if (v < -vMickeysPerKey) return 0x4800;
+  if (h > hMickeysPerKey) return 0x4D00;
+  if (h < -hMickeysPerKey) return 0x4B00;
+  uint16_t key = 0;
+  if (ReadButtonReleases(0) > 0) key = 0x1C0D;
+  if (ReadButtonReleases(1) > 0) key = 0x011B;
+  return key;
+}
+
+}  // namespace kestra

@@ -1,0 +1,266 @@
+#include "library/screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "library/format_str.h"
+#include "library/mouse.h"
+#include "library/platform/environment.h"
+#include "library/settings.h"
+#include "library/terminal/terminal.h"
+#include "library/text_helpers.h"
+#include "library/version.h"
+
+namespace kestra {
+namespace {
+
+constexpr char kLineChar = '\xC4';
+constexpr size_t kMaxCommand = 79;
+
+// The help screen below its two centred title rows.
+struct HelpRow {
+  int row;
+  const char* text;
+};
+constexpr HelpRow kHelpRows[] = {
+    {4, "\x18\x19\x1B\x1A, PgUp, PgDn, Home, End: Moves bar & cursor"},
+    {5, "Ctrl-PgUp/Ctrl-PgDn:         Moves to first/last line"},
+    {6, "Ctrl-Left/Ctrl-Right:        Moves to previous/next word"},
+    {7, "Ctrl-Home/Ctrl-End:          Deletes from cursor to start/end of line"},
+    {8, "Backspace/DEL:               Deletes character before/under cursor"},
+    {10, "INS:                         Toggles from insert mode to overwrite mode"},
+    {11, "Alt-D:                       Deletes current description"},
+    {12, "Alt-C:                       Copy current description to buffer"},
+    {13, "Alt-M or Alt-T:              Move current description to buffer"},
+    {14, "Alt-P:                       Paste buffer to current description"},
+    {15, "Alt-S or Shift-F10:          Shell to (4)DOS"},
+    {16, "Alt-X (Alt-Q), ESC:          Exit (quit) program (Alt-X stays in current dir)"},
+    {17, "F3 or Alt-V, (Alt-E):        View (edit) highlighted file"},
+    {18, "F4 (F5) or ENTER on dir/..:  Change to highlighted/parent directory"},
+    {19, "F6 or Alt-L:                 Change drive"},
+    {21, "Ctrl-N/Ctrl-E/Ctrl-S/Ctrl-D: sort current directory (Name/Ext/Size/Date)"},
+    {22, "Ctrl-R Ctrl-N/E/S/D:         reverse sort directory (Name/Ext/Size/Date)"},
+};
+
+std::string RightAligned(long value, int width) {
+  const std::string digits = std::to_string(value);
+  const std::string format = "%" + std::to_string(width) + "s";
+  return FormatStr(format, {digits});
+}
+
+// Column where a text of length starts when centred on the screen.
+int CentredColumn(int columns, size_t length) {
+  return std::max(1, (columns - int(length)) / 2);
+}
+
+// A banner line centred within a line of 65 characters.
+std::string BannerField(std::string_view text) {
+  std::string line = CutTo(text, 65);
+  line.insert(0, (65 - line.size()) / 2, ' ');
+  return line;
+}
+
+}  // namespace
+
+std::string BannerLine() {
+  return std::string("QUILLET ") + kVersion + "  " + kCopyright;
+}
+
+const char kCreditsLine[] = "Screen and keyboard through ncursesw, by the ncurses authors";
+
+ScreenColours DefaultColours(bool mono) {
+  if (!mono) return ScreenColours();
+  ScreenColours c;
+  c.dirfg = 15;
+  c.statusfg = 0;
+  c.statusbg = 7;
+  c.selectfg = 0;
+  c.selectbg = 7;
+  c.highfg = 7;
+  c.normfg = 7;
+  c.normbg = 0;
+  c.warnfg = 0;
+  c.warnbg = 15;
+  return c;
+}
+
+uint16_t CursorShapeFromPercent(int p) {
+  const long n = long(p) * 7;
+  const long nearest = n >= 0 ? (n * 2 + 100) / 200 : -((-n * 2 + 100) / 200);
+  return uint16_t((7 - nearest) * 256 + 7);
+}
+
+void Screen::InitScreen() {
+  frameTitle = FillStr(kLineChar, 11);
+  savedCursorShape = terminal_->CursorShape();
+  ReadScreenSize();
+  monoDisplay = false;
+}
+
+void Screen::ReadScreenSize() {
+  screenRows = std::max(terminal_->Rows(), 1);
+  screenColumns = std::max(terminal_->Columns(), 1);
+  pageStep = std::max(screenRows - 4, 0);
+  frameLine = FillStr(kLineChar, size_t(screenColumns - 1));
+}
+
+void Screen::ReadColourSettings(const SettingsStore& settings, bool mono) {
+  const ScreenColours d = DefaultColours(mono);
+  const char* section = mono ? "monodisplay" : "colordisplay";
+  colours.dirfg = settings.GetColour(section, "dirfg", d.dirfg);
+  colours.statusfg = settings.GetColour(section, "statusfg", d.statusfg);
+  colours.statusbg = settings.GetColour(section, "statusbg", d.statusbg);
+  colours.selectfg = settings.GetColour(section, "selectfg", d.selectfg);
+  colours.selectbg = settings.GetColour(section, "selectbg", d.selectbg);
+  colours.highfg = settings.GetColour(section, "highfg", d.highfg);
+  colours.normfg = settings.GetColour(section, "normfg", d.normfg);
+  colours.normbg = settings.GetColour(section, "normbg", d.normbg);
+  colours.warnfg = settings.GetColour(section, "warnfg", d.warnfg);
+  colours.warnbg = settings.GetColour(section, "warnbg", d.warnbg);
+}
+
+void Screen::ReadViewerSettings(const SettingsStore& settings,
+                                const Environment& env) {
+  std::string viewer = env.Get("PAGER");
+  if (viewer.empty()) viewer = "less";
+  std::string editor = env.Get("VISUAL");
+  if (editor.empty()) editor = env.Get("EDITOR");
+  if (editor.empty()) editor = "vi";
+  viewerCommand =
+      CutTo(settings.GetStringKeepCase("generaldisplay", "viewer", viewer), kMaxCommand);
+  editorCommand =
+      CutTo(settings.GetStringKeepCase("generaldisplay", "editor", editor), kMaxCommand);
+
+  int p = settings.GetNumber("", "cursorover", 100);
+  if (p == 100) p = settings.GetNumber("primary", "cursorover", 100);
+  overCursorShape = CursorShapeFromPercent(p);
+  p = settings.GetNumber("", "cursorins", 10);
+  if (p == 10) p = settings.GetNumber("primary", "cursorins", 10);
+  insCursorShape = CursorShapeFromPercent(p);
+}
+
+uint16_t Screen::ReadKeyCode() {
+  terminal_->Flush();
+  uint16_t code = terminal_->ReadKey();
+  if (code < 0x100) {
+    if (code == 0x1B) code = 0x011B;
+    else if (code == 0x0D) code = 0x1C0D;
+    else if (code == 0x08) code = 0x0E08;
+  }
+  return code;
+}
+
+void Screen::WaitKeyOrClick() {
+  terminal_->Flush();
+  for (;;) {
+    if (terminal_->KeyWaiting()) {
+      ReadKeyCode();
+      return;
+    }
+    if (mouse_ != nullptr && mouse_->mousePresent) {
+      const int left = mouse_->ReadButtonReleases(0);
+      const int right = mouse_->ReadButtonReleases(1);
+      if (left > 0 || right > 0) return;
+    }
+    terminal_->WaitForInput();
+  }
+}
+
+void Screen::ShowMessage(std::string_view text, bool buffer, bool edit) {
+  terminal_->SetForeground(colours.warnfg);
+  terminal_->SetBackground(colours.warnbg);
+  terminal_->GoTo(1, screenRows);
+  if (int(text.size()) < screenColumns - 1)
+    terminal_->Write(FillStr(' ', size_t(screenColumns - int(text.size())) / 2));
+  terminal_->Write(text);
+  terminal_->ClearToEndOfRow();
+  WaitKeyOrClick();
+  DrawBottomLine(true, buffer, edit, false);
+}
+
+void Screen::ShowStatusText(std::string_view text, int centre_length) {
+  terminal_->SetForeground(colours.statusfg);
+  terminal_->SetBackground(colours.statusbg);
+  terminal_->GoTo(1, screenRows);
+  const int blanks = (screenColumns - centre_length) / 2;
+  if (blanks > 0) terminal_->Write(FillStr(' ', size_t(blanks)));
+  terminal_->Write(text);
+  terminal_->ClearToEndOfRow();
+  terminal_->Flush();
+}
+
+void Screen::DrawBottomLine(bool redraw, bool buffer, bool edit, bool r) {
+  const int saved = terminal_->TextAttr();
+  terminal_->SetBackground(colours.normbg);
+  if (redraw) {
+    terminal_->SetForeground(colours.normfg);
+    terminal_->GoTo(1, screenRows);
+    terminal_->ClearToEndOfRow();
+    terminal_->GoTo(1, screenRows);
+    terminal_->Write(frameLine);
+    terminal_->GoTo(3, screenRows);
+    terminal_->Write(frameTitle);
+  }
+  terminal_->GoTo(BufColumn(), screenRows);
+  terminal_->SetForeground(buffer ? colours.highfg : colours.normfg);
+  terminal_->Write(buffer ? "Buf" : FillStr(kLineChar, 3));
+  terminal_->GoTo(EditColumn(), screenRows);
+  terminal_->SetForeground(edit ? colours.highfg : colours.normfg);
+  terminal_->Write(edit ? "Edit" : FillStr(kLineChar, 4));
+  terminal_->GoTo(RColumn(), screenRows);
+  terminal_->SetForeground(r ? colours.highfg : colours.normfg);
+  terminal_->Write(r ? "R" : FillStr(kLineChar, 1));
+  terminal_->SetTextAttr(saved);
+}
+
+void Screen::DrawScreen(int line, int count, int column, int length) {
+  terminal_->SetForeground(colours.normfg);
+  terminal_->SetBackground(colours.normbg);
+  terminal_->ClearScreen();
+  terminal_->SetForeground(colours.statusfg);
+  terminal_->SetBackground(colours.statusbg);
+  terminal_->GoTo(1, 1);
+  terminal_->Write("ESC exits \xB3 F1 Help \xB3 F2 Saves        \xB3 Line ");
+  terminal_->Write(RightAligned(line, 5) + " of " + RightAligned(count, 5) +
+                   ", Col " + RightAligned(column, 3) + " Length " +
+                   RightAligned(length, 3) + " ");
+  terminal_->ClearToEndOfRow();
+  DrawBottomLine(true, false, false, false);
+}
+
+void Screen::SetEditCursor(bool overstrike) {
+  terminal_->SetCursorShape(overstrike ? overCursorShape : insCursorShape);
+}
+
+void Screen::ShowHelp() {
+  terminal_->SetForeground(colours.normfg);
+  terminal_->SetBackground(colours.normbg);
+  terminal_->ClearScreen();
+  const std::string title = "QUILLET Help";
+  terminal_->SetForeground(colours.dirfg);
+  terminal_->GoTo(CentredColumn(screenColumns, title.size()), 1);
+  terminal_->Write(title);
+  terminal_->SetForeground(colours.normfg);
+  const std::string usage =
+      "USAGE:  QUILLET [-help] [-mono] [-dontask] [d:][/path]";
+  terminal_->GoTo(CentredColumn(screenColumns, usage.size()), 2);
+  terminal_->Write(usage);
+  for (const HelpRow& h : kHelpRows) {
+    if (h.row > screenRows) continue;
+    terminal_->GoTo(3, h.row);
+    terminal_->Write(h.text);
+  }
+  const int banner_column = CentredColumn(screenColumns, 65);
+  if (screenRows >= 24) {
+    terminal_->GoTo(banner_column, 24);
+    terminal_->Write(BannerField(BannerLine()));
+  }
+  if (screenRows >= 25) {
+    terminal_->GoTo(banner_column, 25);
+    terminal_->Write(BannerField(kCreditsLine));
+  }
+  terminal_->SetCursorShape(kHiddenCursor);
+  WaitKeyOrClick();
+}
+
+}  // namespace kestra

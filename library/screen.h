@@ -1,0 +1,110 @@
+// What the editor's screen looks like apart from the list: its size, the
+// ten colours, the cursor shapes, the viewer and editor commands, the
+// status row, the bottom frame row with its indicators, centred messages
+// that wait for a key or a click, the help screen, and reading one key.
+#ifndef KESTRA_LIBRARY_SCREEN_H_
+#define KESTRA_LIBRARY_SCREEN_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestra {
+
+class Environment;
+class Mouse;
+class SettingsStore;
+class Terminal;
+
+/// The ten configurable colours (0-15).
+struct ScreenColours {
+  int dirfg = 11;
+  int statusfg = 1;
+  int statusbg = 3;
+  int selectfg = 1;
+  int selectbg = 3;
+  int highfg = 12;
+  int normfg = 7;
+  int normbg = 1;
+  int warnfg = 14;
+  int warnbg = 3;
+};
+
+/// The colours used when no setting names one, for colour or monochrome.
+ScreenColours DefaultColours(bool mono);
+
+/// The cursor shape for a percentage of the cell height: (7 - the nearest
+/// whole number to p * 7 / 100, halves away from zero) * 256 + 7.
+uint16_t CursorShapeFromPercent(int p);
+
+/// The first banner line: name, version and copyright notice.
+std::string BannerLine();
+/// The credits line of the banner.
+extern const char kCreditsLine[];
+
+/// The screen part. Holds the terminal and mouse it draws and reads with.
+class Screen {
+ public:
+  Screen(Terminal* terminal, Mouse* mouse) : terminal_(terminal), mouse_(mouse) {}
+
+  /// Start-up: frame title (a plain line: no 4DOS runs here), the cursor
+  /// shape found, the screen size, the frame line.
+  void InitScreen();
+  /// Takes the terminal's size again (after a resize).
+  void ReadScreenSize();
+  /// Reads the colours from section "monodisplay" (mono) or "colordisplay".
+  void ReadColourSettings(const SettingsStore& settings, bool mono);
+  /// Reads the viewer and editor commands (defaults from $PAGER or less,
+  /// $VISUAL, $EDITOR or vi; settings keep their case) and the cursor
+  /// shapes.
+  void ReadViewerSettings(const SettingsStore& settings, const Environment& env);
+
+  /// Reads one key as a key code; ESC, Enter and Backspace carry their
+  /// scan codes however they were typed.
+  uint16_t ReadKeyCode();
+  /// Waits for a key (consumed) or a mouse button release.
+  void WaitKeyOrClick();
+  /// Centred message on the bottom row in the warning colours, a wait,
+  /// then the bottom row redrawn.
+  void ShowMessage(std::string_view text, bool buffer, bool edit);
+  /// The bottom frame row (when redraw) and its three indicators.
+  void DrawBottomLine(bool redraw, bool buffer, bool edit, bool r);
+  /// Clears the screen and draws the status row and the frame row.
+  void DrawScreen(int line, int count, int column, int length);
+  /// The overstrike or the insert cursor.
+  void SetEditCursor(bool overstrike);
+  /// The help screen; waits for a key or a click.
+  void ShowHelp();
+  /// Writes text on the bottom row in the status colours after blanks
+  /// that centre a text of centre_length, and clears the rest of the row.
+  void ShowStatusText(std::string_view text, int centre_length);
+
+  /// Column of the R indicator (68 on 80 columns), Edit (70) and Buf (76).
+  int RColumn() const { return screenColumns - 12; }
+  int EditColumn() const { return screenColumns - 10; }
+  int BufColumn() const { return screenColumns - 4; }
+
+  Terminal* terminal() const { return terminal_; }
+  Mouse* mouse() const { return mouse_; }
+
+  int screenColumns = 80;
+  int screenRows = 25;
+  int pageStep = 21;
+  bool monoDisplay = false;
+  uint16_t savedCursorShape = 0x0607;
+  std::string frameTitle;
+  std::string frameLine;
+  ScreenColours colours;
+  std::string viewerCommand;
+  std::string editorCommand;
+  uint16_t overCursorShape = 0x0007;
+  uint16_t insCursorShape = 0x0607;
+
+ private:
+  Terminal* terminal_;
+  Mouse* mouse_;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_SCREEN_H_

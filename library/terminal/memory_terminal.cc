@@ -1,0 +1,176 @@
+#include "library/terminal/memory_terminal.h"
+
+#include <algorithm>
+
+namespace kestra {
+
+MemoryTerminal::MemoryTerminal(int columns, int rows)
+    : columns_(std::max(columns, 1)), rows_(std::max(rows, 1)),
+      cells_(size_t(columns_) * size_t(rows_)) {}
+
+void MemoryTerminal::PushKey(uint16_t code, uint8_t shift) {
+  script_.push_back({Kind::kKey, code, shift});
+}
+
+void MemoryTerminal::PushMotion(int horizontal, int vertical) {
+  script_.push_back({Kind::kMotion, horizontal, vertical});
+}
+
+void MemoryTerminal::PushRelease(int button) {
+  script_.push_back({Kind::kRelease, button, 0});
+}
+
+void MemoryTerminal::PushSnapshot() { script_.push_back({Kind::kSnapshot, 0, 0}); }
+
+MemoryTerminal::Snapshot MemoryTerminal::TakeSnapshot() const {
+  Snapshot s;
+  s.columns = columns_;
+  for (int r = 1; r <= rows_; ++r) s.rows.push_back(RowText(r));
+  s.cells = cells_;
+  s.cursor_column = column_;
+  s.cursor_row = row_;
+  s.cursor_shape = shape_;
+  return s;
+}
+
+void MemoryTerminal::PushResize(int columns, int rows) {
+  script_.push_back({Kind::kResize, columns, rows});
+}
+
+std::string MemoryTerminal::RowText(int row) const {
+  std::string text;
+  if (row < 1 || row > rows_) return text;
+  for (int c = 1; c <= columns_; ++c) text += At(c, row).ch;
+  return text;
+}
+
+const MemoryTerminal::Cell& MemoryTerminal::At(int column, int row) const {
+  column = std::clamp(column, 1, columns_);
+  row = std::clamp(row, 1, rows_);
+  return cells_[size_t(row - 1) * size_t(columns_) + size_t(column - 1)];
+}
+
+void MemoryTerminal::GoTo(int column, int row) {
+  if (column < 1 || column > columns_ || row < 1 || row > rows_) return;
+  column_ = column;
+  row_ = row;
+}
+
+void MemoryTerminal::SetForeground(int colour) { fg_ = uint8_t(colour & 15); }
+
+void MemoryTerminal::SetBackground(int colour) { bg_ = uint8_t(colour & 7); }
+
+void MemoryTerminal::SetTextAttr(int attr) {
+  fg_ = uint8_t(attr & 15);
+  bg_ = uint8_t((attr >> 4) & 7);
+}
+
+void MemoryTerminal::Write(std::string_view cp437) {
+  for (char ch : cp437) {
+    if (row_ > rows_) return;
+    Cell& cell = cells_[size_t(row_ - 1) * size_t(columns_) + size_t(column_ - 1)];
+    cell = Cell{ch, fg_, bg_};
+    if (++column_ > columns_) {
+      if (row_ == rows_) {
+        column_ = columns_;  // the last cell: stay, write nothing further
+        return;
+      }
+      column_ = 1;
+      ++row_;
+    }
+  }
+}
+
+void MemoryTerminal::ClearToEndOfRow() {
+  for (int c = column_; c <= columns_; ++c)
+    cells_[size_t(row_ - 1) * size_t(columns_) + size_t(c - 1)] = Cell{' ', fg_, bg_};
+}
+
+void MemoryTerminal::ClearScreen() {
+  std::fill(cells_.begin(), cells_.end(), Cell{' ', fg_, bg_});
+  column_ = 1;
+  row_ = 1;
+}
+
+void MemoryTerminal::Resize(int columns, int rows) {
+  columns_ = std::max(columns, 1);
+  rows_ = std::max(rows, 1);
+  cells_.assign(size_t(columns_) * size_t(rows_), Cell{});
+  column_ = std::min(column_, columns_);
+  row_ = std::min(row_, rows_);
+  resized_ = true;
+}
+
+bool MemoryTerminal::TakeOneNonKey() {
+  if (script_.empty() || script_.front().kind == Kind::kKey) return false;
+  const Event e = script_.front();
+  script_.pop_front();
+  switch (e.kind) {
+    case Kind::kMotion:
+      if (mouse_on_) {
+        motion_h_ += e.a;
+        motion_v_ += e.b;
+      }
+      break;
+    case Kind::kRelease:
+      if (mouse_on_ && (e.a == 0 || e.a == 1)) ++releases_[e.a];
+      break;
+    case Kind::kResize:
+      Resize(e.a, e.b);
+      break;
+    case Kind::kSnapshot:
+      snapshots.push_back(TakeSnapshot());
+      break;
+    case Kind::kKey:
+      break;
+  }
+  return true;
+}
+
+bool MemoryTerminal::KeyWaiting() {
+  while (!script_.empty() && script_.front().kind == Kind::kSnapshot) TakeOneNonKey();
+  return !script_.empty() && script_.front().kind == Kind::kKey;
+}
+
+uint16_t MemoryTerminal::ReadKey() {
+  while (TakeOneNonKey()) {
+  }
+  if (script_.empty()) throw ScriptExhausted();
+  const Event e = script_.front();
+  script_.pop_front();
+  shift_ = uint8_t(e.b);
+  return uint16_t(e.a);
+}
+
+void MemoryTerminal::WaitForInput() {
+  if (KeyWaiting()) return;
+  if (!TakeOneNonKey()) throw ScriptExhausted();
+}
+
+bool MemoryTerminal::TakeResize() {
+  const bool was = resized_;
+  resized_ = false;
+  return was;
+}
+
+bool MemoryTerminal::ResetMouse(bool on) {
+  mouse_on_ = on && mouse_supported;
+  motion_h_ = motion_v_ = 0;
+  releases_[0] = releases_[1] = 0;
+  return mouse_on_;
+}
+
+void MemoryTerminal::ReadMouseMotion(int* horizontal, int* vertical) {
+  *horizontal = motion_h_;
+  *vertical = motion_v_;
+  motion_h_ = motion_v_ = 0;
+}
+
+int MemoryTerminal::ReadButtonReleases(int button) {
+  if (button != 0 && button != 1) return 0;
+  const int n = releases_[button];
+  releases_[button] = 0;
+  return n;
+}
+
+}  // namespace kestra

@@ -1,0 +1,139 @@
+// A terminal kept in memory for tests: a grid of cells with characters and
+// colours, a cursor, and a scripted queue of keys and mouse events.
+#ifndef KESTRA_LIBRARY_TERMINAL_MEMORY_TERMINAL_H_
+#define KESTRA_LIBRARY_TERMINAL_MEMORY_TERMINAL_H_
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "library/terminal/terminal.h"
+
+namespace kestra {
+
+/// Thrown when the program waits for input and the script has none left,
+/// so that a test never hangs.
+class ScriptExhausted : public std::runtime_error {
+ public:
+  ScriptExhausted() : std::runtime_error("the scripted input ran out") {}
+};
+
+/// Terminal in memory.
+class MemoryTerminal : public Terminal {
+ public:
+  /// One screen cell.
+  struct Cell {
+    char ch = ' ';
+    uint8_t fg = 7;
+    uint8_t bg = 0;
+  };
+
+  MemoryTerminal(int columns = 80, int rows = 25);
+
+  /// Queues a key with its shift state.
+  void PushKey(uint16_t code, uint8_t shift = 0);
+  /// Queues mouse motion in mickeys.
+  void PushMotion(int horizontal, int vertical);
+  /// Queues a release of button (0 left, 1 right).
+  void PushRelease(int button);
+  /// Queues a picture of the screen, taken when the program next looks
+  /// for input at that point of the script.
+  void PushSnapshot();
+  /// A picture of the screen.
+  struct Snapshot {
+    int columns = 0;
+    std::vector<std::string> rows;  ///< row texts, rows[0] is row 1
+    std::vector<Cell> cells;        ///< row by row
+    int cursor_column = 1;
+    int cursor_row = 1;
+    uint16_t cursor_shape = 0;
+    /// The cell at column, row (1-based).
+    const Cell& At(int column, int row) const {
+      return cells[size_t(row - 1) * size_t(columns) + size_t(column - 1)];
+    }
+  };
+  /// The pictures taken, in order.
+  std::vector<Snapshot> snapshots;
+  /// A picture of the screen now.
+  Snapshot TakeSnapshot() const;
+
+  /// Queues a change of the screen size.
+  void PushResize(int columns, int rows);
+  /// Applies the mouse, resize and snapshot events at the head of the
+  /// script, up to the first key.
+  void TakeNonKeyEvents() {
+    while (TakeOneNonKey()) {
+    }
+  }
+  /// Number of queued events not yet taken.
+  size_t Pending() const { return script_.size(); }
+
+  /// The characters of row (1-based) as code page 437 bytes.
+  std::string RowText(int row) const;
+  /// The cell at column, row (1-based).
+  const Cell& At(int column, int row) const;
+  /// Whether the mouse was turned on by the last ResetMouse.
+  bool mouse_on() const { return mouse_on_; }
+
+  int Columns() const override { return columns_; }
+  int Rows() const override { return rows_; }
+  void GoTo(int column, int row) override;
+  int CursorColumn() const override { return column_; }
+  int CursorRow() const override { return row_; }
+  void SetForeground(int colour) override;
+  void SetBackground(int colour) override;
+  int TextAttr() const override { return bg_ * 16 + fg_; }
+  void SetTextAttr(int attr) override;
+  void Write(std::string_view cp437) override;
+  void ClearToEndOfRow() override;
+  void ClearScreen() override;
+  void SetCursorShape(uint16_t shape) override { shape_ = shape; }
+  uint16_t CursorShape() const override { return shape_; }
+  void Flush() override {}
+  bool KeyWaiting() override;
+  uint16_t ReadKey() override;
+  uint8_t ShiftState() const override { return shift_; }
+  void WaitForInput() override;
+  bool TakeResize() override;
+  bool ResetMouse(bool on) override;
+  void ReadMouseMotion(int* horizontal, int* vertical) override;
+  int ReadButtonReleases(int button) override;
+
+  /// The mouse is reported only when this is set (as a terminal without
+  /// mouse reporting would not).
+  bool mouse_supported = true;
+
+ private:
+  enum class Kind { kKey, kMotion, kRelease, kResize, kSnapshot };
+  struct Event {
+    Kind kind;
+    int a = 0;
+    int b = 0;
+  };
+  // Takes the mouse and resize events at the head of the script into the
+  // counters, stopping at the first key.
+  bool TakeOneNonKey();
+  void Resize(int columns, int rows);
+
+  int columns_;
+  int rows_;
+  std::vector<Cell> cells_;
+  int column_ = 1;
+  int row_ = 1;
+  uint8_t fg_ = 7;
+  uint8_t bg_ = 0;
+  uint16_t shape_ = 0x0607;
+  uint8_t shift_ = 0;
+  bool mouse_on_ = false;
+  bool resized_ = false;
+  int motion_h_ = 0;
+  int motion_v_ = 0;
+  int releases_[2] = {0, 0};
+  std::deque<Event> script_;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_TERMINAL_MEMORY_TERMINAL_H_

@@ -1,0 +1,34 @@
+// The terminal guard: keeps the terminal as the program found it. The
+// state of the terminal (its termios settings) is saved at start; at every
+// exit (normal end, fatal error, SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT)
+// the settings come back and a restore sequence (leave the alternate
+// screen, show the cursor in its own shape, plain attributes, mouse
+// reporting off) is written.
+#ifndef KESTRA_LIBRARY_TERMINAL_TERMINAL_GUARD_H_
+#define KESTRA_LIBRARY_TERMINAL_TERMINAL_GUARD_H_
+
+#include <string_view>
+
+namespace kestra {
+
+/// Saves the termios settings of fd and installs the restore for the
+/// signals above, the fatal-error hook and the normal exit. Call once,
+/// before the terminal is changed. Returns false when fd is no terminal.
+bool InstallTerminalGuard(int fd);
+
+/// Sets the bytes written to the terminal at a restore (at most 511;
+/// longer is cut).
+void SetTerminalRestoreSequence(std::string_view bytes);
+
+/// Puts the terminal back as it was found: writes the restore sequence
+/// and sets the saved termios settings. Safe to call more than once and
+/// from a signal handler.
+void RestoreTerminal();
+
+/// Takes the terminal over again after a restore (the restore sequence is
+/// written again at the next restore).
+void RearmTerminalGuard();
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_TERMINAL_TERMINAL_GUARD_H_
