@@ -13,6 +13,10 @@
 namespace kestra {
 namespace {
 
+// Where a save writes when it cannot make its backup: a hidden name, so a
+// file left by a crash stays out of the list.
+constexpr char kScratchName[] = ".descript.new";
+
 // The current directory as messages show it: without its trailing "/",
 // except for the root.
 std::string ShownPath(FileSystem* fs) {
@@ -133,15 +137,22 @@ bool SaveDescriptions(Editor* e) {
     permissions = kDefaultPermissions;
 
   // The old file becomes the backup. When that fails (a backup is left
-  // from an earlier save) the old file is written over in place, and the
-  // backup that this save did not make is left alone.
+  // from an earlier save, which this save leaves alone) the new contents
+  // go to a scratch file that then replaces the old file in one step, so
+  // the old contents stay whole until the new ones are on the disk.
   const bool backed_up = had_file && fs->Rename(name, backup) == kDosOk;
-  if (had_file && !backed_up) fs->SetAttributes(name, kAttrArchive);
   if (backed_up) fs->SyncDirectory(".");
 
   bool ok = true;
   if (text.empty()) {
     if (Exists(fs, name) && fs->Remove(name) != kDosOk) ok = false;
+  } else if (had_file && !backed_up) {
+    WriteFailure failure = WriteFailure::kNone;
+    if (fs->WriteFileDurably(kScratchName, text, permissions, &failure) != kDosOk ||
+        fs->ReplaceFile(kScratchName, name) != kDosOk) {
+      ok = false;
+      if (failure != WriteFailure::kCreate) fs->Remove(kScratchName);
+    }
   } else {
     WriteFailure failure = WriteFailure::kNone;
     if (fs->WriteFileDurably(name, text, permissions, &failure) != kDosOk) {

@@ -139,6 +139,25 @@ TEST_F(LoadSaveTest, StaleBackupIsLeftAlone) {
   ASSERT_TRUE(SaveDescriptions(&e));
   EXPECT_EQ(h.fs.Contents("/data/DESCRIPT.ION"), "a.txt newest\r\n");
   EXPECT_EQ(h.fs.Contents("/data/DESCRIPT.OLD"), "a.txt older\r\n");
+  FindRecord scratch;
+  EXPECT_NE(h.fs.Stat("/data/.descript.new", &scratch), kDosOk);
+}
+
+TEST_F(LoadSaveTest, FailedWriteBesideStaleBackupKeepsCurrentFile) {
+  h.fs.AddFile("/data/DESCRIPT.ION", "a.txt current\r\n");
+  h.fs.AddFile("/data/DESCRIPT.OLD", "a.txt older\r\n");
+  Load();
+  Find("a.txt")->AssignDesc("newest");
+  for (WriteFailure step : {WriteFailure::kCreate, WriteFailure::kWrite,
+                            WriteFailure::kClose}) {
+    h.fs.FailWrite("/data/.descript.new", step);
+    h.term.PushKey(' ');
+    EXPECT_FALSE(SaveDescriptions(&e));
+    EXPECT_EQ(h.fs.Contents("/data/DESCRIPT.ION"), "a.txt current\r\n");
+    EXPECT_EQ(h.fs.Contents("/data/DESCRIPT.OLD"), "a.txt older\r\n");
+    FindRecord scratch;
+    EXPECT_NE(h.fs.Stat("/data/.descript.new", &scratch), kDosOk);
+  }
 }
 
 TEST_F(LoadSaveTest, LowFreeSpaceWarnsAndSavesAnyway) {

@@ -196,6 +196,22 @@ int FakeFileSystem::Rename(const std::string& from, const std::string& to) {
   return kDosOk;
 }
 
+int FakeFileSystem::ReplaceFile(const std::string& from, const std::string& to) {
+  const std::string src = Absolute(from);
+  const std::string dst = Absolute(to);
+  if (int code = Failure(src)) return code;
+  if (int code = Failure(dst)) return code;
+  auto source = nodes_.find(src);
+  if (source == nodes_.end()) return kDosFileNotFound;
+  if (source->second.is_dir) return kDosAccessDenied;
+  auto target = nodes_.find(dst);
+  if (target != nodes_.end()) {
+    if (target->second.is_dir) return kDosAccessDenied;
+    nodes_.erase(target);
+  }
+  return Rename(from, to);
+}
+
 int FakeFileSystem::Remove(const std::string& path) {
   const std::string abs = Absolute(path);
   if (int code = Failure(abs)) return code;

@@ -103,6 +103,14 @@ class FileSystem {
     return kDosAccessDenied;
   }
 
+  /// Puts the file from in the place of the file to in one step, so that
+  /// to names either its old or its new contents whatever happens. Only
+  /// plain files are replaced.
+  virtual int ReplaceFile(const std::string& from, const std::string& to) {
+    (void)from, (void)to;
+    return kDosAccessDenied;
+  }
+
   /// The permission bits (07777) of path.
   virtual int GetPermissions(const std::string& path, int* permissions) {
     (void)path, (void)permissions;

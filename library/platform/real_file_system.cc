@@ -248,6 +248,13 @@ int RealFileSystem::Rename(const std::string& from, const std::string& to) {
   return kDosOk;
 }
 
+int RealFileSystem::ReplaceFile(const std::string& from, const std::string& to) {
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kDosAccessDenied;
+  if (rename(from.c_str(), to.c_str()) != 0) return FileError(errno);
+  return kDosOk;
+}
+
 int RealFileSystem::Remove(const std::string& path) {
   if (unlink(path.c_str()) != 0) return FileError(errno);
   return kDosOk;

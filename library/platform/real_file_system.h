@@ -19,6 +19,7 @@ class RealFileSystem : public FileSystem {
   int ChangeDirectory(const std::string& path) override;
   int ReadFile(const std::string& path, std::string* contents) override;
   int Rename(const std::string& from, const std::string& to) override;
+  int ReplaceFile(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int SetAttributes(const std::string& path, uint8_t attr) override;
   int FreeSpace(const std::string& path, FreeSpaceInfo* info) override;

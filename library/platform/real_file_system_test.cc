@@ -225,6 +225,21 @@ TEST_F(RealFileSystemTest, ReadFileRefusesWhatIsNotARegularFile) {
   EXPECT_EQ(fs_.ReadFile(Path("missing/x"), &got), kDosFileNotFound);
 }
 
+TEST_F(RealFileSystemTest, ReplaceFileSwapsInPlainFilesOnly) {
+  Write("descript.ion", "old");
+  Write(".descript.new", "new");
+  ASSERT_EQ(fs_.ReplaceFile(Path(".descript.new"), Path("descript.ion")), kDosOk);
+  std::string got;
+  ASSERT_EQ(fs_.ReadFile(Path("descript.ion"), &got), kDosOk);
+  EXPECT_EQ(got, "new");
+  EXPECT_EQ(fs_.ReadFile(Path(".descript.new"), &got), kDosFileNotFound);
+
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  Write("x", "x");
+  EXPECT_EQ(fs_.ReplaceFile(Path("x"), Path("sub")), kDosAccessDenied);
+  EXPECT_TRUE(fs_.IsRealDirectory(Path("sub")));
+}
+
 TEST_F(RealFileSystemTest, RenameNeverReplaces) {
   Write("DESCRIPT.ION", "new");
   Write("DESCRIPT.OLD", "old");
