@@ -46,6 +46,19 @@ class FileSystem {
   virtual int ListDirectory(const std::string& dir,
                             std::vector<FindRecord>* entries) = 0;
 
+  /// Lists the names of the entries of directory dir, "." and ".." left
+  /// out, without reading any entry's status: cheaper than ListDirectory
+  /// where only names are wanted.
+  virtual int ListNames(const std::string& dir, std::vector<std::string>* names) {
+    names->clear();
+    std::vector<FindRecord> entries;
+    const int code = ListDirectory(dir, &entries);
+    if (code != kDosOk) return code;
+    for (FindRecord& entry : entries)
+      if (entry.Name != "." && entry.Name != "..") names->push_back(std::move(entry.Name));
+    return kDosOk;
+  }
+
   /// Reads the status of one path (following links); record->Name is the
   /// last component of path.
   virtual int Stat(const std::string& path, FindRecord* record) = 0;

@@ -82,35 +82,38 @@ std::string DisplayDirectory(std::string_view dir) {
 std::string FindNameIgnoringCase(FileSystem* fs, const std::string& dir,
                                  std::string_view name, bool files_only) {
   if (name.empty()) return std::string();
-  std::vector<FindRecord> entries;
-  if (fs->ListDirectory(dir, &entries) != kDosOk) return std::string();
+  // Only names are read here: the status of the few candidates is read
+  // afterwards, so that a search along PATH does not read the status of
+  // every program on it.
+  std::vector<std::string> names;
+  if (fs->ListNames(dir, &names) != kDosOk) return std::string();
   const std::string upper = UpperCopy(name);
   const std::string lower = LowerCopy(name);
-  // 0 exact, 1 upper case, 2 lower case, 3 any other case.
-  int best_rank = 4;
-  const FindRecord* best = nullptr;
-  for (const FindRecord& entry : entries) {
-    if (files_only && (entry.Attr & kAttrDirectory)) continue;
-    if (entry.Name.size() != name.size()) continue;
-    int rank;
-    if (entry.Name == name) {
-      rank = 0;
-    } else if (entry.Name == upper) {
-      rank = 1;
-    } else if (entry.Name == lower) {
-      rank = 2;
-    } else if (EqualsIgnoringCase(entry.Name, name)) {
-      rank = 3;
-    } else {
-      continue;
-    }
-    if (rank < best_rank) {
-      best_rank = rank;
-      best = &entry;
-      if (rank == 0) break;
+  // Candidates by rank: 0 exact, 1 upper case, 2 lower case, 3 any other
+  // case; within a rank in directory order.
+  std::vector<const std::string*> candidates[4];
+  for (const std::string& entry : names) {
+    if (entry.size() != name.size()) continue;
+    if (entry == name)
+      candidates[0].push_back(&entry);
+    else if (entry == upper)
+      candidates[1].push_back(&entry);
+    else if (entry == lower)
+      candidates[2].push_back(&entry);
+    else if (EqualsIgnoringCase(entry, name))
+      candidates[3].push_back(&entry);
+  }
+  for (const auto& rank : candidates) {
+    for (const std::string* entry : rank) {
+      // An entry whose status cannot be read is passed over, as a listing
+      // leaves it out.
+      FindRecord record;
+      if (fs->Stat(JoinPath(dir.empty() ? "." : dir, *entry), &record) != kDosOk) continue;
+      if (files_only && (record.Attr & kAttrDirectory)) continue;
+      return *entry;
     }
   }
-  return best ? best->Name : std::string();
+  return std::string();
 }
 
 std::string SearchAlongPath(FileSystem* fs, const Environment& env,

@@ -111,6 +111,29 @@ class FdCloser {
 
 }  // namespace
 
+int RealFileSystem::ListNames(const std::string& dir,
+                              std::vector<std::string>* names) {
+  names->clear();
+  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
+  if (stream == nullptr) return DosErrorFromErrno(errno);
+  DirCloser closer(stream);
+  for (;;) {
+    errno = 0;
+    const struct dirent* ent = readdir(stream);
+    if (ent == nullptr) {
+      if (errno == 0) return kDosOk;
+      const int err = errno;
+      names->clear();
+      return DosErrorFromErrno(err);
+    }
+    const char* name = ent->d_name;
+    if (name[0] == '.' &&
+        (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+      continue;
+    names->emplace_back(name);
+  }
+}
+
 int RealFileSystem::ListDirectory(const std::string& dir,
                                   std::vector<FindRecord>* entries) {
   entries->clear();

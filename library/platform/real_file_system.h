@@ -14,6 +14,7 @@ class RealFileSystem : public FileSystem {
  public:
   int ListDirectory(const std::string& dir,
                     std::vector<FindRecord>* entries) override;
+  int ListNames(const std::string& dir, std::vector<std::string>* names) override;
   int Stat(const std::string& path, FindRecord* record) override;
   std::string CurrentDirectory() override;
   int ChangeDirectory(const std::string& path) override;

@@ -1,5 +1,7 @@
 #include "library/platform/real_file_system.h"
 
+#include <algorithm>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -223,6 +225,19 @@ TEST_F(RealFileSystemTest, ReadFileRefusesWhatIsNotARegularFile) {
   EXPECT_EQ(fs_.ReadFile("/dev/zero", &got), kDosAccessDenied);
   EXPECT_EQ(fs_.ReadFile(Path("missing"), &got), kDosFileNotFound);
   EXPECT_EQ(fs_.ReadFile(Path("missing/x"), &got), kDosFileNotFound);
+}
+
+TEST_F(RealFileSystemTest, ListNamesGivesNamesWithoutDotEntries) {
+  Write("a.txt", "a");
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("nowhere", Path("dangling").c_str()), 0);
+  std::vector<std::string> names;
+  ASSERT_EQ(fs_.ListNames(dir_, &names), kDosOk);
+  std::sort(names.begin(), names.end());
+  // No status is read, so even a dangling link is named.
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "dangling", "sub"}));
+  EXPECT_EQ(fs_.ListNames(Path("missing"), &names), kDosPathNotFound);
+  EXPECT_TRUE(names.empty());
 }
 
 TEST_F(RealFileSystemTest, ReplaceFileSwapsInPlainFilesOnly) {
