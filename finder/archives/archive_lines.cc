@@ -1,0 +1,68 @@
+#include "finder/archives/archive_lines.h"
+
+#include <cstdint>
+#include <string>
+
+#include "library/format_str.h"
+#include "library/formats.h"
+#include "library/platform/date_time.h"
+#include "library/row_text.h"
+#include "library/text_helpers.h"
+
+namespace kestra {
+
+namespace {
+
+/// The date and time columns: right-aligned fields of the given widths.
+std::string DateTimeFormat(ArchiveColumns widths) {
+  return "%" + std::to_string(widths.DateWidth) + "s %" +
+         std::to_string(widths.TimeWidth) + "s";
+}
+
+int64_t AsSigned(uint64_t v) {
+  return v > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
+                                              : static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+std::string ArchiveAttrText(ArchiveKind kind, uint8_t attr) {
+  std::string text = "....";
+  if (kind == ArchiveKind::kZip) {
+    if (attr & kAttrReadOnly) text[0] = 'r';
+    if (attr & kAttrHidden) text[1] = 'h';
+    if (attr & kAttrSystem) text[2] = 's';
+    if (attr & kAttrArchive) text[3] = 'a';
+  } else {
+    if (attr & kAttrArchive) text[0] = 'a';
+    if (attr & kAttrHidden) text[1] = 'h';
+    if (attr & kAttrSystem) text[2] = 's';
+    if (attr & kAttrReadOnly) text[3] = 'r';
+  }
+  return text;
+}
+
+std::string ArchiveLine(ArchiveKind kind, const FindRecord& archive,
+                        const Formats& formats, ArchiveColumns widths) {
+  const DateTime dt = UnpackDateTime(archive.Time);
+  const std::string name = ShortenWithTilde(LowerCopy(archive.Name), 12);
+  const std::string size = formats.FormatThousands(archive.Size, 8);
+  const std::string date = formats.FormatDate(dt);
+  const std::string time = formats.FormatTime(dt);
+  const std::string attr = ArchiveAttrText(kind, archive.Attr);
+  return FormatStr("(%-12s   %8s " + DateTimeFormat(widths) + " %4s)",
+                   {name, size, date, time, attr});
+}
+
+std::string MemberLine(std::string_view short_name, uint64_t size,
+                       uint32_t time, const Formats& formats,
+                       ArchiveColumns widths) {
+  const DateTime dt = UnpackDateTime(time);
+  const std::string size_text = formats.FormatThousands(AsSigned(size), 8);
+  const std::string date = formats.FormatDate(dt);
+  const std::string time_text = formats.FormatTime(dt);
+  return FormatStr("+ %-12s  %8s " + DateTimeFormat(widths),
+                   {short_name, size_text, date, time_text});
+}
+
+}  // namespace kestra

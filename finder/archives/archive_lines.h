@@ -1,0 +1,41 @@
+// The lines printed for archives: the archive line and the member line.
+#ifndef KESTRA_FINDER_ARCHIVES_ARCHIVE_LINES_H_
+#define KESTRA_FINDER_ARCHIVES_ARCHIVE_LINES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "finder/archives/archive_member.h"
+#include "library/platform/dos_types.h"
+
+namespace kestra {
+
+class Formats;
+
+/// The widths of the date and time columns of the listing.
+struct ArchiveColumns {
+  int DateWidth = 8;
+  int TimeWidth = 6;
+};
+
+/// The four attribute letters of an archive line. ZIP archives show r, h,
+/// s, a in the order of the entry lines; ARJ and LZH archives show a, h,
+/// s, r, so a read-only ARJ file with the archive bit shows "a..r".
+std::string ArchiveAttrText(ArchiveKind kind, uint8_t attr);
+
+/// The archive line: "(" name, size, date, time, attribute letters ")".
+/// The name is lower-cased and shown in 12 columns (a longer one ends in
+/// "~"); the size is grouped and keeps its last 8 characters.
+std::string ArchiveLine(ArchiveKind kind, const FindRecord& archive,
+                        const Formats& formats, ArchiveColumns widths);
+
+/// The member line: "+ ", the short name in 12 columns, the uncompressed
+/// size in 8 (its last 8 characters), the date and the time.
+std::string MemberLine(std::string_view short_name, uint64_t size,
+                       uint32_t time, const Formats& formats,
+                       ArchiveColumns widths);
+
+}  // namespace kestra
+
+#endif  // KESTRA_FINDER_ARCHIVES_ARCHIVE_LINES_H_

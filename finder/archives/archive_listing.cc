@@ -1,0 +1,139 @@
+#include "finder/archives/archive_listing.h"
+
+#include "finder/archives/arj_reader.h"
+#include "finder/archives/lzh_reader.h"
+#include "finder/archives/zip_reader.h"
+#include "library/platform/find.h"
+#include "library/platform/paths.h"
+
+namespace kestra {
+
+namespace {
+
+/// Matches each member a reader hands over against the patterns and
+/// writes the lines of those that are listed.
+class MemberLister : public ArchiveVisitor {
+ public:
+  MemberLister(ArchiveKind kind, const FindRecord& archive,
+               const std::string& directory_text,
+               const ArchiveListOptions& options, ArchiveListingSink* sink)
+      : kind_(kind),
+        archive_(archive),
+        directory_text_(directory_text),
+        options_(options),
+        sink_(sink) {
+    forms_.reserve(options.Patterns.size());
+    for (const std::string& pattern : options.Patterns) {
+      forms_.push_back(MakePatternForm(pattern, true));
+    }
+  }
+
+  void Member(const ArchiveMember& member) override {
+    const ShortMemberName name = MakeShortName(member.Name());
+    const PatternForm form = MakePatternForm(name.view(), false);
+    for (const PatternForm& pattern : forms_) {
+      if (FormsMatch(pattern, form) &&
+          PassesFilter(kind_, options_.Filter, member.Attr)) {
+        ShowArchiveMember(member, name);
+      }
+    }
+  }
+
+  void Message(std::string_view line) override {
+    sink_->MessageLine(std::string(line));
+  }
+
+ private:
+  void ShowArchiveMember(const ArchiveMember& member,
+                         const ShortMemberName& name) {
+    if (options_.BareListing) return;
+    if (sink_->DirEntryCount() == 0) {
+      sink_->ListingLine("");
+      sink_->ListingLine(directory_text_);
+    }
+    // One flag per archive: two archives whose names differ only by case
+    // each get their line.
+    if (!archive_line_shown_) {
+      archive_line_shown_ = true;
+      sink_->ListingLine(
+          ArchiveLine(kind_, archive_, *options_.formats, options_.Widths));
+    }
+    sink_->ListingLine(MemberLine(name.view(), member.Size, member.Time,
+                                  *options_.formats, options_.Widths));
+    sink_->CountMember(member.CompressedSize);
+  }
+
+  ArchiveKind kind_;
+  const FindRecord& archive_;
+  const std::string& directory_text_;
+  const ArchiveListOptions& options_;
+  ArchiveListingSink* sink_;
+  std::vector<PatternForm> forms_;
+  bool archive_line_shown_ = false;
+};
+
+struct KindSearch {
+  ArchiveKind kind;
+  bool ArchiveListOptions::*enabled;
+  const char* mask;
+};
+
+constexpr KindSearch kKinds[] = {
+    {ArchiveKind::kLzh, &ArchiveListOptions::SearchLzh, "????????.LZH"},
+    {ArchiveKind::kZip, &ArchiveListOptions::SearchZip, "????????.ZIP"},
+    {ArchiveKind::kArj, &ArchiveListOptions::SearchArj, "????????.ARJ"},
+};
+
+}  // namespace
+
+void ReadArchiveMembers(ArchiveKind kind, ArchiveSource* source,
+                        BlockReader* buffer, ArchiveVisitor* visitor) {
+  switch (kind) {
+    case ArchiveKind::kLzh:
+      ReadLzhMembers(source, buffer, visitor);
+      break;
+    case ArchiveKind::kZip:
+      ReadZipMembers(source, buffer, visitor);
+      break;
+    case ArchiveKind::kArj:
+      ReadArjMembers(source, buffer, visitor);
+      break;
+  }
+}
+
+void ListArchive(ArchiveKind kind, ArchiveSource* source,
+                 const FindRecord& archive, const std::string& directory_text,
+                 const ArchiveListOptions& options, BlockReader* buffer,
+                 ArchiveListingSink* sink) {
+  MemberLister lister(kind, archive, directory_text, options, sink);
+  ReadArchiveMembers(kind, source, buffer, &lister);
+}
+
+void ListArchives(FileSystem* fs, const std::string& directory,
+                  const std::string& directory_text,
+                  const ArchiveListOptions& options, BlockReader* buffer,
+                  ArchiveListingSink* sink) {
+  const std::string dir = directory.empty() ? "." : directory;
+  for (const KindSearch& k : kKinds) {
+    if (!(options.*k.enabled)) continue;
+    DirectorySearch search(fs);
+    FindRecord found;
+    for (int code = search.FindFirst(JoinPath(dir, k.mask), kMaskArchives, &found);
+         code == kDosOk; code = search.FindNext(&found)) {
+      const std::string path = JoinPath(dir, found.Name);
+      FileArchiveSource source;
+      if (const int open = source.Open(path); open != kDosOk) {
+        sink->ArchiveFailed(path, open);
+        continue;
+      }
+      ListArchive(k.kind, &source, found, directory_text, options, buffer,
+                  sink);
+      if (buffer->Failed()) sink->ArchiveFailed(path, kDosGeneralFailure);
+      if (const int closed = source.Close(); closed != kDosOk) {
+        sink->ArchiveFailed(path, closed);
+      }
+    }
+  }
+}
+
+}  // namespace kestra

@@ -1,0 +1,71 @@
+// What an archive reader hands over: one record per member header it
+// meets, and the text of its format messages.
+#ifndef KESTRA_FINDER_ARCHIVES_ARCHIVE_MEMBER_H_
+#define KESTRA_FINDER_ARCHIVES_ARCHIVE_MEMBER_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kestra {
+
+/// The three archive kinds, in the order a directory's archives are listed.
+enum class ArchiveKind { kLzh, kZip, kArj };
+
+/// Characters of a member's stored name that a reader keeps. Longer names
+/// are cut; the listing itself uses only the first 12.
+constexpr size_t kMaxMemberName = 255;
+
+/// Characters of a member's name that are shown and compared.
+constexpr size_t kMemberNameWidth = 12;
+
+/// One member as its header gives it. The reader fills the same record for
+/// every member, so nothing is allocated per member.
+struct ArchiveMember {
+  /// The stored name (path included, with "\" or "/"), case kept, at most
+  /// kMaxMemberName characters.
+  std::array<char, kMaxMemberName> StoredName{};
+  size_t StoredLength = 0;
+  /// The uncompressed size.
+  uint64_t Size = 0;
+  /// The compressed size: the data skipped and the amount the totals add.
+  uint64_t CompressedSize = 0;
+  /// Packed DOS date-time: date in the high 16 bits, time in the low.
+  uint32_t Time = 0;
+  /// DOS attribute bits as the format presents them (always 0 for ZIP).
+  uint8_t Attr = 0;
+
+  /// The stored name as a view into this record.
+  std::string_view Name() const {
+    return std::string_view(StoredName.data(), StoredLength);
+  }
+
+  /// Starts a new name.
+  void ClearName() { StoredLength = 0; }
+
+  /// Appends one byte of the stored name, dropping what exceeds the limit.
+  void AppendNameByte(uint8_t b) {
+    if (StoredLength < kMaxMemberName) {
+      StoredName[StoredLength++] = static_cast<char>(b);
+    }
+  }
+};
+
+/// Receives what a reader finds in one archive.
+class ArchiveVisitor {
+ public:
+  virtual ~ArchiveVisitor() = default;
+
+  /// Called once for every complete member header, in stored order. A
+  /// header that the end of the file cuts short is not handed over.
+  virtual void Member(const ArchiveMember& member) = 0;
+
+  /// A line of the reader's format message. Message lines are written as
+  /// they stand, without a pager step.
+  virtual void Message(std::string_view line) = 0;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_FINDER_ARCHIVES_ARCHIVE_MEMBER_H_

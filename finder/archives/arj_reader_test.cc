@@ -1,0 +1,210 @@
+#include "finder/archives/arj_reader.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "finder/archives/archive_test_support.h"
+#include "library/platform/date_time.h"
+
+namespace kestra {
+namespace {
+
+// 2021-03-04 05:06:08 in the DOS layout.
+constexpr uint32_t kFixtureTime = 0x526428C4;
+
+RecordingVisitor ReadArj(const std::string& bytes, size_t buffer_size = 65500) {
+  MemoryArchiveSource source(bytes);
+  BlockReader buffer(buffer_size);
+  RecordingVisitor visitor;
+  ReadArjMembers(&source, &buffer, &visitor);
+  return visitor;
+}
+
+// The fixtures are read with the times of UTC, as they were made.
+class ArjReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tz = getenv("TZ");
+    had_tz_ = tz != nullptr;
+    if (had_tz_) old_tz_ = tz;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  void TearDown() override {
+    if (had_tz_) {
+      setenv("TZ", old_tz_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  bool had_tz_ = false;
+  std::string old_tz_;
+};
+
+struct Expected {
+  const char* name;
+  uint64_t size;
+  uint64_t csize;
+  uint8_t attr;
+};
+
+// Sizes as "arj v" reports them.
+const std::vector<Expected> kMembers = {
+    {"readme.txt", 6, 6, 0x20},
+    {"docs/readme.txt", 35, 31, 0x20},
+    {"SUB/Readme.Txt", 11, 11, 0x20},
+    {"a_very_long_member_name.text", 17, 17, 0x20},
+    {"ro.txt", 10, 10, 0x01},
+};
+
+void ExpectMembers(const RecordingVisitor& v, const std::vector<Expected>& want,
+                   const char* label) {
+  ASSERT_EQ(v.members.size(), want.size()) << label;
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(v.members[i].Name, want[i].name) << label;
+    EXPECT_EQ(v.members[i].Size, want[i].size) << label << " " << want[i].name;
+    EXPECT_EQ(v.members[i].CompressedSize, want[i].csize) << label;
+    EXPECT_EQ(v.members[i].Time, kFixtureTime) << label << " " << want[i].name;
+  }
+}
+
+TEST_F(ArjReaderTest, CurrentArjWithItsLongFirstHeaderReadsEveryName) {
+  // Made on this host without -2d: UNIX times and permission bits, which
+  // come out as the DOS time and a (owner may write) or r.
+  for (size_t size : {16u, 100u, 65500u}) {
+    const RecordingVisitor v = ReadArj(ReadFixture("members.arj"), size);
+    ExpectMembers(v, kMembers, "members.arj");
+    for (size_t i = 0; i < v.members.size() && i < kMembers.size(); ++i) {
+      EXPECT_EQ(v.members[i].Attr, kMembers[i].attr) << kMembers[i].name;
+    }
+    EXPECT_TRUE(v.messages.empty());
+  }
+}
+
+TEST_F(ArjReaderTest, DosHostKeepsTheStoredTimeAndAttributeByte) {
+  const RecordingVisitor v = ReadArj(ReadFixture("dos.arj"));
+  ExpectMembers(v, kMembers, "dos.arj");
+  ASSERT_EQ(v.members.size(), 5u);
+  EXPECT_EQ(v.members[0].Attr, 0x20);
+  EXPECT_EQ(v.members[4].Attr & 0x01, 0x01);  // read-only on the host
+  EXPECT_TRUE(v.messages.empty());
+}
+
+TEST_F(ArjReaderTest, ArchiveBehindAStubPassesOverItsMainHeader) {
+  const RecordingVisitor v = ReadArj(ReadFixture("stub.arj"));
+  ASSERT_EQ(v.messages.size(), 2u);
+  EXPECT_EQ(v.messages[0], kArjMagicMissing);
+  EXPECT_EQ(v.messages[1], "");
+  // The main header ("dos.arj") is not a member.
+  ExpectMembers(v, kMembers, "stub.arj");
+}
+
+TEST_F(ArjReaderTest, ContinuedMemberNameFollowsTheFirstHeader) {
+  // The second volume of a split archive: its member has flag 08h.
+  const std::string vol = ReadFixture("volume2.arj");
+  ASSERT_GT(vol.size(), 0x40u);
+  ASSERT_EQ(static_cast<uint8_t>(vol[0x35 + 8]) & 0x08, 0x08);
+  const RecordingVisitor v = ReadArj(vol);
+  ASSERT_GE(v.members.size(), 1u);
+  EXPECT_EQ(v.members[0].Name, "big.bin");
+  EXPECT_EQ(v.members[0].Time, kFixtureTime);
+  EXPECT_EQ(v.members.back().Name, "readme.txt");
+  EXPECT_TRUE(v.messages.empty());
+}
+
+TEST_F(ArjReaderTest, MessageCases) {
+  const std::string magic = std::string("message ") + kArjMagicMissing;
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {"empty.arj", {magic, "message "}},
+      {"notarj.arj", {magic, "message "}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadArj(ReadFixture(c.fixture)).events, c.events) << c.fixture;
+  }
+}
+
+// A local header with the fields the reader uses.
+Bytes Header(uint8_t first_size, uint8_t host, uint8_t flags, uint8_t type,
+             uint32_t time, uint32_t csize, uint32_t size, uint16_t mode,
+             const std::string& name) {
+  Bytes b;
+  b.U8(0x60).U8(0xEA).U16(static_cast<uint16_t>(first_size + name.size() + 1));
+  Bytes first;
+  first.U8(first_size).U8(11).U8(1).U8(host).U8(flags).U8(0).U8(type).U8(0)
+      .U32(time).U32(csize).U32(size).U32(0).U16(0).U16(mode).U16(0);
+  first.Fill(first_size > 30 ? first_size - 30 : 0);
+  b.Text(first.str().substr(0, first_size));
+  b.Text(name).U8(0).U32(0).U16(0);  // name, header CRC, no extended header
+  return b;
+}
+
+TEST_F(ArjReaderTest, NameStartsAfterTheFirstHeaderWhateverItsSize) {
+  for (uint8_t first_size : {30, 34, 46, 60}) {
+    const std::string arj = Header(first_size, 0, 0, 1, 0, 0, 0, 0, "main").str() +
+                            Header(first_size, 0, 0, 0, kFixtureTime, 3, 9,
+                                   0x21, "SRC\\MAIN.C").str() +
+                            "xyz" + Bytes().U8(0x60).U8(0xEA).U16(0).str();
+    const RecordingVisitor v = ReadArj(arj);
+    ASSERT_EQ(v.members.size(), 1u) << int(first_size);
+    EXPECT_EQ(v.members[0].Name, "SRC\\MAIN.C");
+    EXPECT_EQ(v.members[0].Size, 9u);
+    EXPECT_EQ(v.members[0].CompressedSize, 3u);
+    EXPECT_EQ(v.members[0].Attr, 0x21);
+    EXPECT_TRUE(v.messages.empty());
+  }
+}
+
+TEST_F(ArjReaderTest, StrayIdBytesInTheMainHeaderAreNotAMember) {
+  // The main header's time holds a 60h and its name an EAh: a search from
+  // offset 2 would take what follows the EAh for a header.
+  const std::string arj =
+      Header(30, 0, 0, 2, 0x00006000, 0, 0, 0, "x\xEA\x05\x00\x1E").str() +
+      Header(30, 0, 0, 0, kFixtureTime, 0, 2, 0x20, "only.txt").str() +
+      Bytes().U8(0x60).U8(0xEA).U16(0).str();
+  const RecordingVisitor v = ReadArj(arj);
+  EXPECT_EQ(v.events, std::vector<std::string>{"member only.txt"});
+}
+
+TEST_F(ArjReaderTest, UnixHostTimeAndModeAreConverted) {
+  const uint32_t stamp = 1614834368;  // 2021-03-04 05:06:08 UTC
+  const std::string arj =
+      Header(30, 0, 0, 2, 0, 0, 0, 0, "a.arj").str() +
+      Header(30, 2, 0, 0, stamp, 0, 1, 0100644, "w").str() +
+      Header(30, 2, 0, 0, stamp, 0, 1, 0100444, "r").str() +
+      Bytes().U8(0x60).U8(0xEA).U16(0).str();
+  const RecordingVisitor v = ReadArj(arj);
+  ASSERT_EQ(v.members.size(), 2u);
+  EXPECT_EQ(v.members[0].Time, kFixtureTime);
+  EXPECT_EQ(v.members[0].Attr, 0x20);
+  EXPECT_EQ(v.members[1].Attr, 0x01);
+  EXPECT_EQ(v.members[1].Time, PackUnixTime(stamp));
+}
+
+TEST_F(ArjReaderTest, HeaderCutShortByTheEndIsNotAMember) {
+  const std::string whole = ReadFixture("dos.arj");
+  // The first member header starts at 0x35; cut inside its name.
+  const size_t name_at = 0x35 + 4 + 46;
+  const RecordingVisitor v = ReadArj(whole.substr(0, name_at + 3));
+  EXPECT_TRUE(v.events.empty());
+  const RecordingVisitor cut_fields = ReadArj(whole.substr(0, 0x35 + 20));
+  EXPECT_TRUE(cut_fields.events.empty());
+}
+
+TEST_F(ArjReaderTest, HugeSizeEndsTheListingAfterThatMember) {
+  const std::string arj = Header(30, 0, 0, 2, 0, 0, 0, 0, "a").str() +
+                          Header(30, 0, 0, 0, 0, 0xFFFFFFFF, 1, 0, "big").str() +
+                          Header(30, 0, 0, 0, 0, 0, 1, 0, "hidden").str();
+  const RecordingVisitor v = ReadArj(arj, 16);
+  EXPECT_EQ(v.events, std::vector<std::string>{"member big"});
+}
+
+}  // namespace
+}  // namespace kestra

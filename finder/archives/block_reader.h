@@ -1,0 +1,105 @@
+// The reading state of the archive read buffer: one block of an archive
+// in memory, read byte by byte, with member data passed over by skipping.
+#ifndef KESTRA_FINDER_ARCHIVES_BLOCK_READER_H_
+#define KESTRA_FINDER_ARCHIVES_BLOCK_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "finder/archives/archive_source.h"
+
+namespace kestra {
+
+/// Reads one archive at a time through a fixed block of BufferSize bytes.
+/// The logical position is the offset in the file of the next byte to
+/// deliver. Positions are 64-bit and saturate instead of wrapping, so a
+/// huge skip always leaves the position past the end. Bytes at or beyond
+/// the end of the file are delivered as 0. Nothing is allocated after
+/// construction, and no read ever reaches beyond the block.
+class BlockReader {
+ public:
+  /// The largest block: what one allocation could give under DOS.
+  static constexpr size_t kMaxBufferSize = 65500;
+  /// The smallest block accepted; smaller requests are raised to it.
+  static constexpr size_t kMinBufferSize = 16;
+
+  /// Allocates a block of its own, once.
+  explicit BlockReader(size_t buffer_size = kMaxBufferSize);
+
+  /// Reads through a block that the caller owns and keeps alive, such as
+  /// the run's archive read buffer. size is clamped as above; a block of
+  /// fewer than kMinBufferSize bytes is not used and one of its own is
+  /// allocated instead.
+  BlockReader(uint8_t* block, size_t size);
+
+  BlockReader(const BlockReader&) = delete;
+  BlockReader& operator=(const BlockReader&) = delete;
+
+  /// Starts on source: reads the first block from the start of the file and
+  /// sets the logical position to start (0, or 2 for LZH).
+  void Open(ArchiveSource* source, uint64_t start = 0);
+
+  /// Delivers the next byte and advances by one.
+  uint8_t ReadArchiveByte() {
+    if (block_pos_ >= buffer_size_) LoadBlock(position_);
+    const uint8_t b = block_pos_ < valid_ ? block_[block_pos_] : 0;
+    ++block_pos_;
+    if (position_ != kNoPosition) ++position_;
+    return b;
+  }
+
+  /// A 16-bit little-endian field.
+  uint16_t Read16() {
+    const uint16_t lo = ReadArchiveByte();
+    return static_cast<uint16_t>(lo | (ReadArchiveByte() << 8));
+  }
+
+  /// A 32-bit little-endian field.
+  uint32_t Read32() {
+    const uint32_t lo = Read16();
+    return lo | (static_cast<uint32_t>(Read16()) << 16);
+  }
+
+  /// Passes over n bytes. Within the block reading simply goes on there;
+  /// beyond it the next read fetches the block at the new position.
+  void Skip(uint64_t n);
+
+  /// Moves the logical position to pos (forward or back).
+  void SeekTo(uint64_t pos);
+
+  /// The offset of the next byte to deliver.
+  uint64_t Position() const { return position_; }
+  /// The length of the open archive.
+  uint64_t Length() const { return length_; }
+  /// A byte beyond the last one has been asked for.
+  bool PastEnd() const { return position_ > length_; }
+  /// The position is at or beyond the end of the file.
+  bool AtEnd() const { return position_ >= length_; }
+  /// A read of the file failed; every later byte reads as 0.
+  bool Failed() const { return failed_; }
+
+  /// The size of the block.
+  size_t BufferSize() const { return buffer_size_; }
+
+ private:
+  /// The saturated position: past the end of any file.
+  static constexpr uint64_t kNoPosition = UINT64_MAX;
+
+  void LoadBlock(uint64_t pos);
+
+  std::vector<uint8_t> owned_;
+  uint8_t* block_ = nullptr;
+  size_t buffer_size_;
+  ArchiveSource* source_ = nullptr;
+  size_t valid_ = 0;
+  size_t block_pos_ = 0;
+  uint64_t block_start_ = 0;
+  uint64_t position_ = 0;
+  uint64_t length_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_FINDER_ARCHIVES_BLOCK_READER_H_

@@ -1,0 +1,137 @@
+#include "finder/archives/block_reader.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "finder/archives/archive_source.h"
+#include "finder/archives/archive_test_support.h"
+
+namespace kestra {
+namespace {
+
+std::string Counting(size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(i * 7 + 1));
+  return s;
+}
+
+TEST(BlockReaderTest, DeliversFileBytesInOrderWithSkipsLeftOut) {
+  const std::string data = Counting(200);
+  // Skips that end inside the block, exactly at its end and beyond it.
+  for (size_t size : {16u, 17u, 64u, 65500u}) {
+    MemoryArchiveSource source(data);
+    BlockReader buffer(size);
+    buffer.Open(&source);
+    std::string got;
+    uint64_t expected_pos = 0;
+    for (uint64_t skip : {0u, 3u, 16u, 1u, 40u, 15u, 0u, 33u}) {
+      got.push_back(static_cast<char>(buffer.ReadArchiveByte()));
+      got.push_back(static_cast<char>(data[expected_pos]));
+      buffer.Skip(skip);
+      expected_pos += 1 + skip;
+      ASSERT_EQ(buffer.Position(), expected_pos) << "block of " << size;
+    }
+    for (size_t i = 0; i < got.size(); i += 2) {
+      EXPECT_EQ(got[i], got[i + 1]) << "block of " << size << " byte " << i;
+    }
+  }
+}
+
+TEST(BlockReaderTest, BytesAtAndPastTheEndReadAsZero) {
+  const std::string data = "\xff\xfe";
+  MemoryArchiveSource source(data);
+  BlockReader buffer(16);
+  buffer.Open(&source);
+  EXPECT_EQ(buffer.ReadArchiveByte(), 0xFF);
+  EXPECT_FALSE(buffer.AtEnd());
+  EXPECT_EQ(buffer.ReadArchiveByte(), 0xFE);
+  EXPECT_TRUE(buffer.AtEnd());
+  EXPECT_FALSE(buffer.PastEnd());
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(buffer.ReadArchiveByte(), 0);
+  EXPECT_TRUE(buffer.PastEnd());
+}
+
+TEST(BlockReaderTest, AllOnesSkipSaturatesPastTheEnd) {
+  const std::string data = Counting(100);
+  MemoryArchiveSource source(data);
+  BlockReader buffer(16);
+  buffer.Open(&source);
+  buffer.ReadArchiveByte();
+  buffer.Skip(UINT64_MAX);
+  EXPECT_TRUE(buffer.PastEnd());
+  buffer.Skip(UINT64_MAX);
+  EXPECT_TRUE(buffer.PastEnd());
+  EXPECT_EQ(buffer.ReadArchiveByte(), 0);
+  EXPECT_TRUE(buffer.PastEnd());
+  buffer.Skip(0xFFFFFFFFu);
+  EXPECT_TRUE(buffer.PastEnd());
+}
+
+TEST(BlockReaderTest, StartsAtTheGivenPositionAndSeeksBack) {
+  const std::string data = Counting(100);
+  MemoryArchiveSource source(data);
+  BlockReader buffer(16);
+  buffer.Open(&source, 2);
+  EXPECT_EQ(buffer.Position(), 2u);
+  EXPECT_EQ(buffer.ReadArchiveByte(), static_cast<uint8_t>(data[2]));
+  buffer.Skip(50);
+  EXPECT_EQ(buffer.ReadArchiveByte(), static_cast<uint8_t>(data[53]));
+  buffer.SeekTo(5);
+  EXPECT_EQ(buffer.ReadArchiveByte(), static_cast<uint8_t>(data[5]));
+  buffer.SeekTo(54);
+  EXPECT_EQ(buffer.ReadArchiveByte(), static_cast<uint8_t>(data[54]));
+}
+
+TEST(BlockReaderTest, ReadsThroughABorrowedBlock) {
+  const std::string data = Counting(100);
+  MemoryArchiveSource source(data);
+  std::vector<uint8_t> block(20, 0xAA);
+  BlockReader buffer(block.data(), block.size());
+  EXPECT_EQ(buffer.BufferSize(), 20u);
+  buffer.Open(&source);
+  buffer.Skip(30);
+  EXPECT_EQ(buffer.ReadArchiveByte(), static_cast<uint8_t>(data[30]));
+  EXPECT_EQ(block[0], static_cast<uint8_t>(data[30]));
+}
+
+TEST(BlockReaderTest, LittleEndianFields) {
+  const std::string data = Bytes().U16(0xEA60).U32(0x04034B50).str();
+  MemoryArchiveSource source(data);
+  BlockReader buffer(16);
+  buffer.Open(&source);
+  EXPECT_EQ(buffer.Read16(), 0xEA60);
+  EXPECT_EQ(buffer.Read32(), 0x04034B50u);
+}
+
+class FailingSource : public ArchiveSource {
+ public:
+  uint64_t Length() const override { return 1000; }
+  int64_t ReadAt(uint64_t, uint8_t*, size_t) override { return -1; }
+};
+
+TEST(BlockReaderTest, ReadFailureIsReportedAndReadsZero) {
+  FailingSource source;
+  BlockReader buffer(16);
+  buffer.Open(&source);
+  EXPECT_TRUE(buffer.Failed());
+  EXPECT_EQ(buffer.ReadArchiveByte(), 0);
+}
+
+TEST(FileArchiveSourceTest, ReadsAFileAndRefusesADirectory) {
+  FileArchiveSource source;
+  ASSERT_EQ(source.Open(ArchiveFixture("members.zip")), 0);
+  EXPECT_EQ(source.Length(), 613u);
+  uint8_t head[4] = {};
+  EXPECT_EQ(source.ReadAt(0, head, 4), 4);
+  EXPECT_EQ(head[0], 'P');
+  EXPECT_EQ(source.ReadAt(611, head, 4), 2);
+  EXPECT_EQ(source.ReadAt(613, head, 4), 0);
+  EXPECT_NE(source.Open(ArchiveFixture("")), 0);
+  EXPECT_NE(source.Open(ArchiveFixture("no-such.zip")), 0);
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,60 @@
+// Matching archive members against the search patterns: the 12-character
+// comparison form, the comparison itself and the filter of each kind.
+#ifndef KESTRA_FINDER_ARCHIVES_MEMBER_MATCH_H_
+#define KESTRA_FINDER_ARCHIVES_MEMBER_MATCH_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "finder/archives/archive_member.h"
+
+namespace kestra {
+
+/// A pattern or member name brought to 12 characters for comparison: a
+/// directory part (up to the last "\" or ":"), a name part of 8 and an
+/// extension part of 4 (its dot included), cut to 12 in all.
+using PatternForm = std::array<char, kMemberNameWidth>;
+
+/// The comparison form of text. For a pattern (is_pattern), a "*" in the
+/// name or extension part turns itself and the rest of that part into "?".
+/// "/" is no separator here: 'docs/readme.' has the name part 'docs/rea'.
+PatternForm MakePatternForm(std::string_view text, bool is_pattern);
+
+/// A member's name as shown and compared: the first 12 characters of its
+/// stored name, A-Z lowered. Held in place, so nothing is allocated.
+struct ShortMemberName {
+  std::array<char, kMemberNameWidth> chars{};
+  size_t length = 0;
+  std::string_view view() const { return std::string_view(chars.data(), length); }
+};
+
+/// The short name of a stored name.
+ShortMemberName MakeShortName(std::string_view stored);
+
+/// Tells whether member matches pattern: at each of the 12 positions the
+/// pattern holds "?" or the same character (case-sensitive).
+bool FormsMatch(const PatternForm& pattern, const PatternForm& member);
+
+/// The run's options that decide which matching members are listed.
+struct MemberFilter {
+  /// No description search text was given.
+  bool DescSearchEmpty = true;
+  /// The attribute filter is on.
+  bool AttrFilter = false;
+  /// The attribute byte the filter wants.
+  uint8_t AttrWanted = 0;
+};
+
+/// Tells whether a matching member of kind with attribute byte attr is
+/// listed. ARJ and LZH members need an empty description search and, with
+/// the attribute filter on, exactly the wanted attributes. ZIP members are
+/// listed whenever the attribute filter is off (so a description search
+/// does not hide them); with it on they need an empty description search
+/// and the wanted attributes.
+bool PassesFilter(ArchiveKind kind, const MemberFilter& filter, uint8_t attr);
+
+}  // namespace kestra
+
+#endif  // KESTRA_FINDER_ARCHIVES_MEMBER_MATCH_H_

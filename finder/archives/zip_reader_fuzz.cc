@@ -1,0 +1,10 @@
+// Fuzz target for the ZIP reader and the member listing behind it.
+#include <cstddef>
+#include <cstdint>
+
+#include "finder/archives/archive_fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kestra::FuzzArchiveReader(kestra::ArchiveKind::kZip, data, size);
+  return 0;
+}

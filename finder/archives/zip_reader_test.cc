@@ -1,0 +1,230 @@
+#include "finder/archives/zip_reader.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "finder/archives/archive_test_support.h"
+
+namespace kestra {
+namespace {
+
+using std::string_literals::operator""s;
+
+// 2021-03-04 05:06:08 in the DOS layout.
+constexpr uint32_t kFixtureTime = 0x526428C4;
+
+RecordingVisitor ReadZip(const std::string& bytes, size_t buffer_size = 65500) {
+  MemoryArchiveSource source(bytes);
+  BlockReader buffer(buffer_size);
+  RecordingVisitor visitor;
+  ReadZipMembers(&source, &buffer, &visitor);
+  return visitor;
+}
+
+struct Expected {
+  const char* name;
+  uint64_t size;
+  uint64_t csize;
+};
+
+void ExpectMembers(const RecordingVisitor& v, const std::vector<Expected>& want,
+                   bool check_time = true) {
+  ASSERT_EQ(v.members.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(v.members[i].Name, want[i].name) << i;
+    EXPECT_EQ(v.members[i].Size, want[i].size) << want[i].name;
+    EXPECT_EQ(v.members[i].CompressedSize, want[i].csize) << want[i].name;
+    EXPECT_EQ(v.members[i].Attr, 0) << want[i].name;
+    if (check_time) {
+      EXPECT_EQ(v.members[i].Time, kFixtureTime) << want[i].name;
+    }
+  }
+}
+
+// Sizes as zipinfo reports them for the fixtures.
+TEST(ZipReaderTest, ListsEveryMemberOfAWellFormedArchiveQuietly) {
+  const std::string zip = ReadFixture("members.zip");
+  ASSERT_FALSE(zip.empty());
+  for (size_t size : {16u, 31u, 65500u}) {
+    const RecordingVisitor v = ReadZip(zip, size);
+    ExpectMembers(v, {{"readme.txt", 6, 6},
+                      {"docs/readme.txt", 35, 24},
+                      {"SUB/Readme.Txt", 11, 11},
+                      {"a_very_long_member_name.text", 17, 17},
+                      {"a\\b.txt", 5, 5}});
+    EXPECT_TRUE(v.messages.empty()) << "block of " << size;
+  }
+}
+
+TEST(ZipReaderTest, StreamedMembersShowDescriptorSizesAndHideNothing) {
+  const RecordingVisitor v = ReadZip(ReadFixture("streamed.zip"), 16);
+  ExpectMembers(v, {{"readme.txt", 6, 8},
+                    {"docs/readme.txt", 35, 24},
+                    {"SUB/Readme.Txt", 11, 13},
+                    {"a_very_long_member_name.text", 17, 19}});
+  EXPECT_TRUE(v.messages.empty());
+}
+
+TEST(ZipReaderTest, StreamedZip64MemberUsesEightByteDescriptorSizes) {
+  const RecordingVisitor v = ReadZip(ReadFixture("streamed_zip64.zip"));
+  ASSERT_EQ(v.members.size(), 2u);
+  EXPECT_EQ(v.members[0].Name, "-");
+  EXPECT_EQ(v.members[0].Size, 20u);
+  EXPECT_EQ(v.members[0].CompressedSize, 22u);
+  EXPECT_EQ(v.members[1].Name, "readme.txt");
+  EXPECT_EQ(v.members[1].Size, 6u);
+  EXPECT_EQ(v.members[1].CompressedSize, 8u);
+  EXPECT_TRUE(v.messages.empty());
+}
+
+TEST(ZipReaderTest, Zip64SizesComeFromTheExtraField) {
+  const RecordingVisitor v = ReadZip(ReadFixture("zip64.zip"));
+  ExpectMembers(v, {{"readme.txt", 6, 6}, {"docs/readme.txt", 35, 24}});
+  EXPECT_TRUE(v.messages.empty());
+}
+
+TEST(ZipReaderTest, Zip64FieldIsFoundAmongOtherExtraFields) {
+  const std::string zip = Bytes()
+      .U32(0x04034B50).U16(45).U16(0).U16(0).U32(kFixtureTime).U32(0)
+      .U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(1).U16(4 + 5 + 4 + 16)
+      .Text("x")
+      .U16(0x5455).U16(5).Fill(5, 1)
+      .U16(0x0001).U16(16).U64(0x123456789ULL).U64(3)
+      .Text("abc")
+      .U32(0x02014B50).str();
+  const RecordingVisitor v = ReadZip(zip);
+  ASSERT_EQ(v.members.size(), 1u);
+  EXPECT_EQ(v.members[0].Size, 0x123456789ULL);
+  EXPECT_EQ(v.members[0].CompressedSize, 3u);
+  EXPECT_TRUE(v.messages.empty());
+}
+
+TEST(ZipReaderTest, MessageCases) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> events;
+  };
+  const std::string missing = std::string("message ") + kZipSignatureMissing;
+  const std::vector<Case> cases = {
+      {"empty.zip", {missing, "message "}},
+      {"cut.zip", {"member readme.txt", missing, "message "}},
+  };
+  for (const Case& c : cases) {
+    const RecordingVisitor v = ReadZip(ReadFixture(c.fixture));
+    EXPECT_EQ(v.events, c.events) << c.fixture;
+  }
+}
+
+TEST(ZipReaderTest, SignatureSearchStepsFourBytes) {
+  // A local header at offset 4 is found, one at offset 2 is not.
+  const std::string member = Bytes()
+      .U32(0x04034B50).U16(20).U16(0).U16(0).U32(kFixtureTime).U32(0)
+      .U32(1).U32(1).U16(1).U16(0).Text("q").Text("Z").str();
+  const std::string central = Bytes().U32(0x02014B50).str();
+  RecordingVisitor at4 = ReadZip("junk" + member + "\0\0\0\0"s + central);
+  EXPECT_EQ(at4.events, std::vector<std::string>{"member q"});
+  RecordingVisitor at2 = ReadZip("ju" + member);
+  EXPECT_EQ(at2.events, (std::vector<std::string>{
+                            "message " + std::string(kZipSignatureMissing),
+                            "message "}));
+}
+
+TEST(ZipReaderTest, AllOnesSizeWithoutZip64FieldEndsQuietly) {
+  const std::string zip = Bytes()
+      .U32(0x04034B50).U16(20).U16(0).U16(0).U32(kFixtureTime).U32(0)
+      .U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(1).U16(0).Text("a")
+      .Fill(64, 0x50).str();
+  const RecordingVisitor v = ReadZip(zip, 16);
+  EXPECT_EQ(v.events, std::vector<std::string>{"member a"});
+  EXPECT_EQ(v.members[0].CompressedSize, 0xFFFFFFFFu);
+}
+
+TEST(ZipReaderTest, HeaderCutShortIsNotAMember) {
+  const std::string whole = ReadFixture("members.zip");
+  // Cut inside the first header's name: nothing listed, nothing said.
+  const RecordingVisitor v = ReadZip(whole.substr(0, 35));
+  EXPECT_TRUE(v.events.empty());
+}
+
+TEST(ZipReaderTest, DescriptorMustMatchItsDistance) {
+  // A decoy descriptor inside the data whose size does not match its
+  // distance is passed over; the real one follows.
+  const std::string data = Bytes().Text("ab").U32(0x08074B50).U32(0).U32(99)
+                               .U32(99).Text("cd").str();
+  const std::string zip = Bytes()
+      .U32(0x04034B50).U16(20).U16(8).U16(0).U32(kFixtureTime).U32(0)
+      .U32(0).U32(0).U16(1).U16(0).Text("s")
+      .Text(data)
+      .U32(0x08074B50).U32(0).U32(data.size()).U32(77)
+      .U32(0x04034B50).U16(20).U16(0).U16(0).U32(kFixtureTime).U32(0)
+      .U32(0).U32(0).U16(1).U16(0).Text("t")
+      .U32(0x02014B50).str();
+  const RecordingVisitor v = ReadZip(zip, 16);
+  ASSERT_EQ(v.members.size(), 2u);
+  EXPECT_EQ(v.members[0].CompressedSize, data.size());
+  EXPECT_EQ(v.members[0].Size, 77u);
+  EXPECT_EQ(v.members[1].Name, "t");
+  EXPECT_TRUE(v.messages.empty());
+}
+
+TEST(ZipReaderTest, MissingDescriptorFallsBackToFourByteSearch) {
+  const std::string zip = Bytes()
+      .U32(0x04034B50).U16(20).U16(8).U16(0).U32(kFixtureTime).U32(0)
+      .U32(0).U32(0).U16(1).U16(0).Text("s")
+      .Text("dataDATA")
+      .U32(0x04034B50).U16(20).U16(0).U16(0).U32(kFixtureTime).U32(0)
+      .U32(0).U32(0).U16(1).U16(0).Text("t")
+      .str();
+  const RecordingVisitor v = ReadZip(zip);
+  EXPECT_EQ(v.events, (std::vector<std::string>{
+                          "member s", "member t",
+                          "message " + std::string(kZipSignatureMissing),
+                          "message "}));
+  EXPECT_EQ(v.members[0].Size, 0u);
+}
+
+TEST(ZipReaderTest, ShortDescriptorAtTheEndIsFoundAfterAZip64Search) {
+  // The ZIP64 member's search cannot see the 16-byte descriptor that ends
+  // the file; the member after it must still find it.
+  const std::string zip = Bytes()
+      .U32(0x04034B50).U16(45).U16(8).U16(0).U32(kFixtureTime).U32(0)
+      .U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(1).U16(20).Text("a")
+      .U16(0x0001).U16(16).U64(0).U64(0)
+      .U32(0x04034B50).U16(20).U16(8).U16(0).U32(kFixtureTime).U32(0)
+      .U32(0).U32(0).U16(1).U16(0).Text("b")
+      .U32(0x08074B50).U32(0).U32(0).U32(42).str();
+  const RecordingVisitor v = ReadZip(zip);
+  ASSERT_EQ(v.members.size(), 2u);
+  EXPECT_EQ(v.members[1].Name, "b");
+  EXPECT_EQ(v.members[1].Size, 42u);
+}
+
+TEST(ZipReaderTest, ManyStreamedHeadersWithoutDescriptorsStayLinear) {
+  // Each header would search to the end of the file; the search state
+  // keeps the total work near the file's size.
+  Bytes b;
+  for (int i = 0; i < 20000; ++i) {
+    b.U32(0x04034B50).U16(20).U16(8).U16(0).U32(kFixtureTime).U32(0)
+        .U32(0).U32(0).U16(2).U16(0).Text("ab");
+  }
+  const RecordingVisitor v = ReadZip(b.str());
+  EXPECT_EQ(v.members.size(), 20000u);
+}
+
+TEST(ZipReaderTest, ManyDecoyDescriptorsStayLinear) {
+  // Every streamed header is followed by a descriptor whose size never
+  // matches, so every search would run to the end of the file.
+  Bytes b;
+  for (int i = 0; i < 20000; ++i) {
+    b.U32(0x04034B50).U16(20).U16(8).U16(0).U32(kFixtureTime).U32(0)
+        .U32(0).U32(0).U16(2).U16(0).Text("ab")
+        .U32(0x08074B50).U32(0).U32(0xFFFF).U32(0);
+  }
+  const RecordingVisitor v = ReadZip(b.str());
+  EXPECT_EQ(v.members.size(), 20000u);
+}
+
+}  // namespace
+}  // namespace kestra
