@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/description_buffer.h"
 #include "editor/editor.h"
+#include "editor/external_commands.h"
+#include "editor/line_editor.h"
 #include "editor/load_save.h"
+#include "editor/sorting.h"
 #include "editor/startup.h"
 #include "library/fatal_error.h"
 #include "library/format_str.h"
@@ -53,6 +57,8 @@ void DrawRow(Editor* e, int index, int anchor, int column, bool marking,
   const ScreenColours& c = e->screen.colours;
   const int row = index - e->topIndex + 3;
   if (row < 3 || row > e->screen.screenRows - 1) return;
+  if (e->rowDraws.size() <= size_t(row)) e->rowDraws.resize(size_t(row) + 1);
+  ++e->rowDraws[size_t(row)];
   if (index < 0 || index >= Count(e)) {
     t->SetForeground(c.normfg);
     t->SetBackground(c.normbg);
@@ -172,13 +178,19 @@ void RedrawAfterResize(Editor* e) {
   ShowColumnAndLength(e, e->cursorColumn, int(e->editText.size()));
 }
 
-uint16_t BrowserKeyWait(Editor* e) {
+uint16_t BrowserKeyWait(Editor* e, uint8_t* shift) {
   Terminal* t = e->terminal;
   for (;;) {
     if (t->TakeResize()) RedrawAfterResize(e);
-    if (t->KeyWaiting()) return e->screen.ReadKeyCode();
+    if (t->KeyWaiting()) {
+      const uint16_t key = e->screen.ReadKeyCode();
+      if (shift) *shift = t->ShiftState();
+      return key;
+    }
     if (e->mouse.mousePresent) {
       const uint16_t key = e->mouse.TranslateMouse();
+      // Keys made from the mouse come without Shift or Ctrl.
+      if (shift) *shift = 0;
       if (key != 0) return key;
     }
     t->Flush();
@@ -186,7 +198,189 @@ uint16_t BrowserKeyWait(Editor* e) {
   }
 }
 
-uint16_t RunBrowser(Editor* e) {
+bool IsExitKey(uint16_t key) {
+  return key == kKeyEsc || key == kKeyF10 || key == kKeyAltX || key == kKeyAltQ;
+}
+
+void StoreDesc(Editor* e) {
+  if (e->currentRecord) e->currentRecord->AssignDesc(e->editText);
+}
+
+void PlainRow(Editor* e) {
+  DrawRow(e, e->currentIndex, 0, e->cursorColumn, false, false);
+}
+
+namespace {
+
+// The entry 0 made current after a directory load or a failed change.
+void ShowNewList(Editor* e) {
+  RefreshIndicators(e, true);
+  e->currentIndex = 0;
+  MakeCurrent(e, 0);
+}
+
+// Where the bar goes for the four paging keys.
+void PageCommand(Editor* e, uint16_t key) {
+  const int count = Count(e);
+  const int step = e->screen.pageStep;
+  StoreDesc(e);
+  switch (key) {
+    case kKeyPgUp:
+      e->cursorColumn = 1;
+      PlainRow(e);
+      e->currentIndex = std::max(e->currentIndex - step, 0);
+      e->topIndex = e->currentIndex;
+      break;
+    case kKeyPgDn:
+      e->currentIndex = std::min(e->currentIndex + step, count - 1);
+      e->topIndex = std::max(e->currentIndex - step, 0);
+      e->cursorColumn = 1;
+      break;
+    case kKeyCtrlPgUp:
+      e->cursorColumn = 1;
+      PlainRow(e);
+      e->topIndex = 0;
+      e->currentIndex = 0;
+      break;
+    case kKeyCtrlPgDn:
+      e->cursorColumn = 1;
+      PlainRow(e);
+      e->topIndex = std::max(count - step - 1, 0);
+      e->currentIndex = count - 1;
+      break;
+  }
+  DrawList(e);
+  MakeCurrent(e, e->currentIndex);
+  // Below a root the first entry is ".", so the bar goes on to "..";
+  // the first row loses its highlight as the bar leaves it.
+  if (key == kKeyCtrlPgUp && e->currentDirectory != "/") {
+    PlainRow(e);
+    MoveDown(e);
+  }
+  e->marking = false;
+}
+
+// Up and Down: the bar moves one entry; the cursor stays in its column
+// unless the new description is shorter.
+void UpDownCommand(Editor* e, uint16_t key) {
+  StoreDesc(e);
+  PlainRow(e);
+  if (key == kKeyUp) MoveUp(e);
+  else MoveDown(e);
+  if (e->cursorColumn > int(e->editText.size()))
+    e->cursorColumn = std::max(int(e->editText.size()), 1);
+  e->marking = false;
+}
+
+void EnterCommand(Editor* e) {
+  StoreDesc(e);
+  e->cursorColumn = 1;
+  if (e->currentIndex >= Count(e) || !e->currentRecord->IsDir) return;
+  const std::string name = e->currentRecord->FullName();
+  if (name.rfind("..", 0) == 0) EnterParent(e);
+  else if (name.rfind(".", 0) != 0) EnterSubdirectory(e);
+}
+
+// The keys that need no entry: the exits, help, the drive, the shell
+// and the parent directory (a directory whose listing failed shows no
+// entries, and going up is the way out of it).
+bool ListFreeCommand(Editor* e, uint16_t key) {
+  switch (key) {
+    case kKeyF5:
+      EnterParent(e);
+      return true;
+    case kKeyF1:
+      e->screen.ShowHelp();
+      e->screen.SetEditCursor(e->overstrikeMode);
+      e->screen.DrawScreen(e->currentIndex, Count(e), e->cursorColumn,
+                           int(e->editText.size()));
+      ShowDirectoryLine(e, false);
+      DrawList(e);
+      MakeCurrent(e, e->currentIndex);
+      return true;
+    case kKeyAltL:
+    case kKeyF6:
+      ChangeDrive(e);
+      return true;
+    case kKeyAltS:
+    case kKeyShiftF10:
+      ShellOut(e);
+      return true;
+    default:
+      return IsExitKey(key);
+  }
+}
+
+// Every other command; these act on the highlighted entry.
+void EntryCommand(Editor* e, uint16_t key, uint8_t shift) {
+  switch (key) {
+    case kKeyUp:
+    case kKeyDown:
+      UpDownCommand(e, key);
+      return;
+    case kKeyPgUp:
+    case kKeyPgDn:
+    case kKeyCtrlPgUp:
+    case kKeyCtrlPgDn:
+      PageCommand(e, key);
+      return;
+    case kKeyEnter:
+      EnterCommand(e);
+      return;
+    case kKeyF4:
+      EnterSubdirectory(e);
+      return;
+    case kKeyF2:
+      SaveDescriptions(e);
+      MakeCurrent(e, e->currentIndex);
+      return;
+    case kKeyF3:
+    case kKeyAltV:
+      RunViewer(e);
+      return;
+    case kKeyAltE:
+      RunEditorCommand(e);
+      return;
+    case kKeyF8:
+    case kKeyAltK:
+      DeleteFile(e);
+      return;
+    default:
+      break;
+  }
+  if (DescriptionBufferCommand(e, key)) return;
+  if (SortCommand(e, key)) return;
+  LineEditCommand(e, key, shift);
+}
+
+}  // namespace
+
+void EnterParent(Editor* e) {
+  if (e->modified) AskAndSave(e);
+  // The root has no parent: the change fails there as on a drive's root.
+  if (e->fs->CurrentDirectory() == "/" || e->fs->ChangeDirectory("..") != kDosOk)
+    return;
+  LoadDirectory(e);
+  DrawList(e);
+  ShowNewList(e);
+}
+
+void EnterSubdirectory(Editor* e) {
+  if (e->currentIndex >= Count(e) || e->currentRecord == nullptr) return;
+  const std::string name = e->currentRecord->FullName();
+  if (!e->currentRecord->IsDir || name.rfind(".", 0) == 0) return;
+  if (e->modified) AskAndSave(e);
+  if (e->fs->ChangeDirectory(name) == kDosOk) {
+    LoadDirectory(e);
+  } else {
+    // The list stays; it is shown from its top with the bar on entry 0.
+    e->topIndex = 0;
+  }
+  DrawList(e);
+  ShowNewList(e);
+}
+
+void EnterBrowser(Editor* e) {
   e->currentIndex = 0;
   MakeCurrent(e, 0);
   e->screen.SetEditCursor(e->overstrikeMode);
@@ -194,47 +388,34 @@ uint16_t RunBrowser(Editor* e) {
   e->reversePending = false;
   e->marking = false;
   e->cursorColumn = 1;
+}
 
-  uint16_t key = 0;
-  for (;;) {
-    key = BrowserKeyWait(e);
-    if (!e->marking) e->markAnchor = e->cursorColumn;
-    switch (key) {
-      case kKeyUp:
-      case kKeyDown:
-        if (e->currentRecord) {
-          e->currentRecord->AssignDesc(e->editText);
-          DrawRow(e, e->currentIndex, 0, e->cursorColumn, false, false);
-          if (key == kKeyUp) MoveUp(e);
-          else MoveDown(e);
-          if (e->cursorColumn > int(e->editText.size()))
-            e->cursorColumn = std::max(int(e->editText.size()), 1);
-          e->marking = false;
-        }
-        break;
-      case kKeyF1:
-        e->screen.ShowHelp();
-        e->screen.SetEditCursor(e->overstrikeMode);
-        e->screen.DrawScreen(e->currentIndex, Count(e), e->cursorColumn,
-                             int(e->editText.size()));
-        ShowDirectoryLine(e, false);
-        DrawList(e);
-        MakeCurrent(e, e->currentIndex);
-        break;
-      case kKeyF2:
-        if (e->CurrentList) SaveDescriptions(e);
-        MakeCurrent(e, e->currentIndex);
-        break;
-      default:
-        break;
-    }
-    if (e->modified) RefreshIndicators(e, true);
-    DrawRow(e, e->currentIndex, e->markAnchor, e->cursorColumn, e->marking, true);
-    ShowColumnAndLength(e, e->cursorColumn, int(e->editText.size()));
-    if (key == kKeyEsc || key == kKeyF10 || key == kKeyAltX || key == kKeyAltQ) break;
-  }
+bool BrowserCommand(Editor* e, uint16_t key, uint8_t shift) {
+  if (!e->marking) e->markAnchor = e->cursorColumn;
+  // An empty list (a root without entries) takes only the keys that
+  // need no entry.
+  if (!ListFreeCommand(e, key) && e->currentRecord != nullptr)
+    EntryCommand(e, key, shift);
+  if (e->marking) e->pasteBuffer = MarkedText(*e);
+  if (e->modified) RefreshIndicators(e, true);
+  DrawRow(e, e->currentIndex, e->markAnchor, e->cursorColumn, e->marking, true);
+  ShowColumnAndLength(e, e->cursorColumn, int(e->editText.size()));
+  return IsExitKey(key);
+}
+
+void LeaveBrowser(Editor* e, uint16_t key) {
   e->returnToStartDirectory = key == kKeyEsc || key == kKeyAltQ;
   if (e->modified && key != kKeyAltQ) AskAndSave(e);
+}
+
+uint16_t RunBrowser(Editor* e) {
+  EnterBrowser(e);
+  uint16_t key = 0;
+  uint8_t shift = 0;
+  do {
+    key = BrowserKeyWait(e, &shift);
+  } while (!BrowserCommand(e, key, shift));
+  LeaveBrowser(e, key);
   return key;
 }
 

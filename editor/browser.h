@@ -1,5 +1,6 @@
 // The browser: the list rows, the highlighted entry, moving through the
-// list, and the loop that reads one key at a time until an exit key.
+// list, the directory changes, and the loop that reads one key at a time
+// and carries out its command until an exit key.
 #ifndef KESTRA_EDITOR_BROWSER_H_
 #define KESTRA_EDITOR_BROWSER_H_
 
@@ -13,13 +14,49 @@ struct Editor;
 enum : uint16_t {
   kKeyEsc = 0x011B,
   kKeyEnter = 0x1C0D,
+  kKeyBackspace = 0x0E08,
   kKeyUp = 0x4800,
   kKeyDown = 0x5000,
+  kKeyLeft = 0x4B00,
+  kKeyRight = 0x4D00,
+  kKeyHome = 0x4700,
+  kKeyEnd = 0x4F00,
+  kKeyPgUp = 0x4900,
+  kKeyPgDn = 0x5100,
+  kKeyCtrlPgUp = 0x8400,
+  kKeyCtrlPgDn = 0x7600,
+  kKeyCtrlLeft = 0x7300,
+  kKeyCtrlRight = 0x7400,
+  kKeyCtrlHome = 0x7700,
+  kKeyCtrlEnd = 0x7500,
+  kKeyIns = 0x5200,
+  kKeyDel = 0x5300,
   kKeyF1 = 0x3B00,
   kKeyF2 = 0x3C00,
+  kKeyF3 = 0x3D00,
+  kKeyF4 = 0x3E00,
+  kKeyF5 = 0x3F00,
+  kKeyF6 = 0x4000,
+  kKeyF8 = 0x4200,
   kKeyF10 = 0x4400,
-  kKeyAltX = 0x2D00,
+  kKeyShiftF10 = 0x5D00,
+  kKeyAltC = 0x2E00,
+  kKeyAltD = 0x2000,
+  kKeyAltE = 0x1200,
+  kKeyAltK = 0x2500,
+  kKeyAltL = 0x2600,
+  kKeyAltM = 0x3200,
+  kKeyAltP = 0x1900,
   kKeyAltQ = 0x1000,
+  kKeyAltS = 0x1F00,
+  kKeyAltT = 0x1400,
+  kKeyAltV = 0x2F00,
+  kKeyAltX = 0x2D00,
+  kKeyCtrlD = 0x0004,
+  kKeyCtrlE = 0x0005,
+  kKeyCtrlN = 0x000E,
+  kKeyCtrlR = 0x0012,
+  kKeyCtrlS = 0x0013,
 };
 
 /// Writes the current directory on row 2 (reading it anew when reread).
@@ -37,6 +74,15 @@ void MakeCurrent(Editor* e, int index);
 void MoveUp(Editor* e);
 /// One entry down, scrolling when needed.
 void MoveDown(Editor* e);
+/// Stores editText into the current record.
+void StoreDesc(Editor* e);
+/// Draws the current row without highlight, before the bar moves on.
+void PlainRow(Editor* e);
+/// Goes to the parent directory (asking to save first) and loads it.
+void EnterParent(Editor* e);
+/// Goes into the highlighted directory (asking to save first) and loads
+/// it; after a failed change the list is shown from the top.
+void EnterSubdirectory(Editor* e);
 /// Writes the cursor column and the description's length on row 1.
 void ShowColumnAndLength(Editor* e, int column, int length);
 /// The indicators of the bottom row as the state gives them.
@@ -44,7 +90,19 @@ void RefreshIndicators(Editor* e, bool redraw);
 /// Lays the screen out again for the terminal's size and redraws it.
 void RedrawAfterResize(Editor* e);
 /// Waits for a key, or the mouse as a key; lays out again after a resize.
-uint16_t BrowserKeyWait(Editor* e);
+/// Gives the key's shift state in shift when asked (none for the mouse).
+uint16_t BrowserKeyWait(Editor* e, uint8_t* shift = nullptr);
+/// Tells whether key ends the browser.
+bool IsExitKey(uint16_t key);
+/// Makes entry 0 current and sets the edit state for the first key.
+void EnterBrowser(Editor* e);
+/// Carries out one key with the shift state it came with, then the
+/// common tail (marked text to the buffer, indicators, the current row,
+/// the status numbers). Tells whether the key ends the browser.
+bool BrowserCommand(Editor* e, uint16_t key, uint8_t shift);
+/// The exit steps of the browser for its exit key: where to end up, and
+/// the save question when descriptions were edited (not for Alt-Q).
+void LeaveBrowser(Editor* e, uint16_t key);
 /// Runs the browser until an exit key; returns that key.
 uint16_t RunBrowser(Editor* e);
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "library/file_list.h"
 #include "library/formats.h"
@@ -67,6 +68,10 @@ struct Editor {
   bool marking = false;
   bool reversePending = false;
   std::string currentDirectory;
+
+  /// How often DrawRow drew each screen row (index = row), so that tests
+  /// can see which rows a key redrew; bounded by the screen's rows.
+  std::vector<int> rowDraws;
 };
 
 }  // namespace kestra

@@ -1,0 +1,48 @@
+#include "editor/sorting.h"
+
+#include "editor/browser.h"
+#include "editor/editor.h"
+#include "library/file_list.h"
+#include "library/list_settings.h"
+
+namespace kestra {
+
+void SortList(Editor* e, int criterion) {
+  e->listSettings.SortCriterion = criterion;
+  e->CurrentList->Resort(e->listSettings);
+  e->reversePending = false;
+  RefreshIndicators(e, false);
+  e->topIndex = 0;
+  e->currentIndex = 0;
+  DrawList(e);
+  MakeCurrent(e, 0);
+}
+
+bool SortCommand(Editor* e, uint16_t key) {
+  int criterion = 0;
+  switch (key) {
+    case kKeyCtrlR:
+      e->reversePending = !e->reversePending;
+      RefreshIndicators(e, false);
+      return true;
+    case kKeyCtrlN:
+      criterion = kSortName;
+      break;
+    case kKeyCtrlE:
+      criterion = kSortExt;
+      break;
+    case kKeyCtrlS:
+      criterion = kSortSize;
+      break;
+    case kKeyCtrlD:
+      criterion = kSortDate;
+      break;
+    default:
+      return false;
+  }
+  // The reverse orders are the plain ones plus four.
+  SortList(e, e->reversePending ? criterion + 4 : criterion);
+  return true;
+}
+
+}  // namespace kestra
