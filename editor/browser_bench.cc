@@ -1,0 +1,116 @@
+// Times the editor on a directory of 16,380 described entries: loading it
+// and showing the first screen, and sorting it by each criterion.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "editor/browser.h"
+#include "editor/editor.h"
+#include "editor/load_save.h"
+#include "editor/sorting.h"
+#include "editor/startup.h"
+#include "library/platform/country.h"
+#include "library/platform/environment.h"
+#include "library/platform/real_file_system.h"
+#include "library/terminal/memory_terminal.h"
+
+namespace kestra {
+namespace {
+
+// 16,378 files with "." and ".." make 16,380 entries: a full list.
+constexpr int kFiles = 16378;
+
+// A temporary directory of kFiles files, every one described.
+class DescribedDirectory {
+ public:
+  DescribedDirectory() {
+    char tmpl[] = "/tmp/kestra-browser-bench-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    std::string descriptions;
+    for (int i = 0; i < kFiles; ++i) {
+      char name[32];
+      snprintf(name, sizeof name, "file%05d.%s", (i * 7919) % kFiles,
+               (i % 3 == 0) ? "txt" : (i % 3 == 1) ? "doc" : "c");
+      FILE* f = fopen((dir_ + "/" + name).c_str(), "wb");
+      fwrite(descriptions.data(), 1, size_t(i % 97), f);  // assorted sizes
+      fclose(f);
+      descriptions += std::string(name) + " Description of entry " +
+                      std::to_string(i) + "\r\n";
+    }
+    FILE* f = fopen((dir_ + "/DESCRIPT.ION").c_str(), "wb");
+    fwrite(descriptions.data(), 1, descriptions.size(), f);
+    fclose(f);
+  }
+  ~DescribedDirectory() {
+    std::string command = "rm -rf '" + dir_ + "'";
+    if (system(command.c_str()) != 0) fprintf(stderr, "cannot remove %s\n", dir_.c_str());
+  }
+  const std::string& path() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+DescribedDirectory& Directory() {
+  static DescribedDirectory directory;
+  return directory;
+}
+
+// The editor over the real file system in the benchmark directory, on an
+// 80 x 25 memory screen.
+struct BenchEditor {
+  BenchEditor() : editor(&term, &fs, &env) {
+    fs.ChangeDirectory(Directory().path());
+    editor.use_locale = false;
+    editor.formats.InitFormats(CountryInfo(), false);
+    editor.screen.InitScreen();
+    editor.wordDelimiters = std::string(" ") + kDefaultDelimiters;
+    ComputeRowGeometry(&editor);
+    editor.screen.DrawScreen(0, 0, 0, 0);
+  }
+  // Loads the directory and draws the first screen. A full list shows its
+  // warning, which a pushed key answers.
+  void Load() {
+    term.PushKey(' ');
+    LoadDirectory(&editor);
+    DrawList(&editor);
+  }
+
+  RealFileSystem fs;
+  FakeEnvironment env;
+  MemoryTerminal term{80, 25};
+  Editor editor;
+};
+
+void BM_LoadAndShowFirstScreen(benchmark::State& state) {
+  BenchEditor b;
+  for (auto _ : state) {
+    b.Load();
+    benchmark::DoNotOptimize(b.editor.CurrentList.get());
+  }
+  state.counters["entries"] = b.editor.CurrentList->Count();
+}
+BENCHMARK(BM_LoadAndShowFirstScreen)->Unit(benchmark::kMillisecond);
+
+void BM_SortList(benchmark::State& state) {
+  const int criterion = int(state.range(0));
+  BenchEditor b;
+  b.Load();
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Start each run from another order, so that every sort does its work.
+    SortList(&b.editor, criterion == 1 ? 5 : 1);
+    state.ResumeTiming();
+    SortList(&b.editor, criterion);
+  }
+}
+BENCHMARK(BM_SortList)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kestra
+
+BENCHMARK_MAIN();
