@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "finder/archive_adapter.h"
 #include "finder/archive_lister.h"
 #include "finder/break_flag.h"
 #include "finder/finder_options.h"
@@ -208,13 +209,17 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
       formats, opts.Margin ? std::optional<int>(*opts.Margin) : std::nullopt,
       console, columns);
   Listing listing(&out, &formats, widths, opts.BareListing);
-  NoArchiveLister archives;
+  NoArchiveLister no_archives;
+  FinderArchiveLister archive_lister(&formats);
+  ArchiveLister* archives =
+      opts.AnyArchiveKind() ? static_cast<ArchiveLister*>(&archive_lister)
+                            : &no_archives;
   // A bare listing by name shows nothing of an entry's status, so its walk
   // need not read the status of every entry.
   NameOnlyFileSystem names_only;
   const bool only_names = NeedsOnlyNames(opts, list_settings);
   Walker walker(only_names ? static_cast<FileSystem*>(&names_only) : &fs, opts,
-                list_settings, &listing, &out, &archives, &buffer, !only_names);
+                list_settings, &listing, &out, archives, &buffer, !only_names);
   g_run.Scanning = true;
   walker.Search(drives);
   g_run.Scanning = false;

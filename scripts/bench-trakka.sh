@@ -33,7 +33,7 @@ for n, d in enumerate(dirs):
     os.makedirs(d, exist_ok=True)
     lines = []
     for i in range(20):
-        name = "file%02d.%s" % (i, ("txt", "c", "dat", "zip")[i % 4])
+        name = "file%02d.%s" % (i, ("txt", "c", "dat", "h")[i % 4])
         with open(os.path.join(d, name), "wb") as f:
             f.write(b"x" * ((n * 31 + i * 7) % 200))
         if i % 10 == n % 10:

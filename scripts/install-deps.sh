@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need beyond the machine's image:
 # a C++ compiler, CMake, Ninja, GoogleTest, Google Benchmark, ncursesw,
-# tmux, and clang with its sanitizer runtimes for the fuzz targets.
+# tmux, bsdtar and arj (to cross-check the archive listings), and clang with its
+# sanitizer runtimes for the fuzz targets.
 # Installs only what is missing, so a ready machine is left alone.
 set -euo pipefail
 
@@ -10,6 +11,8 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
 command -v tmux >/dev/null || need+=(tmux)
+command -v bsdtar >/dev/null || need+=(libarchive-tools)
+command -v arj >/dev/null || need+=(arj)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)

@@ -1,0 +1,173 @@
+#include "finder/archive_adapter.h"
+
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "finder/finder_options.h"
+#include "finder/listing.h"
+#include "finder/output.h"
+#include "library/platform/paths.h"
+#include "library/text_helpers.h"
+
+namespace kestra {
+
+namespace {
+
+// Tells whether name ends in .lzh, .zip or .arj in any case: the files the
+// archive listing looks at.
+bool HasArchiveExtension(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string ext = LowerCopy(name.substr(name.size() - 4));
+  return ext == ".lzh" || ext == ".zip" || ext == ".arj";
+}
+
+// The walk's file system as the archive listing sees it. The listing asks
+// for "./" where the walk read "."; both name the current directory, so the
+// walk's kept listing answers. When the walk reads names only, the status
+// of each archive file is read here, since the archive line shows its
+// size, date and attributes; an archive whose status cannot be read is
+// left out, like any such entry.
+class ArchiveFileSystem : public FileSystem {
+ public:
+  ArchiveFileSystem(FileSystem* fs, bool records_have_status)
+      : fs_(fs), records_have_status_(records_have_status) {}
+
+  int ListDirectory(const std::string& dir,
+                    std::vector<FindRecord>* entries) override {
+    const std::string path = dir == "./" ? std::string(".") : dir;
+    const int code = fs_->ListDirectory(path, entries);
+    if (code != kDosOk || records_have_status_) return code;
+    std::vector<FindRecord> kept;
+    kept.reserve(entries->size());
+    for (FindRecord& entry : *entries) {
+      if ((entry.Attr & kAttrDirectory) != 0 ||
+          !HasArchiveExtension(entry.Name)) {
+        kept.push_back(std::move(entry));
+        continue;
+      }
+      FindRecord status;
+      if (fs_->Stat(JoinPath(path, entry.Name), &status) != kDosOk) continue;
+      status.Name = std::move(entry.Name);
+      kept.push_back(std::move(status));
+    }
+    entries->swap(kept);
+    return kDosOk;
+  }
+  int Stat(const std::string& path, FindRecord* record) override {
+    return fs_->Stat(path, record);
+  }
+  std::string CurrentDirectory() override { return fs_->CurrentDirectory(); }
+  int ChangeDirectory(const std::string& path) override {
+    return fs_->ChangeDirectory(path);
+  }
+  int ReadFile(const std::string& path, std::string* contents) override {
+    return fs_->ReadFile(path, contents);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    return fs_->Rename(from, to);
+  }
+  int Remove(const std::string& path) override { return fs_->Remove(path); }
+  int SetAttributes(const std::string& path, uint8_t attr) override {
+    return fs_->SetAttributes(path, attr);
+  }
+  int FreeSpace(const std::string& path, FreeSpaceInfo* info) override {
+    return fs_->FreeSpace(path, info);
+  }
+  int DeviceOf(const std::string& path, uint64_t* device) override {
+    return fs_->DeviceOf(path, device);
+  }
+  bool IsRealDirectory(const std::string& path) override {
+    return fs_->IsRealDirectory(path);
+  }
+
+ private:
+  FileSystem* fs_;
+  bool records_have_status_;
+};
+
+}  // namespace
+
+std::string UnreadableArchiveMessage(const std::string& path) {
+  return "Unable to read archive " + path;
+}
+
+FinderArchiveSink::FinderArchiveSink(Listing* listing, Output* out,
+                                     const std::string& directory_text)
+    : listing_(listing), out_(out), directory_text_(directory_text) {}
+
+void FinderArchiveSink::ListingLine(const std::string& line) {
+  out_->ListLine(line);
+}
+
+void FinderArchiveSink::MessageLine(const std::string& line) {
+  out_->WriteLine(line);
+}
+
+uint64_t FinderArchiveSink::DirEntryCount() const {
+  return listing_->DirEntryCount;
+}
+
+void FinderArchiveSink::CountMember(uint64_t compressed_size) {
+  constexpr uint64_t kMax = std::numeric_limits<int64_t>::max();
+  listing_->Count(static_cast<int64_t>(compressed_size > kMax ? kMax
+                                                              : compressed_size));
+}
+
+void FinderArchiveSink::ArchiveFailed(const std::string& path, int code) {
+  (void)code;
+  // A failed read followed by a failed close names the archive once.
+  if (path == last_failed_) return;
+  last_failed_ = path;
+  std::string_view name = path;
+  if (name.substr(0, 2) == "./") name.remove_prefix(2);
+  std::string shown(name);
+  if (name.find('/') == std::string_view::npos) {
+    shown = directory_text_;
+    if (shown.empty() || shown.back() != '/') shown += '/';
+    shown += name;
+  }
+  out_->WriteLine(UnreadableArchiveMessage(shown));
+}
+
+FinderArchiveLister::FinderArchiveLister(const Formats* formats)
+    : formats_(formats) {}
+
+FinderArchiveLister::~FinderArchiveLister() = default;
+
+void FinderArchiveLister::ListArchives(const ArchiveVisit& visit) {
+  if (visit.buffer == nullptr || visit.buffer->BufferSize == 0) return;
+  // The run's one buffer is read in place, never copied.
+  if (reader_ == nullptr || reader_block_ != visit.buffer->block.data() ||
+      reader_size_ != visit.buffer->BufferSize) {
+    reader_ = std::make_unique<BlockReader>(visit.buffer->block.data(),
+                                            visit.buffer->BufferSize);
+    reader_block_ = visit.buffer->block.data();
+    reader_size_ = visit.buffer->BufferSize;
+  }
+
+  const FinderOptions& opts = *visit.options;
+  ArchiveListOptions options;
+  options.Patterns = *visit.patterns;
+  options.Filter.DescSearchEmpty = opts.DescSearch.empty();
+  options.Filter.AttrFilter = opts.AttrFilter;
+  options.Filter.AttrWanted = opts.AttrWanted;
+  options.BareListing = visit.listing->bare();
+  options.SearchLzh = opts.SearchLzh;
+  options.SearchZip = opts.SearchZip;
+  options.SearchArj = opts.SearchArj;
+  options.formats = formats_;
+  options.Widths.DateWidth = visit.listing->widths().DateWidth;
+  options.Widths.TimeWidth = visit.listing->widths().TimeWidth;
+
+  const std::string directory_text =
+      visit.directory.empty() ? std::string("/") : visit.directory;
+  ArchiveFileSystem fs(visit.fs, visit.records_have_status);
+  FinderArchiveSink sink(visit.listing, visit.out, directory_text);
+  // The walk has made the directory current, so the archives are found and
+  // opened there by their bare names.
+  kestra::ListArchives(&fs, ".", directory_text, options, reader_.get(),
+                       &sink);
+}
+
+}  // namespace kestra

@@ -1,0 +1,257 @@
+#include "finder/archive_adapter.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <time.h>
+#include <utime.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "finder/archives/archive_test_support.h"
+#include "finder/directory_cache.h"
+#include "finder/finder_options.h"
+#include "finder/listing.h"
+#include "finder/name_only_file_system.h"
+#include "finder/output.h"
+#include "library/formats.h"
+#include "library/settings.h"
+
+namespace kestra {
+namespace {
+
+// Day-month-year with "." and a 24-hour clock: 8 and 5 columns.
+Formats PinnedFormats() {
+  Formats f;
+  CountryInfo country;
+  f.InitFormats(country, true);
+  SettingsStore store;
+  store.ReadText(
+      "[DateAndTimeFormats]\ndateformat=ddmmyy\ndatesep=.\ntimesep=:\n"
+      "timeformat=24\nmillesep='\n",
+      "KESTRA.INI", nullptr);
+  f.ReadFormatSettings(store);
+  return f;
+}
+
+// One run's output, listing and sink for the directory "/data".
+struct SinkRun {
+  explicit SinkRun(const std::string& dir = "/data")
+      : formats(PinnedFormats()),
+        out(&text, false, Charset::kBytes),
+        listing(&out, &formats, ColumnWidths{}, false),
+        directory(dir),
+        sink(&listing, &out, directory) {
+    out.PageOutput = true;
+    out.PageLength = 1000;
+  }
+  std::string text;
+  Formats formats;
+  Output out;
+  Listing listing;
+  std::string directory;
+  FinderArchiveSink sink;
+};
+
+struct SinkCase {
+  const char* what;
+  std::function<void(FinderArchiveSink*)> calls;
+  const char* output;
+  int pager_steps;
+  uint64_t entries;
+  int64_t bytes;
+};
+
+TEST(FinderArchiveSinkTest, CallsBecomeLinesAndCounts) {
+  const SinkCase cases[] = {
+      {"listing lines take a pager step each",
+       [](FinderArchiveSink* s) {
+         s->ListingLine("");
+         s->ListingLine("/data");
+         s->ListingLine("(a.zip ...)");
+       },
+       "\n/data\n(a.zip ...)\n", 3, 0, 0},
+      {"message lines take none",
+       [](FinderArchiveSink* s) {
+         s->MessageLine("ZIP file error: local file header signature missing!");
+         s->MessageLine("");
+       },
+       "ZIP file error: local file header signature missing!\n\n", 0, 0, 0},
+      {"members count their compressed sizes",
+       [](FinderArchiveSink* s) {
+         s->ListingLine("+ readme.txt");
+         s->CountMember(120);
+         s->ListingLine("+ readme.txt");
+         s->CountMember(7);
+       },
+       "+ readme.txt\n+ readme.txt\n", 2, 2, 127},
+      {"a huge compressed size stops at the largest total",
+       [](FinderArchiveSink* s) {
+         s->CountMember(5);
+         s->CountMember(UINT64_MAX);
+         s->CountMember(UINT64_MAX);
+       },
+       "", 0, 3, std::numeric_limits<int64_t>::max()},
+      {"an unreadable archive is named once, under its directory",
+       [](FinderArchiveSink* s) {
+         s->ArchiveFailed("./secret.zip", kDosAccessDenied);
+         s->ArchiveFailed("./secret.zip", kDosGeneralFailure);
+         s->ArchiveFailed("./other.arj", kDosGeneralFailure);
+       },
+       "Unable to read archive /data/secret.zip\n"
+       "Unable to read archive /data/other.arj\n",
+       0, 0, 0},
+  };
+  for (const SinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SinkRun run;
+    c.calls(&run.sink);
+    run.out.Flush();
+    EXPECT_EQ(c.output, run.text);
+    EXPECT_EQ(c.pager_steps, run.out.LineCount);
+    EXPECT_EQ(c.entries, run.listing.DirEntryCount);
+    EXPECT_EQ(c.entries, run.listing.EntryCount);
+    EXPECT_EQ(c.bytes, run.listing.DirByteTotal);
+    EXPECT_EQ(c.bytes, run.listing.ByteTotal);
+    EXPECT_EQ(c.entries, run.sink.DirEntryCount());
+  }
+}
+
+TEST(FinderArchiveSinkTest, RootDirectoryNamesArchivesFromSlash) {
+  SinkRun run("/");
+  run.sink.ArchiveFailed("./a.lzh", kDosAccessDenied);
+  run.out.Flush();
+  EXPECT_EQ("Unable to read archive /a.lzh\n", run.text);
+}
+
+// Counts the directory listings that reach the disk; lists names only, or
+// whole entries when status is on.
+class CountingFileSystem : public NameOnlyFileSystem {
+ public:
+  int ListDirectory(const std::string& dir,
+                    std::vector<FindRecord>* entries) override {
+    ++listings;
+    if (status) return RealFileSystem::ListDirectory(dir, entries);
+    return NameOnlyFileSystem::ListDirectory(dir, entries);
+  }
+  int listings = 0;
+  bool status = true;
+};
+
+// A temporary directory made current for the test, with the run around a
+// lister as the walk sets it up.
+class FinderArchiveListerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/archive_adapter_testXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    dir_ = tmpl;
+    char here[4096];
+    ASSERT_NE(nullptr, getcwd(here, sizeof here));
+    saved_ = here;
+    setenv("TZ", "UTC", 1);
+    tzset();
+    buffer_.Allocate(kMaxArchiveBufferSize);
+  }
+  void TearDown() override {
+    for (const std::string& name : files_) unlink((dir_ + "/" + name).c_str());
+    rmdir(dir_.c_str());
+  }
+
+  // Copies fixture to name, dated 2024-03-05 14:07 UTC with mode.
+  void Put(const std::string& fixture, const std::string& name, mode_t mode) {
+    const std::string bytes = ReadFixture(fixture);
+    ASSERT_FALSE(bytes.empty()) << fixture;
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+    ASSERT_EQ(0, chmod((dir_ + "/" + name).c_str(), mode));
+    struct utimbuf times = {1709647620, 1709647620};
+    ASSERT_EQ(0, utime((dir_ + "/" + name).c_str(), &times));
+    files_.push_back(name);
+  }
+
+  // Runs the lister as the walk does and gives its output.
+  std::string Run(const FinderOptions& opts, bool records_have_status) {
+    // The walk makes the directory current before its archives are listed.
+    EXPECT_EQ(kDosOk, fs_.ChangeDirectory(dir_));
+    fs_.status = records_have_status;
+    std::string text;
+    Output out(&text, false, Charset::kBytes);
+    Listing listing(&out, &formats_, ColumnWidths{}, opts.BareListing);
+    DirectoryCache cache(&fs_);
+    std::vector<FindRecord> entries;
+    cache.ListDirectory(".", &entries);  // the walk's own reading
+    ArchiveVisit visit{&cache, dir_,    &opts.Patterns, &opts,
+                       &listing, &out, &buffer_,       records_have_status};
+    FinderArchiveLister lister(&formats_);
+    lister.ListArchives(visit);
+    out.Flush();
+    EXPECT_EQ(0, chdir(saved_.c_str()));
+    entries_ = listing.EntryCount;
+    bytes_ = listing.ByteTotal;
+    return text;
+  }
+
+  Formats formats_ = PinnedFormats();
+  CountingFileSystem fs_;
+  ArchiveBuffer buffer_;
+  std::string dir_, saved_;
+  std::vector<std::string> files_;
+  uint64_t entries_ = 0;
+  int64_t bytes_ = 0;
+};
+
+TEST_F(FinderArchiveListerTest, NameOnlyWalkReadsTheArchiveStatusItself) {
+  Put("members.zip", "members.zip", 0444);
+  FinderOptions opts;
+  opts.Patterns = {"a*"};
+  opts.DescSearch = "foo";  // ZIP members are still listed by name
+  const std::string expected = "\n" + dir_ + "\n" +
+      "(members.zip         613  5.03.24 14:07 r...)\n"
+      "+ a_very_long_        17  4.03.21  5:06\n";
+  EXPECT_EQ(expected, Run(opts, false));
+  EXPECT_EQ(1u, entries_);
+  // The directory is read once: the listing asks for the walk's reading.
+  EXPECT_EQ(1, fs_.listings);
+}
+
+TEST_F(FinderArchiveListerTest, KindsSwitchedOffAndBareListing) {
+  Put("members.zip", "members.zip", 0644);
+  Put("members.lzh", "members.lzh", 0644);
+  FinderOptions opts;
+  opts.Patterns = {"a*"};
+  opts.SearchZip = false;
+  const std::string expected = "\n" + dir_ + "\n" +
+      "(members.lzh         296  5.03.24 14:07 ....)\n"
+      "+ a_very_long_        17  4.03.21  5:06\n";
+  EXPECT_EQ(expected, Run(opts, true));
+  opts.BareListing = true;
+  EXPECT_EQ("", Run(opts, true));
+  EXPECT_EQ(0u, entries_);
+}
+
+TEST_F(FinderArchiveListerTest, UnreadableArchiveIsReportedAndSkipped) {
+  // A FIFO under an archive's name is found like a file but never opened.
+  ASSERT_EQ(0, mkfifo((dir_ + "/a.zip").c_str(), 0644));
+  files_.push_back("a.zip");
+  Put("members.zip", "b.zip", 0644);
+  FinderOptions opts;
+  opts.Patterns = {"a*"};
+  const std::string failed = "Unable to read archive " + dir_ + "/a.zip\n";
+  const std::string listed = "\n" + dir_ + "\n" +
+      "(b.zip               613  5.03.24 14:07 ....)\n"
+      "+ a_very_long_        17  4.03.21  5:06\n";
+  // The two come in directory order.
+  const std::string text = Run(opts, true);
+  EXPECT_TRUE(text == failed + listed || text == listed + failed) << text;
+  EXPECT_EQ(1u, entries_);
+  EXPECT_EQ(17, bytes_);
+}
+
+}  // namespace
+}  // namespace kestra
