@@ -157,7 +157,7 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
     return 0;
   }
   if (opts.WantsVersion) {
-    out.WriteLine(BannerLine());
+    out.WriteLine(TrakkaBannerLine());
     out.Flush();
     return 0;
   }

@@ -4,14 +4,14 @@
 
 namespace kestra {
 
-std::string BannerLine() {
+std::string TrakkaBannerLine() {
   return std::string("TRAKKA ") + kVersion + "  " + kCopyright;
 }
 
 std::vector<std::string> UsageLines() {
   return {
       "",
-      BannerLine(),
+      TrakkaBannerLine(),
       "",
       "This program is free software. It comes with no warranty; use it at",
       "your own risk.",
@@ -39,7 +39,7 @@ std::vector<std::string> UsageLines() {
 
 std::vector<std::string> HeaderLines(const FinderOptions& opts) {
   std::vector<std::string> lines = {
-      BannerLine(),
+      TrakkaBannerLine(),
       "",
       "This program is free software. It comes with no warranty;",
       "use it at your own risk.",

@@ -10,8 +10,8 @@
 
 namespace kestra {
 
-/// The banner line: program name, version and copyright notice.
-std::string BannerLine();
+/// trakka's banner line: program name, version and copyright notice.
+std::string TrakkaBannerLine();
 
 /// The lines of the usage text.
 std::vector<std::string> UsageLines();
