@@ -11,12 +11,14 @@
 #include "library/formats.h"
 #include "library/list_settings.h"
 #include "library/mouse.h"
+#include "library/platform/drives.h"
 #include "library/screen.h"
 
 namespace kestra {
 
 class Environment;
 class FileSystem;
+class ProcessRunner;
 class Terminal;
 
 /// Everything the editor keeps while it runs.
@@ -33,6 +35,10 @@ struct Editor {
   Formats formats;
   ListSettings listSettings;
   std::unique_ptr<FileList> CurrentList;
+  /// Starts the shell, viewer and editor; none means they cannot start.
+  ProcessRunner* runner = nullptr;
+  /// The drive letters and each drive's remembered current directory.
+  DriveTable drives;
 
   /// Formats start from the locale's country information; tests turn
   /// this off to get the built-in formats whatever the environment.

@@ -1,12 +1,229 @@
 #include "editor/external_commands.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/browser.h"
+#include "editor/editor.h"
+#include "editor/load_save.h"
+#include "library/platform/file_system.h"
+#include "library/platform/process.h"
+#include "library/settings.h"
+#include "library/terminal/terminal.h"
+#include "library/text_helpers.h"
+
 namespace kestra {
 
-// Not carried out yet: the keys are known to the browser and come here.
-void ChangeDrive(Editor*) {}
-void RunViewer(Editor*) {}
-void RunEditorCommand(Editor*) {}
-void ShellOut(Editor*) {}
-void DeleteFile(Editor*) {}
+const char kMountTablePath[] = "/proc/self/mounts";
+
+namespace {
+
+int Count(const Editor* e) {
+  return e->CurrentList ? e->CurrentList->Count() : 0;
+}
+
+void Message(Editor* e, const std::string& text) {
+  e->screen.ShowMessage(text, !e->pasteBuffer.empty(), e->modified);
+}
+
+// The row the bar goes to after a load, with a fresh edit state.
+void ShowFromTop(Editor* e) {
+  DrawList(e);
+  e->currentIndex = 0;
+  e->cursorColumn = 1;
+  e->marking = false;
+  MakeCurrent(e, 0);
+}
+
+// The drive prompt on the bottom row, followed by the letters in use;
+// the cursor waits after the prompt.
+void ShowDrivePrompt(Editor* e, char last) {
+  Terminal* t = e->terminal;
+  const int columns = e->screen.screenColumns;
+  t->SetForeground(e->screen.colours.statusfg);
+  t->SetBackground(e->screen.colours.statusbg);
+  t->GoTo(1, e->screen.screenRows);
+  std::string text = std::string(size_t(std::max((columns - 24) / 2, 0)), ' ') +
+                     "New drive letter (A.." + last + "): ";
+  const int cursor = int(text.size()) + 1;
+  const std::string summary = e->drives.Summary();
+  if (!summary.empty()) text += " " + summary;
+  t->Write(text.substr(0, size_t(std::max(columns - 1, 0))));
+  t->ClearToEndOfRow();
+  t->GoTo(std::min(cursor, columns), e->screen.screenRows);
+  t->Flush();
+}
+
+// Reads keys until one is a letter from A to last, in either case; 0 when
+// the input has ended. Extended keys carry no character and are passed
+// over, so no function key can pick a drive.
+char ReadDriveLetter(Editor* e, char last) {
+  for (;;) {
+    if (e->terminal->InputEnded()) return 0;
+    const uint16_t key = e->screen.ReadKeyCode();
+    const unsigned char ch = key & 0xFF;
+    if (ch == 0 || ch == 0xE0) continue;
+    const char letter = UpCase(char(ch));
+    if (letter >= 'A' && letter <= last) return letter;
+  }
+}
+
+// A drive's directory counts as empty when it holds nothing besides the
+// dot entries.
+bool HasNoFiles(const Editor* e) {
+  for (int i = 0; i < Count(e); ++i) {
+    const std::string name = e->CurrentList->At(i)->FullName();
+    if (name != "." && name != "..") return false;
+  }
+  return true;
+}
+
+// Hands the terminal to a child: plain colours, a cleared screen, then
+// the terminal's own state, with line written on its normal screen.
+void HandOver(Editor* e, const std::string& line) {
+  Terminal* t = e->terminal;
+  t->SetTextAttr(7);
+  t->ClearScreen();
+  t->Suspend(line);
+}
+
+// Takes the terminal back after a child and draws the screen anew; the
+// directory is read again when reread.
+void TakeBack(Editor* e, bool reread) {
+  Terminal* t = e->terminal;
+  t->Resume();
+  // The child may have left the mouse in any state, with events counted.
+  if (e->mouse.mousePresent) e->mouse.MouseReset();
+  t->SetTextAttr(7);
+  t->ClearScreen();
+  e->screen.DrawScreen(e->currentIndex, Count(e), e->cursorColumn,
+                       int(e->editText.size()));
+  e->screen.DrawBottomLine(true, !e->pasteBuffer.empty(), e->modified,
+                           e->reversePending);
+  ShowDirectoryLine(e, reread);
+}
+
+// Runs the command interpreter with args; tells whether it started.
+bool RunInterpreter(Editor* e, const std::vector<std::string>& args) {
+  if (e->runner == nullptr) return false;
+  return e->runner->Run(CommandInterpreter(*e->env), args) == kDosOk;
+}
+
+// The highlighted file opened with command; nothing for a directory.
+void RunFileCommand(Editor* e, const std::string& command) {
+  if (e->currentIndex >= Count(e) || e->currentRecord == nullptr ||
+      e->currentRecord->IsDir)
+    return;
+  std::string dir = e->currentDirectory;
+  if (dir.empty()) dir = "./";
+  if (dir.back() != '/') dir += '/';
+  // The path is one quoted word that begins with "/" or ".", so no name
+  // can add to the command or pass for an option.
+  const std::string path = dir + e->currentRecord->FullName();
+  // A blank command would run the file itself.
+  const bool blank = command.find_first_not_of(" \t") == std::string::npos;
+
+  HandOver(e, "");
+  const bool started = !blank && RunInterpreter(e, {"-c", command + " " + QuoteForShell(path)});
+  TakeBack(e, false);
+  if (!started) Message(e, "Can't load command interpreter/program execution failed.");
+  // The list is not read again: descriptions and unsaved changes stay.
+  DrawList(e);
+  MakeCurrent(e, e->currentIndex);
+  e->screen.SetEditCursor(e->overstrikeMode);
+}
+
+}  // namespace
+
+void ReadDriveSettings(Editor* e, const SettingsStore& settings,
+                       const std::string& mount_table) {
+  std::vector<std::pair<char, std::string>> configured;
+  for (const auto& [key, value] : settings.SectionEntries("drives")) {
+    std::string letter = key;
+    std::string dir = value;
+    Trim(&letter);
+    Trim(&dir);
+    if (letter.size() != 1) continue;
+    configured.emplace_back(letter[0], dir);
+  }
+  e->drives.Build(e->fs, mount_table, configured);
+}
+
+void ChangeDrive(Editor* e) {
+  if (e->modified) AskAndSave(e);
+  const char last = std::clamp(e->drives.LastLetter(), 'A', 'Z');
+  ShowDrivePrompt(e, last);
+  const char letter = ReadDriveLetter(e, last);
+  if (letter == 0) {
+    RefreshIndicators(e, true);
+    return;
+  }
+
+  const Drive* drive = e->drives.Find(letter);
+  std::string drive_text = std::string(1, letter) + ":";
+  if (drive != nullptr && (letter == 'A' || letter == 'B')) drive_text += '\\';
+
+  const std::string old_directory = e->fs->CurrentDirectory();
+  if (!old_directory.empty()) e->drives.RememberCurrentDirectory(old_directory);
+  drive = e->drives.Find(letter);
+  // A remembered directory that is gone leaves the drive at its root.
+  const bool changed =
+      drive != nullptr && (e->fs->ChangeDirectory(drive->CurrentDir) == kDosOk ||
+                           e->fs->ChangeDirectory(drive->Root) == kDosOk);
+  if (!changed) {
+    Message(e, "Drive " + drive_text + " not ready! Drive remains unchanged, press a key.");
+    return;
+  }
+
+  LoadDirectory(e);
+  if (HasNoFiles(e)) {
+    e->fs->ChangeDirectory(old_directory);
+    Message(e, "There are no files on drive " + drive_text + ". Press any key.");
+    LoadDirectory(e);
+  }
+  ShowFromTop(e);
+}
+
+void ShellOut(Editor* e) {
+  if (e->modified) AskAndSave(e);
+  HandOver(e, "Type `exit' to return to QUILLET.");
+  const bool started = RunInterpreter(e, {});
+  TakeBack(e, true);
+  if (!started) Message(e, "Can't load command interpreter / program execution failed.");
+  LoadDirectory(e);
+  ShowFromTop(e);
+  e->screen.SetEditCursor(e->overstrikeMode);
+}
+
+void RunViewer(Editor* e) { RunFileCommand(e, e->screen.viewerCommand); }
+
+void RunEditorCommand(Editor* e) { RunFileCommand(e, e->screen.editorCommand); }
+
+void DeleteFile(Editor* e) {
+  if (e->currentIndex >= Count(e) || e->currentRecord == nullptr) return;
+  // Edited descriptions are offered for saving before the re-read below
+  // drops them.
+  if (e->modified) AskAndSave(e);
+  const FileRecord* record = e->currentRecord;
+  const std::string name = record->FullName();
+
+  Terminal* t = e->terminal;
+  t->SetForeground(e->screen.colours.statusfg);
+  t->SetBackground(e->screen.colours.statusbg);
+  t->GoTo(1, e->screen.screenRows);
+  t->Write(("Deleting " + name + "...")
+               .substr(0, size_t(std::max(e->screen.screenColumns - 1, 0))));
+  t->ClearToEndOfRow();
+  t->Flush();
+
+  // Directories, the dot entries and write-protected files are not erased.
+  const bool protect = record->IsDir || (record->Attr & kAttrReadOnly) != 0;
+  if (protect || e->fs->Remove(name) != kDosOk) Message(e, "Can't delete " + name + "!");
+
+  LoadDirectory(e);
+  ShowFromTop(e);
+  e->screen.SetEditCursor(e->overstrikeMode);
+}
 
 }  // namespace kestra

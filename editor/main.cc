@@ -12,6 +12,7 @@
 #include "editor/editor.h"
 #include "editor/startup.h"
 #include "library/platform/environment.h"
+#include "library/platform/process.h"
 #include "library/platform/real_file_system.h"
 #include "library/terminal/ncurses_terminal.h"
 #include "library/terminal/terminal_guard.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
   RealFileSystem fs;
   RealEnvironment env(argc > 0 ? argv[0] : "");
   Editor editor(&terminal, &fs, &env);
+  RealProcessRunner runner;
+  editor.runner = &runner;
   const int status = RunEditor(&editor, cl);
   terminal.End();
   for (const std::string& line : ExitBanner()) printf("%s\n", line.c_str());

@@ -5,6 +5,7 @@
 #include "editor/browser.h"
 #include "editor/command_line.h"
 #include "editor/editor.h"
+#include "editor/external_commands.h"
 #include "editor/load_save.h"
 #include "library/list_settings.h"
 #include "library/platform/country.h"
@@ -46,6 +47,7 @@ int RunEditor(Editor* e, const CommandLine& cl) {
     if (loaded.IniFound) e->formats.ReadFormatSettings(store);
     ReadListSettings(store, &e->listSettings);
     e->screen.ReadViewerSettings(store, *e->env);
+    ReadDriveSettings(e, store);
     e->screen.ReadColourSettings(store, e->screen.monoDisplay);
     e->mouse.ReadMouseSettings(store);
     if (e->mouse.useMouse) e->mouse.MouseReset();

@@ -153,6 +153,18 @@ bool MemoryTerminal::TakeResize() {
   return was;
 }
 
+void MemoryTerminal::Suspend(std::string_view line) {
+  suspended_ = true;
+  ++suspend_count;
+  mouse_on_ = false;
+  if (!line.empty()) {
+    suspended_output.append(line.data(), line.size());
+    suspended_output += '\n';
+  }
+}
+
+void MemoryTerminal::Resume() { suspended_ = false; }
+
 bool MemoryTerminal::ResetMouse(bool on) {
   mouse_on_ = on && mouse_supported;
   motion_h_ = motion_v_ = 0;

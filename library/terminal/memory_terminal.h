@@ -101,6 +101,17 @@ class MemoryTerminal : public Terminal {
   void ReadMouseMotion(int* horizontal, int* vertical) override;
   int ReadButtonReleases(int button) override;
 
+  /// Records the hand-over: the terminal is suspended until Resume, the
+  /// mouse is off, and line goes to suspended_output.
+  void Suspend(std::string_view line) override;
+  void Resume() override;
+  /// Whether the terminal is handed back now.
+  bool suspended() const { return suspended_; }
+  /// How often the terminal was handed back.
+  int suspend_count = 0;
+  /// The lines written on the normal screen at Suspend.
+  std::string suspended_output;
+
   /// The mouse is reported only when this is set (as a terminal without
   /// mouse reporting would not).
   bool mouse_supported = true;
@@ -127,6 +138,7 @@ class MemoryTerminal : public Terminal {
   uint16_t shape_ = 0x0607;
   uint8_t shift_ = 0;
   bool mouse_on_ = false;
+  bool suspended_ = false;
   bool resized_ = false;
   int motion_h_ = 0;
   int motion_v_ = 0;

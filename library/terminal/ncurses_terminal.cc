@@ -106,6 +106,31 @@ void NcursesTerminal::End() {
   RestoreTerminal();
 }
 
+void NcursesTerminal::Suspend(std::string_view line) {
+  if (!started_) return;
+  Flush();
+  if (mouse_on_) WriteRaw(kMouseOff);
+  mouse_on_ = false;
+  endwin();
+  // The guard writes the rest of what the terminal was given back with
+  // (cursor shape, attributes, normal screen) and its own modes.
+  RestoreTerminal();
+  if (!line.empty()) WriteRaw(std::string(line) + "\n");
+}
+
+void NcursesTerminal::Resume() {
+  if (!started_) return;
+  RearmTerminalGuard();
+  // The first refresh after endwin puts the program's modes and the
+  // alternate screen back; the whole screen is then sent anew.
+  refresh();
+  clearok(curscr, TRUE);
+  // The cursor's visibility and shape were reset by the restore.
+  curs_set(1);
+  SetCursorShape(shape_);
+  Flush();
+}
+
 void NcursesTerminal::WriteRaw(const std::string& bytes) {
   fflush(stdout);
   size_t done = 0;

@@ -52,6 +52,8 @@ class NcursesTerminal : public Terminal {
   void ReadMouseMotion(int* horizontal, int* vertical) override;
   int ReadButtonReleases(int button) override;
   bool InputEnded() const override { return hung_up_; }
+  void Suspend(std::string_view line) override;
+  void Resume() override;
 
  private:
   struct Key {

@@ -92,6 +92,14 @@ class Terminal {
   /// Tells whether the input has ended for good (the terminal hung up);
   /// every key read is then ESC.
   virtual bool InputEnded() const { return false; }
+
+  /// Hands the terminal back for a child program: its own modes, the
+  /// normal screen, its cursor, mouse reporting off. Then writes line
+  /// (when not empty) with a line end on the normal screen.
+  virtual void Suspend(std::string_view line) { (void)line; }
+  /// Takes the terminal over again after Suspend; the screen's contents
+  /// are to be drawn anew, and the mouse reset when it is used.
+  virtual void Resume() {}
 };
 
 }  // namespace kestra

@@ -1,0 +1,458 @@
+#include "editor/external_commands.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editor/browser_test_support.h"
+#include "library/platform/fake_process.h"
+#include "library/platform/process.h"
+#include "library/settings.h"
+
+namespace kestra {
+namespace {
+
+constexpr char kComspec[] = "/opt/bin/comspec";
+constexpr char kShellMessage[] = "Type `exit' to return to QUILLET.";
+constexpr char kShellFailure[] =
+    "Can't load command interpreter / program execution failed.";
+constexpr char kFileFailure[] =
+    "Can't load command interpreter/program execution failed.";
+
+// /data holds ".", "..", the directory docs and the files a.txt, b.txt
+// and "a b;x.txt"; the viewer is "less", the editor "vim -n".
+class ExternalCommandsTest : public ::testing::Test {
+ protected:
+  ExternalCommandsTest() {
+    h.fs.AddDirectory("/data/docs");
+    h.fs.AddFile("/data/a.txt", "");
+    h.fs.AddFile("/data/b.txt", "");
+    h.fs.AddFile("/data/a b;x.txt", "");
+    h.fs.AddFile("/data/descript.ion", "a.txt first\r\nb.txt second\r\n");
+    h.env.vars["COMSPEC"] = kComspec;
+    h.editor.runner = &runner;
+    h.editor.screen.viewerCommand = "less";
+    h.editor.screen.editorCommand = "vim -n";
+  }
+  // Moves the bar to the entry named name, from the first entry on.
+  void Select(const std::string& name) {
+    while (h.editor.currentIndex > 0) h.Key(kKeyUp);
+    while (h.editor.currentRecord->FullName() != name) {
+      ASSERT_LT(h.editor.currentIndex + 1, h.editor.CurrentList->Count()) << name;
+      h.Key(kKeyDown);
+    }
+  }
+  int IndexOf(const std::string& name) {
+    for (int i = 0; i < h.editor.CurrentList->Count(); ++i)
+      if (h.editor.CurrentList->At(i)->FullName() == name) return i;
+    return -1;
+  }
+  // The bottom row of the last snapshot.
+  std::string LastBottomRow() const { return h.term.snapshots.back().rows[24]; }
+
+  BrowserHarness h;
+  FakeProcessRunner runner;
+};
+
+TEST_F(ExternalCommandsTest, ViewerAndEditorRunWithTheQuotedPath) {
+  h.Start();
+  struct Case {
+    uint16_t key;
+    const char* file;
+    const char* command;
+  } cases[] = {
+      {kKeyF3, "a.txt", "less '/data/a.txt'"},
+      {kKeyAltV, "a.txt", "less '/data/a.txt'"},
+      {kKeyAltE, "b.txt", "vim -n '/data/b.txt'"},
+      {kKeyF3, "a b;x.txt", "less '/data/a b;x.txt'"},
+  };
+  for (const Case& c : cases) {
+    runner.calls.clear();
+    Select(c.file);
+    h.Key(c.key);
+    ASSERT_EQ(runner.calls.size(), 1u) << c.command;
+    EXPECT_EQ(runner.calls[0].program, kComspec);
+    EXPECT_EQ(runner.calls[0].args, (std::vector<std::string>{"-c", c.command}));
+    h.Key(kKeyCtrlPgUp);
+  }
+}
+
+TEST_F(ExternalCommandsTest, HostileNamesStayOneQuotedWord) {
+  const std::string names[] = {"it's", "$(rm -rf x)", "`id`", "a;b", "new\nline", "-rf"};
+  for (const std::string& name : names) h.fs.AddFile("/data/" + name, "");
+  h.Start();
+  for (const std::string& name : names) {
+    runner.calls.clear();
+    h.editor.currentIndex = IndexOf(name);
+    ASSERT_GE(h.editor.currentIndex, 0);
+    MakeCurrent(&h.editor, h.editor.currentIndex);
+    h.Key(kKeyF3);
+    ASSERT_EQ(runner.calls.size(), 1u);
+    EXPECT_EQ(runner.calls[0].args.at(1), "less " + QuoteForShell("/data/" + name));
+  }
+  // The quoting of the one name with a quote in it, written out.
+  EXPECT_EQ(QuoteForShell("/data/it's"), "'/data/it'\\''s'");
+}
+
+TEST_F(ExternalCommandsTest, ViewerKeepsTheEntryAndUnsavedChanges) {
+  h.Start();
+  Select("b.txt");
+  const int index = h.editor.currentIndex;
+  h.Type("x");
+  ASSERT_TRUE(h.editor.modified);
+  h.Key(kKeyF3);
+  EXPECT_EQ(runner.calls.size(), 1u);
+  EXPECT_EQ(h.editor.currentIndex, index);
+  EXPECT_TRUE(h.editor.modified);
+  EXPECT_EQ(h.Desc(index), "xecond");
+  EXPECT_EQ(h.editor.editText, "xecond");
+  // The screen is drawn anew: the bar's row shows the entry again.
+  EXPECT_EQ(h.term.RowText(h.BarRow()).substr(0, 6), "b.txt ");
+  EXPECT_EQ(h.term.At(1, h.BarRow()).bg, h.editor.screen.colours.selectbg);
+  EXPECT_EQ(h.term.suspend_count, 1);
+  EXPECT_TRUE(h.term.suspended_output.empty());
+}
+
+TEST_F(ExternalCommandsTest, EditorCommandOnADirectoryDoesNothing) {
+  h.Start();
+  Select("docs");
+  for (uint16_t key : {kKeyAltE, kKeyF3, kKeyAltV}) h.Key(key);
+  Select("..");
+  h.Key(kKeyAltE);
+  EXPECT_TRUE(runner.calls.empty());
+  EXPECT_EQ(h.term.suspend_count, 0);
+}
+
+TEST_F(ExternalCommandsTest, ShellRunsWithoutArgumentsAndRereads) {
+  h.Start();
+  Select("b.txt");
+  h.fs.AddFile("/data/made-in-shell.txt", "");
+  h.Key(kKeyAltS);
+  ASSERT_EQ(runner.calls.size(), 1u);
+  EXPECT_EQ(runner.calls[0].program, kComspec);
+  EXPECT_TRUE(runner.calls[0].args.empty());
+  EXPECT_EQ(h.term.suspended_output, std::string(kShellMessage) + "\n");
+  EXPECT_EQ(h.editor.currentIndex, 0);
+  EXPECT_GE(IndexOf("made-in-shell.txt"), 0);
+  EXPECT_EQ(h.term.At(1, 3).bg, h.editor.screen.colours.selectbg);
+  EXPECT_EQ(h.term.RowText(2).substr(0, 6), "/data/");
+}
+
+TEST_F(ExternalCommandsTest, ShellAsksToSaveFirst) {
+  h.Start();
+  Select("a.txt");
+  h.Type("y");
+  h.term.PushSnapshot();
+  h.term.PushKey('Y');
+  runner.on_run = [this] {
+    // The descriptions were saved before the child started.
+    EXPECT_EQ(h.fs.Contents("/data/descript.ion").substr(0, 13), "a.txt yirst\r\n");
+  };
+  h.Key(kKeyShiftF10);
+  EXPECT_NE(h.term.snapshots.at(0).rows[24].find("Shall they be saved (Y/N) ?"),
+            std::string::npos);
+  EXPECT_EQ(runner.calls.size(), 1u);
+  EXPECT_FALSE(h.editor.modified);
+}
+
+// The terminal is handed back before the child and taken over after it:
+// the child sees a suspended terminal with the mouse off, and the editor
+// comes back with the mouse reset, its cursor and a drawn screen.
+TEST_F(ExternalCommandsTest, TerminalIsHandedBackAroundEveryChild) {
+  h.editor.mouse.MouseReset();
+  ASSERT_TRUE(h.editor.mouse.mousePresent);
+  h.Start();
+  Select("a.txt");
+  const uint16_t cursor = h.term.CursorShape();
+  const std::string first_row = h.term.RowText(1);
+  for (uint16_t key : {kKeyF3, kKeyAltE, kKeyAltS}) {
+    int seen = 0;
+    runner.on_run = [&] {
+      ++seen;
+      EXPECT_TRUE(h.term.suspended());
+      EXPECT_FALSE(h.term.mouse_on());
+      // The screen was cleared before the hand-over.
+      EXPECT_EQ(h.term.RowText(3), std::string(80, ' '));
+      // Motion made while the child runs is not taken as keys.
+      h.term.PushMotion(0, 80);
+      h.term.TakeNonKeyEvents();
+    };
+    if (key == kKeyAltS) Select("a.txt");
+    h.Key(key);
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(h.term.suspended());
+    EXPECT_TRUE(h.term.mouse_on());
+    int dx = 0, dy = 0;
+    h.term.ReadMouseMotion(&dx, &dy);
+    EXPECT_EQ(dy, 0);
+    EXPECT_EQ(h.term.CursorShape(), cursor);
+    EXPECT_EQ(h.term.RowText(1).substr(0, 40), first_row.substr(0, 40));
+    EXPECT_NE(h.term.RowText(3), std::string(80, ' '));
+  }
+  EXPECT_EQ(h.term.suspend_count, 3);
+}
+
+TEST_F(ExternalCommandsTest, FailureToStartGivesEachCommandsMessage) {
+  runner.result = kDosFileNotFound;
+  h.Start();
+  Select("a.txt");
+  const int index = h.editor.currentIndex;
+  struct Case {
+    uint16_t key;
+    const char* text;
+  } cases[] = {
+      {kKeyF3, kFileFailure}, {kKeyAltV, kFileFailure},
+      {kKeyAltE, kFileFailure}, {kKeyAltS, kShellFailure},
+  };
+  for (const Case& c : cases) {
+    h.term.PushSnapshot();
+    h.term.PushKey(' ');
+    h.Key(c.key);
+    EXPECT_NE(LastBottomRow().find(c.text), std::string::npos) << LastBottomRow();
+    EXPECT_EQ(h.editor.currentIndex, c.key == kKeyAltS ? 0 : index);
+    EXPECT_FALSE(h.term.suspended());
+  }
+  EXPECT_EQ(runner.calls.size(), 4u);
+}
+
+TEST_F(ExternalCommandsTest, BlankViewerCommandRunsNothing) {
+  h.editor.screen.viewerCommand = "  ";
+  h.Start();
+  Select("a.txt");
+  h.term.PushSnapshot();
+  h.term.PushKey(' ');
+  h.Key(kKeyF3);
+  EXPECT_TRUE(runner.calls.empty());
+  EXPECT_NE(LastBottomRow().find(kFileFailure), std::string::npos);
+}
+
+// With a real command interpreter: a script that logs its arguments and
+// hands them to /bin/sh, and a viewer script that logs what it got.
+class RealChildTest : public ExternalCommandsTest {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kestra_children_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    Script("comspec", "printf '[%s]' \"$@\" >> " + QuoteForShell(dir_ + "/comspec.log") +
+                          "\nexec /bin/sh \"$@\"\n");
+    Script("viewer", "printf '[%s]' \"$@\" >> " + QuoteForShell(dir_ + "/viewer.log") + "\n");
+    h.env.vars["COMSPEC"] = dir_ + "/comspec";
+    h.editor.runner = &real_;
+    h.editor.screen.viewerCommand = dir_ + "/viewer";
+  }
+  void TearDown() override { real_.Run("/bin/rm", {"-rf", dir_}); }
+  void Script(const std::string& name, const std::string& body) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+  }
+  std::string Log(const std::string& name) {
+    std::ifstream in(dir_ + "/" + name + ".log");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::string dir_;
+  RealProcessRunner real_;
+};
+
+TEST_F(RealChildTest, ViewerGetsTheNameAsOneArgument) {
+  const std::string marker = dir_ + "/ran";
+  // Names hold no "/", so the marker's path comes from the environment.
+  setenv("KESTRA_TEST_MARKER", marker.c_str(), 1);
+  const std::string hostile[] = {"$(touch $KESTRA_TEST_MARKER)", "`touch $KESTRA_TEST_MARKER`",
+                                 "it's", "new\nline", "-x"};
+  for (const std::string& name : hostile) h.fs.AddFile("/data/" + name, "");
+  h.Start();
+  Select("a b;x.txt");
+  h.Key(kKeyF3);
+  EXPECT_EQ(Log("comspec"), "[-c][" + dir_ + "/viewer '/data/a b;x.txt']");
+  EXPECT_EQ(Log("viewer"), "[/data/a b;x.txt]");
+  for (const std::string& name : hostile) {
+    std::ofstream(dir_ + "/viewer.log", std::ios::trunc).flush();
+    Select(name);
+    h.Key(kKeyF3);
+    EXPECT_EQ(Log("viewer"), "[/data/" + name + "]");
+  }
+  EXPECT_NE(access(marker.c_str(), F_OK), 0);
+}
+
+TEST_F(RealChildTest, MissingComspecGivesTheFailureMessages) {
+  h.env.vars["COMSPEC"] = dir_ + "/missing";
+  h.Start();
+  Select("a.txt");
+  for (uint16_t key : {kKeyF3, kKeyAltE, kKeyAltS}) {
+    h.term.PushSnapshot();
+    h.term.PushKey(' ');
+    if (key != kKeyAltS) Select("a.txt");
+    h.Key(key);
+    EXPECT_NE(LastBottomRow().find(key == kKeyAltS ? kShellFailure : kFileFailure),
+              std::string::npos)
+        << LastBottomRow();
+  }
+  EXPECT_EQ(Log("viewer"), "");
+}
+
+// Drives: C: is "/", D: /mnt/d (with a subdirectory), E: an empty
+// directory, G: a directory that does not exist.
+class DriveTest : public ExternalCommandsTest {
+ protected:
+  DriveTest() {
+    h.fs.AddFile("/mnt/d/on-d.txt", "");
+    h.fs.AddFile("/mnt/d/sub/deep.txt", "");
+    h.fs.AddDirectory("/mnt/e");
+    SettingsStore store;
+    store.ReadText("[drives]\nd = /mnt/d\nE=/mnt/e\ng=/mnt/gone\n", "KESTRA.INI", nullptr);
+    ReadDriveSettings(&h.editor, store, "/no/mount/table");
+  }
+  // Alt-L with the keys typed at the prompt; a snapshot is taken at the
+  // prompt, and space answers each message.
+  void ChangeTo(const std::vector<uint16_t>& keys, bool message = false) {
+    h.term.PushSnapshot();
+    for (uint16_t key : keys) h.term.PushKey(key);
+    if (message) {
+      h.term.PushSnapshot();
+      h.term.PushKey(' ');
+    }
+    h.Key(kKeyAltL);
+    EXPECT_EQ(h.term.Pending(), 0u);
+  }
+};
+
+TEST_F(DriveTest, PromptShowsTheLastLetterAndTheDrives) {
+  h.Start();
+  ChangeTo({'c'});
+  const std::string prompt = std::string(28, ' ') + "New drive letter (A..G): ";
+  const std::string row = h.term.snapshots.at(0).rows[24];
+  EXPECT_EQ(row.substr(0, prompt.size()), prompt);
+  // The drives follow, cut to the row.
+  EXPECT_EQ(row.substr(prompt.size()), " C=/ D=/mnt/d E=/mnt/e G=/ ");
+  EXPECT_EQ(h.term.snapshots.at(0).cursor_column, int(prompt.size()) + 1);
+}
+
+TEST_F(DriveTest, OnlyLettersInRangeAreTaken) {
+  h.Start();
+  // H and z lie past G; F7 to F10 and Alt-D are extended keys.
+  ChangeTo({'H', 'z', 0x4100, 0x4200, 0x4300, 0x4400, 0x2000, '1', ' ', 'd'});
+  EXPECT_EQ(h.fs.CurrentDirectory(), "/mnt/d/");
+  EXPECT_GE(IndexOf("on-d.txt"), 0);
+  EXPECT_EQ(h.editor.currentIndex, 0);
+  EXPECT_EQ(h.term.RowText(2).substr(0, 7), "/mnt/d/");
+}
+
+TEST_F(DriveTest, LetterWithoutDriveIsNotReady) {
+  h.Start();
+  Select("b.txt");
+  const int index = h.editor.currentIndex;
+  struct Case {
+    uint16_t key;
+    const char* text;
+  } cases[] = {
+      {'f', "Drive F: not ready! Drive remains unchanged, press a key."},
+      {'A', "Drive A: not ready! Drive remains unchanged, press a key."},
+      {'g', "Drive G: not ready! Drive remains unchanged, press a key."},
+  };
+  for (const Case& c : cases) {
+    ChangeTo({c.key}, true);
+    EXPECT_NE(LastBottomRow().find(c.text), std::string::npos) << LastBottomRow();
+    EXPECT_EQ(h.fs.CurrentDirectory(), "/data/");
+    EXPECT_EQ(h.editor.currentIndex, index);
+    EXPECT_EQ(h.editor.currentRecord->FullName(), "b.txt");
+  }
+}
+
+TEST_F(DriveTest, EmptyDriveReturnsToTheOldDirectory) {
+  h.Start();
+  ChangeTo({'e'}, true);
+  EXPECT_NE(LastBottomRow().find("There are no files on drive E:. Press any key."),
+            std::string::npos)
+      << LastBottomRow();
+  EXPECT_EQ(h.fs.CurrentDirectory(), "/data/");
+  EXPECT_GE(IndexOf("a.txt"), 0);
+  EXPECT_EQ(h.term.RowText(2).substr(0, 6), "/data/");
+}
+
+TEST_F(DriveTest, EachDriveKeepsItsCurrentDirectory) {
+  h.Start();
+  ChangeTo({'d'});
+  Select("sub");
+  h.Key(kKeyF4);
+  ASSERT_EQ(h.fs.CurrentDirectory(), "/mnt/d/sub/");
+  ChangeTo({'c'});
+  EXPECT_EQ(h.fs.CurrentDirectory(), "/data/");
+  ChangeTo({'D'});
+  EXPECT_EQ(h.fs.CurrentDirectory(), "/mnt/d/sub/");
+  EXPECT_GE(IndexOf("deep.txt"), 0);
+}
+
+TEST_F(DriveTest, ChangedDescriptionsAreOfferedForSavingFirst) {
+  h.Start();
+  Select("a.txt");
+  h.Type("z");
+  h.term.PushSnapshot();
+  h.term.PushKey('Y');
+  ChangeTo({'d'});
+  EXPECT_NE(h.term.snapshots.at(0).rows[24].find("Shall they be saved (Y/N) ?"),
+            std::string::npos);
+  EXPECT_EQ(h.fs.Contents("/data/descript.ion").substr(0, 13), "a.txt zirst\r\n");
+  EXPECT_EQ(h.fs.CurrentDirectory(), "/mnt/d/");
+}
+
+TEST_F(ExternalCommandsTest, DeleteRereadsTheList) {
+  h.Start();
+  Select("b.txt");
+  h.Key(kKeyF8);
+  EXPECT_EQ(h.fs.Contents("/data/b.txt"), "");
+  FindRecord rec;
+  EXPECT_NE(h.fs.Stat("/data/b.txt", &rec), kDosOk);
+  EXPECT_EQ(IndexOf("b.txt"), -1);
+  EXPECT_EQ(h.editor.currentIndex, 0);
+  EXPECT_EQ(h.term.Pending(), 0u);  // no question, no message
+}
+
+TEST_F(ExternalCommandsTest, DeleteWithChangesAsksFirstAndEditGoesOff) {
+  h.Start();
+  Select("a.txt");
+  h.Type("q");
+  Select("b.txt");
+  h.term.PushSnapshot();
+  h.term.PushKey('N');
+  h.Key(kKeyAltK);
+  EXPECT_NE(h.term.snapshots.at(0).rows[24].find("Shall they be saved (Y/N) ?"),
+            std::string::npos);
+  FindRecord rec;
+  EXPECT_NE(h.fs.Stat("/data/b.txt", &rec), kDosOk);
+  EXPECT_FALSE(h.editor.modified);
+  EXPECT_EQ(h.Desc(IndexOf("a.txt")), "first");
+  EXPECT_EQ(h.term.RowText(25).find("Edit"), std::string::npos);
+}
+
+TEST_F(ExternalCommandsTest, FailedDeleteGivesItsMessageAndRereads) {
+  h.fs.AddFile("/data/r.txt", "", 0, kAttrReadOnly);
+  h.fs.FailPath("/data/b.txt", kDosAccessDenied);
+  h.Start();
+  h.fs.AddFile("/data/later.txt", "");
+  for (const char* name : {"b.txt", "r.txt", "docs"}) {
+    Select(name);
+    h.term.PushSnapshot();
+    h.term.PushKey(' ');
+    h.Key(kKeyF8);
+    EXPECT_NE(LastBottomRow().find(std::string("Can't delete ") + name + "!"),
+              std::string::npos)
+        << LastBottomRow();
+    EXPECT_GE(IndexOf(name), 0);
+    EXPECT_GE(IndexOf("later.txt"), 0);
+    EXPECT_EQ(h.editor.currentIndex, 0);
+  }
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,47 @@
+// Running child programs: the command interpreter chosen from the
+// environment, quoting a text so that the shell takes it as one word, and
+// the service that starts a program and waits for it to end.
+#ifndef KESTRA_LIBRARY_PLATFORM_PROCESS_H_
+#define KESTRA_LIBRARY_PLATFORM_PROCESS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestra {
+
+class Environment;
+
+/// Starts programs and waits for them.
+class ProcessRunner {
+ public:
+  virtual ~ProcessRunner() = default;
+  /// Runs program with the arguments args (program itself is the child's
+  /// argv[0]; the arguments reach it as given, without any shell) and
+  /// waits until it ends. Returns kDosOk when the program was started,
+  /// whatever its exit status, else an error code (kDosFileNotFound when
+  /// it could not be run, kDosOutOfMemory when no process could be made).
+  virtual int Run(const std::string& program,
+                  const std::vector<std::string>& args) = 0;
+};
+
+/// The real service: fork, execve and waitpid. A program named without a
+/// "/" is looked for along PATH. While the child runs, the editor ignores
+/// the keyboard's interrupt and quit signals (the child gets them); the
+/// child starts with their default actions.
+class RealProcessRunner : public ProcessRunner {
+ public:
+  int Run(const std::string& program,
+          const std::vector<std::string>& args) override;
+};
+
+/// The command interpreter: COMSPEC when set, else SHELL, else /bin/sh.
+std::string CommandInterpreter(const Environment& env);
+
+/// text quoted for a POSIX shell so that it is one word standing for
+/// exactly text, whatever it holds (blanks, quotes, $, `, ;, newlines).
+std::string QuoteForShell(std::string_view text);
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_PLATFORM_PROCESS_H_
