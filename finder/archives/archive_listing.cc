@@ -1,10 +1,13 @@
 #include "finder/archives/archive_listing.h"
 
+#include <vector>
+
 #include "finder/archives/arj_reader.h"
 #include "finder/archives/lzh_reader.h"
 #include "finder/archives/zip_reader.h"
 #include "library/platform/find.h"
 #include "library/platform/paths.h"
+#include "library/platform/wildcard.h"
 
 namespace kestra {
 
@@ -114,12 +117,17 @@ void ListArchives(FileSystem* fs, const std::string& directory,
                   const ArchiveListOptions& options, BlockReader* buffer,
                   ArchiveListingSink* sink) {
   const std::string dir = directory.empty() ? "." : directory;
+  // One listing of the directory serves every kind: each takes the plain
+  // files whose names match its mask, in directory order, as a directory
+  // search with the archive mask would hand them over.
+  std::vector<FindRecord> entries;
+  if (fs->ListDirectory(dir, &entries) != kDosOk) return;
   for (const KindSearch& k : kKinds) {
     if (!(options.*k.enabled)) continue;
-    DirectorySearch search(fs);
-    FindRecord found;
-    for (int code = search.FindFirst(JoinPath(dir, k.mask), kMaskArchives, &found);
-         code == kDosOk; code = search.FindNext(&found)) {
+    for (const FindRecord& found : entries) {
+      if (!AttributesMatchMask(found.Attr, kMaskArchives) ||
+          !MatchesPattern(k.mask, found.Name))
+        continue;
       const std::string path = JoinPath(dir, found.Name);
       FileArchiveSource source;
       if (const int open = source.Open(path); open != kDosOk) {

@@ -33,6 +33,20 @@ bool Glob(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+// Tells whether name can match a pattern that ends in the literal tail
+// after its last "*": the name must end with that tail ("?" matching any
+// character). A cheap test that turns most names away before the full walk.
+bool TailCanMatch(std::string_view pattern, std::string_view name) {
+  const size_t star = pattern.rfind('*');
+  if (star == std::string_view::npos) return pattern.size() == name.size();
+  const std::string_view tail = pattern.substr(star + 1);
+  if (tail.size() > name.size()) return false;
+  const std::string_view end = name.substr(name.size() - tail.size());
+  for (size_t i = 0; i < tail.size(); ++i)
+    if (tail[i] != '?' && Lower(tail[i]) != Lower(end[i])) return false;
+  return true;
+}
+
 // Appends part to out, turning a run of "?" that ends the part and fills
 // it to width characters into "*".
 void AppendPart(std::string_view part, size_t width, std::string* out) {
@@ -59,7 +73,8 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
     widened.push_back('.');
     AppendPart(pattern.substr(dot + 1), 3, &widened);
   }
-  if (Glob(widened, name)) return true;
+  if (widened == "*" || widened == "*.*") return true;  // every name
+  if (TailCanMatch(widened, name) && Glob(widened, name)) return true;
   // "name.*" also matches "name" without an extension.
   const size_t size = widened.size();
   if (size >= 2 && widened[size - 2] == '.' && widened[size - 1] == '*')
