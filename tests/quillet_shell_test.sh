@@ -57,9 +57,21 @@ wait_file() {
   fail "no file $1"
 }
 
+# The screen once it has stopped changing.
+settled_screen() {
+  local last now
+  last=$(screen)
+  for _ in $(seq 50); do
+    sleep 0.2
+    now=$(screen)
+    [[ "$now" == "$last" ]] && { printf '%s\n' "$now"; return 0; }
+    last=$now
+  done
+  fail "the screen never settled"
+}
+
 wait_for 'ESC exits'
-sleep 0.3
-screen >"$work/list-before"
+settled_screen >"$work/list-before"
 [[ $(flag alternate_on) == 1 ]] || fail "quillet is not on the alternate screen"
 mouse_before=$(flag mouse_any_flag)
 # Everything the pane is sent from here on.
@@ -76,8 +88,11 @@ diff "$work/before" "$work/inshell" >&2 || fail "terminal settings in the shell 
 
 tmux -L "$socket" send-keys -t 0 "exit" Enter
 wait_for 'ESC exits'
-sleep 0.3
-screen >"$work/list-after"
+for _ in $(seq 50); do
+  printf '%s\n' "$(screen)" >"$work/list-after"
+  cmp -s "$work/list-before" "$work/list-after" && break
+  sleep 0.2
+done
 diff "$work/list-before" "$work/list-after" >&2 || fail "the list is not drawn again"
 [[ $(flag alternate_on) == 1 ]] || fail "the alternate screen is not back"
 [[ $(flag mouse_any_flag) == "$mouse_before" ]] || fail "mouse reporting not back"
