@@ -7,23 +7,7 @@
 # file as it was.
 set -euo pipefail
 
-bindir=$(cd "${1:-build/bin}" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillet-edit.XXXXXX")
-base_socket="quillet-edit-$$"
-socket=$base_socket-1
-cleanup() {
-  tmux -L "$base_socket-1" kill-server 2>/dev/null || true
-  tmux -L "$base_socket-2" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen:" >&2
-  tmux -L "$socket" capture-pane -p -t 0 >&2 2>/dev/null || true
-  exit 1
-}
+source "$(dirname "$0")/quillet_common.sh" quillet-edit "${1:-build/bin}"
 
 dir="$work/dir"
 mkdir -p "$dir/sub" "$work/home"
@@ -33,15 +17,6 @@ head -c 100 /dev/zero >"$dir/gamma.log"
 printf 'x' >"$dir/.hidden"
 printf 'alpha.txt First file\r\nbeta.dat Beta data file\r\n.hidden kept\r\n' >"$dir/DESCRIPT.ION"
 
-screen() { tmux -L "$socket" capture-pane -p -t 0; }
-wait_for() {
-  local pattern=$1
-  for _ in $(seq 100); do
-    if screen | grep -q -- "$pattern"; then return 0; fi
-    sleep 0.1
-  done
-  fail "waited in vain for: $pattern"
-}
 # Sends keys one at a time, each after the screen has settled.
 keys() {
   for key in "$@"; do
@@ -53,7 +28,7 @@ typed() { tmux -L "$socket" send-keys -t 0 -l "$1"; sleep 0.1; }
 
 # Starts quillet in dir in a tmux server of its own on socket $1.
 start_quillet() {
-  socket=$base_socket-$1
+  new_socket "-$1"
   rm -f "$work/status"
   cat >"$work/run.sh" <<RUN
 cd "$dir"

@@ -7,21 +7,7 @@
 # settings are as before.
 set -euo pipefail
 
-bindir=$(cd "${1:-build/bin}" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillet-shell.XXXXXX")
-socket="quillet-shell-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen:" >&2
-  tmux -L "$socket" capture-pane -p -t 0 >&2 2>/dev/null || true
-  exit 1
-}
+source "$(dirname "$0")/quillet_common.sh" quillet-shell "${1:-build/bin}"
 
 dir="$work/dir"
 mkdir -p "$dir/sub" "$work/home"
@@ -39,16 +25,7 @@ RUN
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
   "env -i HOME=$work/home XDG_CONFIG_HOME=$work/home TERM=tmux-256color TZ=UTC LC_ALL=C PATH=/usr/bin:/bin COMSPEC=/bin/sh bash $work/run.sh; sleep 600"
 
-screen() { tmux -L "$socket" capture-pane -p -t 0; }
 flag() { tmux -L "$socket" display-message -p -t 0 "#{$1}"; }
-wait_for() {
-  local pattern=$1
-  for _ in $(seq 100); do
-    if screen | grep -q -- "$pattern"; then return 0; fi
-    sleep 0.1
-  done
-  fail "waited in vain for: $pattern"
-}
 wait_file() {
   for _ in $(seq 100); do
     [[ -s "$1" ]] && return 0

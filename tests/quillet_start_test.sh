@@ -4,21 +4,7 @@
 # settings (stty -a) are as they were before.
 set -euo pipefail
 
-bindir=$(cd "${1:-build/bin}" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillet-e2e.XXXXXX")
-socket="quillet-e2e-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen:" >&2
-  tmux -L "$socket" capture-pane -p -t 0 >&2 2>/dev/null || true
-  exit 1
-}
+source "$(dirname "$0")/quillet_common.sh" quillet-e2e "${1:-build/bin}"
 
 # Without a terminal: one line on standard error, status 1.
 status=0
@@ -50,15 +36,6 @@ RUN
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
   "env -i HOME=$work/home XDG_CONFIG_HOME=$work/home TERM=tmux-256color TZ=UTC LC_ALL=C PATH=/usr/bin:/bin bash $work/run.sh; sleep 600"
 
-screen() { tmux -L "$socket" capture-pane -p -t 0; }
-wait_for() {
-  local pattern=$1
-  for _ in $(seq 100); do
-    if screen | grep -q -- "$pattern"; then return 0; fi
-    sleep 0.1
-  done
-  fail "waited in vain for: $pattern"
-}
 
 wait_for 'ESC exits'
 sleep 0.2
