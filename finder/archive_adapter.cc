@@ -7,6 +7,7 @@
 #include "finder/finder_options.h"
 #include "finder/listing.h"
 #include "finder/output.h"
+#include "library/platform/forwarding_file_system.h"
 #include "library/platform/paths.h"
 #include "library/text_helpers.h"
 
@@ -22,21 +23,18 @@ bool HasArchiveExtension(std::string_view name) {
   return ext == ".lzh" || ext == ".zip" || ext == ".arj";
 }
 
-// The walk's file system as the archive listing sees it. The listing asks
-// for "./" where the walk read "."; both name the current directory, so the
-// walk's kept listing answers. When the walk reads names only, the status
-// of each archive file is read here, since the archive line shows its
-// size, date and attributes; an archive whose status cannot be read is
-// left out, like any such entry.
-class ArchiveFileSystem : public FileSystem {
+// The walk's file system as the archive listing sees it. When the walk
+// reads names only, the status of each archive file is read here, since
+// the archive line shows its size, date and attributes; an archive whose
+// status cannot be read is left out, like any such entry.
+class ArchiveFileSystem : public ForwardingFileSystem {
  public:
   ArchiveFileSystem(FileSystem* fs, bool records_have_status)
-      : fs_(fs), records_have_status_(records_have_status) {}
+      : ForwardingFileSystem(fs), records_have_status_(records_have_status) {}
 
   int ListDirectory(const std::string& dir,
                     std::vector<FindRecord>* entries) override {
-    const std::string path = dir == "./" ? std::string(".") : dir;
-    const int code = fs_->ListDirectory(path, entries);
+    const int code = base()->ListDirectory(dir, entries);
     if (code != kDosOk || records_have_status_) return code;
     std::vector<FindRecord> kept;
     kept.reserve(entries->size());
@@ -47,42 +45,15 @@ class ArchiveFileSystem : public FileSystem {
         continue;
       }
       FindRecord status;
-      if (fs_->Stat(JoinPath(path, entry.Name), &status) != kDosOk) continue;
+      if (base()->Stat(JoinPath(dir, entry.Name), &status) != kDosOk) continue;
       status.Name = std::move(entry.Name);
       kept.push_back(std::move(status));
     }
     entries->swap(kept);
     return kDosOk;
   }
-  int Stat(const std::string& path, FindRecord* record) override {
-    return fs_->Stat(path, record);
-  }
-  std::string CurrentDirectory() override { return fs_->CurrentDirectory(); }
-  int ChangeDirectory(const std::string& path) override {
-    return fs_->ChangeDirectory(path);
-  }
-  int ReadFile(const std::string& path, std::string* contents) override {
-    return fs_->ReadFile(path, contents);
-  }
-  int Rename(const std::string& from, const std::string& to) override {
-    return fs_->Rename(from, to);
-  }
-  int Remove(const std::string& path) override { return fs_->Remove(path); }
-  int SetAttributes(const std::string& path, uint8_t attr) override {
-    return fs_->SetAttributes(path, attr);
-  }
-  int FreeSpace(const std::string& path, FreeSpaceInfo* info) override {
-    return fs_->FreeSpace(path, info);
-  }
-  int DeviceOf(const std::string& path, uint64_t* device) override {
-    return fs_->DeviceOf(path, device);
-  }
-  bool IsRealDirectory(const std::string& path) override {
-    return fs_->IsRealDirectory(path);
-  }
 
  private:
-  FileSystem* fs_;
   bool records_have_status_;
 };
 

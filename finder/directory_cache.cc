@@ -7,7 +7,7 @@ int DirectoryCache::ListDirectory(const std::string& dir,
   auto it = listings_.find(dir);
   if (it == listings_.end()) {
     std::pair<int, std::vector<FindRecord>> read;
-    read.first = fs_->ListDirectory(dir, &read.second);
+    read.first = base()->ListDirectory(dir, &read.second);
     it = listings_.emplace(dir, std::move(read)).first;
   }
   *entries = it->second.second;
@@ -29,7 +29,7 @@ int DirectoryCache::Stat(const std::string& path, FindRecord* record) {
   }
   if (it == stats_.end()) {
     std::pair<int, FindRecord> read;
-    read.first = fs_->Stat(path, &read.second);
+    read.first = base()->Stat(path, &read.second);
     it = stats_.emplace(path, std::move(read)).first;
   }
   *record = it->second.second;
@@ -40,7 +40,7 @@ int DirectoryCache::ReadFile(const std::string& path, std::string* contents) {
   auto it = files_.find(path);
   if (it == files_.end()) {
     std::pair<int, std::string> read;
-    read.first = fs_->ReadFile(path, &read.second);
+    read.first = base()->ReadFile(path, &read.second);
     it = files_.emplace(path, std::move(read)).first;
   }
   *contents = it->second.second;
@@ -55,22 +55,34 @@ void DirectoryCache::Forget() {
 
 int DirectoryCache::ChangeDirectory(const std::string& path) {
   Forget();
-  return fs_->ChangeDirectory(path);
+  return base()->ChangeDirectory(path);
 }
 
 int DirectoryCache::Rename(const std::string& from, const std::string& to) {
   Forget();
-  return fs_->Rename(from, to);
+  return base()->Rename(from, to);
 }
 
 int DirectoryCache::Remove(const std::string& path) {
   Forget();
-  return fs_->Remove(path);
+  return base()->Remove(path);
 }
 
 int DirectoryCache::SetAttributes(const std::string& path, uint8_t attr) {
   Forget();
-  return fs_->SetAttributes(path, attr);
+  return base()->SetAttributes(path, attr);
+}
+
+int DirectoryCache::WriteFileDurably(const std::string& path,
+                                     std::string_view contents, int permissions,
+                                     WriteFailure* failure) {
+  Forget();
+  return base()->WriteFileDurably(path, contents, permissions, failure);
+}
+
+int DirectoryCache::ReplaceFile(const std::string& from, const std::string& to) {
+  Forget();
+  return base()->ReplaceFile(from, to);
 }
 
 }  // namespace kestra

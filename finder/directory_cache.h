@@ -5,10 +5,11 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "library/platform/file_system.h"
+#include "library/platform/forwarding_file_system.h"
 
 namespace kestra {
 
@@ -18,34 +19,30 @@ namespace kestra {
 /// the kept listing of the current directory is "file not found" without
 /// asking. Changing the current directory or the file system forgets
 /// everything. Meant to live for one directory's visit.
-class DirectoryCache : public FileSystem {
+class DirectoryCache : public ForwardingFileSystem {
  public:
-  explicit DirectoryCache(FileSystem* fs) : fs_(fs) {}
+  explicit DirectoryCache(FileSystem* fs) : ForwardingFileSystem(fs) {}
 
   int ListDirectory(const std::string& dir,
                     std::vector<FindRecord>* entries) override;
+  /// Names come from the kept listing.
+  int ListNames(const std::string& dir, std::vector<std::string>* names) override {
+    return FileSystem::ListNames(dir, names);
+  }
   int Stat(const std::string& path, FindRecord* record) override;
-  std::string CurrentDirectory() override { return fs_->CurrentDirectory(); }
   int ChangeDirectory(const std::string& path) override;
   int ReadFile(const std::string& path, std::string* contents) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int SetAttributes(const std::string& path, uint8_t attr) override;
-  int FreeSpace(const std::string& path, FreeSpaceInfo* info) override {
-    return fs_->FreeSpace(path, info);
-  }
-  int DeviceOf(const std::string& path, uint64_t* device) override {
-    return fs_->DeviceOf(path, device);
-  }
-  bool IsRealDirectory(const std::string& path) override {
-    return fs_->IsRealDirectory(path);
-  }
+  int WriteFileDurably(const std::string& path, std::string_view contents,
+                       int permissions, WriteFailure* failure) override;
+  int ReplaceFile(const std::string& from, const std::string& to) override;
 
   /// Drops everything kept.
   void Forget();
 
  private:
-  FileSystem* fs_;
   std::map<std::string, std::pair<int, std::vector<FindRecord>>> listings_;
   std::map<std::string, std::pair<int, FindRecord>> stats_;
   std::map<std::string, std::pair<int, std::string>> files_;

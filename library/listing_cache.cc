@@ -6,7 +6,7 @@ int ListingCache::ListDirectory(const std::string& dir,
                                 std::vector<FindRecord>* entries) {
   if (!cached_ || dir != dir_) {
     Forget();
-    code_ = fs_->ListDirectory(dir, &entries_);
+    code_ = base()->ListDirectory(dir, &entries_);
     dir_ = dir;
     cached_ = true;
   }
@@ -22,22 +22,34 @@ void ListingCache::Forget() {
 
 int ListingCache::ChangeDirectory(const std::string& path) {
   Forget();
-  return fs_->ChangeDirectory(path);
+  return base()->ChangeDirectory(path);
 }
 
 int ListingCache::Rename(const std::string& from, const std::string& to) {
   Forget();
-  return fs_->Rename(from, to);
+  return base()->Rename(from, to);
 }
 
 int ListingCache::Remove(const std::string& path) {
   Forget();
-  return fs_->Remove(path);
+  return base()->Remove(path);
 }
 
 int ListingCache::SetAttributes(const std::string& path, uint8_t attr) {
   Forget();
-  return fs_->SetAttributes(path, attr);
+  return base()->SetAttributes(path, attr);
+}
+
+int ListingCache::WriteFileDurably(const std::string& path,
+                                   std::string_view contents, int permissions,
+                                   WriteFailure* failure) {
+  Forget();
+  return base()->WriteFileDurably(path, contents, permissions, failure);
+}
+
+int ListingCache::ReplaceFile(const std::string& from, const std::string& to) {
+  Forget();
+  return base()->ReplaceFile(from, to);
 }
 
 }  // namespace kestra

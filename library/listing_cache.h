@@ -4,9 +4,10 @@
 #define KESTRA_LIBRARY_LISTING_CACHE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "library/platform/file_system.h"
+#include "library/platform/forwarding_file_system.h"
 
 namespace kestra {
 
@@ -14,37 +15,28 @@ namespace kestra {
 /// the same directory text again gives the entries of the first listing.
 /// Any operation that changes the file system or the current directory
 /// forgets the listing. Meant to live for one operation only.
-class ListingCache : public FileSystem {
+class ListingCache : public ForwardingFileSystem {
  public:
-  explicit ListingCache(FileSystem* fs) : fs_(fs) {}
+  explicit ListingCache(FileSystem* fs) : ForwardingFileSystem(fs) {}
 
   int ListDirectory(const std::string& dir,
                     std::vector<FindRecord>* entries) override;
-  int Stat(const std::string& path, FindRecord* record) override {
-    return fs_->Stat(path, record);
+  /// Names come from the kept listing, so looking a name up costs no
+  /// second read of the directory.
+  int ListNames(const std::string& dir, std::vector<std::string>* names) override {
+    return FileSystem::ListNames(dir, names);
   }
-  std::string CurrentDirectory() override { return fs_->CurrentDirectory(); }
   int ChangeDirectory(const std::string& path) override;
-  int ReadFile(const std::string& path, std::string* contents) override {
-    return fs_->ReadFile(path, contents);
-  }
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int SetAttributes(const std::string& path, uint8_t attr) override;
-  int FreeSpace(const std::string& path, FreeSpaceInfo* info) override {
-    return fs_->FreeSpace(path, info);
-  }
-  int DeviceOf(const std::string& path, uint64_t* device) override {
-    return fs_->DeviceOf(path, device);
-  }
-  bool IsRealDirectory(const std::string& path) override {
-    return fs_->IsRealDirectory(path);
-  }
+  int WriteFileDurably(const std::string& path, std::string_view contents,
+                       int permissions, WriteFailure* failure) override;
+  int ReplaceFile(const std::string& from, const std::string& to) override;
 
  private:
   void Forget();
 
-  FileSystem* fs_;
   bool cached_ = false;
   std::string dir_;
   int code_ = kDosOk;

@@ -62,5 +62,31 @@ TEST(ListingCache, FailuresAreRememberedAndPassedOn) {
   EXPECT_EQ(fs.listings, 2);
 }
 
+TEST(ListingCache, WritesGoThroughAndForgetTheListing) {
+  CountingFileSystem fs;
+  fs.AddFile("/d/a", "");
+  ASSERT_EQ(fs.ChangeDirectory("/d"), kDosOk);
+  ListingCache cache(&fs);
+  std::vector<FindRecord> entries;
+  ASSERT_EQ(cache.ListDirectory(".", &entries), kDosOk);
+  // Names are answered from the kept listing.
+  std::vector<std::string> names;
+  ASSERT_EQ(cache.ListNames(".", &names), kDosOk);
+  EXPECT_EQ(names, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(fs.listings, 1);
+
+  WriteFailure failure = WriteFailure::kNone;
+  ASSERT_EQ(cache.WriteFileDurably("/d/new", "text", 0644, &failure), kDosOk);
+  EXPECT_EQ(fs.Contents("/d/new"), "text");
+  ASSERT_EQ(cache.ListDirectory(".", &entries), kDosOk);
+  EXPECT_EQ(fs.listings, 2);
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{".", "..", "a", "new"}));
+
+  ASSERT_EQ(cache.ReplaceFile("/d/new", "/d/a"), kDosOk);
+  EXPECT_EQ(fs.Contents("/d/a"), "text");
+  ASSERT_EQ(cache.ListDirectory(".", &entries), kDosOk);
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{".", "..", "a"}));
+}
+
 }  // namespace
 }  // namespace kestra

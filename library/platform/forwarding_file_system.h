@@ -1,0 +1,78 @@
+// A FileSystem that passes every operation on to another one: the base of
+// the wrappers that change only a few operations (caches, filters).
+#ifndef KESTRA_LIBRARY_PLATFORM_FORWARDING_FILE_SYSTEM_H_
+#define KESTRA_LIBRARY_PLATFORM_FORWARDING_FILE_SYSTEM_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/platform/file_system.h"
+
+namespace kestra {
+
+/// Passes each operation, the optional ones included, to the file system
+/// it wraps. A wrapper overrides what it changes and calls base() for the
+/// rest.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem* fs) : fs_(fs) {}
+
+  int ListDirectory(const std::string& dir,
+                    std::vector<FindRecord>* entries) override {
+    return fs_->ListDirectory(dir, entries);
+  }
+  int ListNames(const std::string& dir, std::vector<std::string>* names) override {
+    return fs_->ListNames(dir, names);
+  }
+  int Stat(const std::string& path, FindRecord* record) override {
+    return fs_->Stat(path, record);
+  }
+  std::string CurrentDirectory() override { return fs_->CurrentDirectory(); }
+  int ChangeDirectory(const std::string& path) override {
+    return fs_->ChangeDirectory(path);
+  }
+  int ReadFile(const std::string& path, std::string* contents) override {
+    return fs_->ReadFile(path, contents);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    return fs_->Rename(from, to);
+  }
+  int Remove(const std::string& path) override { return fs_->Remove(path); }
+  int SetAttributes(const std::string& path, uint8_t attr) override {
+    return fs_->SetAttributes(path, attr);
+  }
+  int FreeSpace(const std::string& path, FreeSpaceInfo* info) override {
+    return fs_->FreeSpace(path, info);
+  }
+  int DeviceOf(const std::string& path, uint64_t* device) override {
+    return fs_->DeviceOf(path, device);
+  }
+  bool IsRealDirectory(const std::string& path) override {
+    return fs_->IsRealDirectory(path);
+  }
+  int WriteFileDurably(const std::string& path, std::string_view contents,
+                       int permissions, WriteFailure* failure) override {
+    return fs_->WriteFileDurably(path, contents, permissions, failure);
+  }
+  int SyncDirectory(const std::string& dir) override {
+    return fs_->SyncDirectory(dir);
+  }
+  int ReplaceFile(const std::string& from, const std::string& to) override {
+    return fs_->ReplaceFile(from, to);
+  }
+  int GetPermissions(const std::string& path, int* permissions) override {
+    return fs_->GetPermissions(path, permissions);
+  }
+
+ protected:
+  /// The wrapped file system.
+  FileSystem* base() const { return fs_; }
+
+ private:
+  FileSystem* fs_;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_PLATFORM_FORWARDING_FILE_SYSTEM_H_
