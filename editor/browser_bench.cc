@@ -14,9 +14,9 @@
 #include "editor/sorting.h"
 #include "editor/startup.h"
 #include "library/platform/country.h"
-#include "library/platform/environment.h"
 #include "library/platform/real_file_system.h"
-#include "library/terminal/memory_terminal.h"
+#include "testing/fake_environment.h"
+#include "testing/memory_terminal.h"
 
 namespace kestra {
 namespace {

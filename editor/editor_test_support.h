@@ -10,9 +10,9 @@
 #include "editor/command_line.h"
 #include "editor/editor.h"
 #include "editor/startup.h"
-#include "library/platform/environment.h"
-#include "library/platform/fake_file_system.h"
-#include "library/terminal/memory_terminal.h"
+#include "testing/fake_environment.h"
+#include "testing/fake_file_system.h"
+#include "testing/memory_terminal.h"
 
 namespace kestra {
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/browser_test_support.h"
-#include "library/platform/fake_process.h"
+#include "testing/fake_process.h"
 #include "library/platform/process.h"
 #include "library/settings.h"
 

@@ -15,9 +15,9 @@
 
 #include "editor/editor.h"
 #include "editor/load_save.h"
-#include "library/platform/environment.h"
 #include "library/platform/real_file_system.h"
-#include "library/terminal/memory_terminal.h"
+#include "testing/fake_environment.h"
+#include "testing/memory_terminal.h"
 
 namespace kestra {
 namespace {

@@ -11,7 +11,7 @@
 #include "library/formats.h"
 #include "library/platform/date_time.h"
 #include "library/platform/drives.h"
-#include "library/platform/fake_file_system.h"
+#include "testing/fake_file_system.h"
 
 namespace kestra {
 namespace {

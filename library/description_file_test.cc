@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "library/file_list.h"
-#include "library/platform/fake_file_system.h"
+#include "testing/fake_file_system.h"
 
 namespace kestra {
 namespace {

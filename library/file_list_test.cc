@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "library/platform/date_time.h"
-#include "library/platform/fake_file_system.h"
+#include "testing/fake_file_system.h"
 #include "library/platform/real_file_system.h"
 
 namespace kestra {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library/settings.h"
-#include "library/terminal/memory_terminal.h"
+#include "testing/memory_terminal.h"
 
 namespace kestra {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "library/mouse.h"
-#include "library/platform/environment.h"
 #include "library/settings.h"
-#include "library/terminal/memory_terminal.h"
+#include "testing/fake_environment.h"
+#include "testing/memory_terminal.h"
 
 namespace kestra {
 namespace {

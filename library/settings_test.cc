@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "library/platform/environment.h"
-#include "library/platform/fake_file_system.h"
+#include "testing/fake_environment.h"
+#include "testing/fake_file_system.h"
 
 namespace kestra {
 namespace {

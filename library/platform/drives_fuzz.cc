@@ -4,7 +4,7 @@
 #include <string>
 
 #include "library/platform/drives.h"
-#include "library/platform/fake_file_system.h"
+#include "testing/fake_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "library/platform/fake_file_system.h"
+#include "testing/fake_file_system.h"
 
 namespace kestra {
 namespace {

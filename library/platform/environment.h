@@ -1,9 +1,9 @@
 // The process environment: variables and the path of the program's own
-// file. RealEnvironment reads the process; FakeEnvironment is a map.
+// file. RealEnvironment reads the process; tests use FakeEnvironment
+// (testing/fake_environment.h).
 #ifndef KESTRA_LIBRARY_PLATFORM_ENVIRONMENT_H_
 #define KESTRA_LIBRARY_PLATFORM_ENVIRONMENT_H_
 
-#include <map>
 #include <string>
 #include <utility>
 
@@ -38,19 +38,6 @@ class RealEnvironment : public Environment {
 /// resolved; empty when nothing is found.
 std::string ProgramPathFromArgv0(const std::string& argv0,
                                  const std::string& path);
-
-/// An environment for tests.
-class FakeEnvironment : public Environment {
- public:
-  std::string Get(const std::string& name) const override {
-    auto it = vars.find(name);
-    return it == vars.end() ? std::string() : it->second;
-  }
-  std::string ProgramPath() const override { return program_path; }
-
-  std::map<std::string, std::string> vars;
-  std::string program_path;
-};
 
 }  // namespace kestra
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "library/platform/fake_file_system.h"
+#include "testing/fake_file_system.h"
 
 namespace kestra {
 namespace {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "library/platform/dos_types.h"
-#include "library/platform/environment.h"
+#include "testing/fake_environment.h"
 
 namespace kestra {
 namespace {

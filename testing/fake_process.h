@@ -1,6 +1,6 @@
 // A process runner for tests: it records what would have run.
-#ifndef KESTRA_LIBRARY_PLATFORM_FAKE_PROCESS_H_
-#define KESTRA_LIBRARY_PLATFORM_FAKE_PROCESS_H_
+#ifndef KESTRA_TESTING_FAKE_PROCESS_H_
+#define KESTRA_TESTING_FAKE_PROCESS_H_
 
 #include <functional>
 #include <string>
@@ -30,4 +30,4 @@ class FakeProcessRunner : public ProcessRunner {
 
 }  // namespace kestra
 
-#endif  // KESTRA_LIBRARY_PLATFORM_FAKE_PROCESS_H_
+#endif  // KESTRA_TESTING_FAKE_PROCESS_H_

@@ -1,7 +1,7 @@
 // An in-memory FileSystem for tests: a tree of directories and files with
 // given attributes, times, sizes and contents.
-#ifndef KESTRA_LIBRARY_PLATFORM_FAKE_FILE_SYSTEM_H_
-#define KESTRA_LIBRARY_PLATFORM_FAKE_FILE_SYSTEM_H_
+#ifndef KESTRA_TESTING_FAKE_FILE_SYSTEM_H_
+#define KESTRA_TESTING_FAKE_FILE_SYSTEM_H_
 
 #include <map>
 #include <set>
@@ -88,4 +88,4 @@ class FakeFileSystem : public FileSystem {
 
 }  // namespace kestra
 
-#endif  // KESTRA_LIBRARY_PLATFORM_FAKE_FILE_SYSTEM_H_
+#endif  // KESTRA_TESTING_FAKE_FILE_SYSTEM_H_

@@ -1,7 +1,7 @@
 // A terminal kept in memory for tests: a grid of cells with characters and
 // colours, a cursor, and a scripted queue of keys and mouse events.
-#ifndef KESTRA_LIBRARY_TERMINAL_MEMORY_TERMINAL_H_
-#define KESTRA_LIBRARY_TERMINAL_MEMORY_TERMINAL_H_
+#ifndef KESTRA_TESTING_MEMORY_TERMINAL_H_
+#define KESTRA_TESTING_MEMORY_TERMINAL_H_
 
 #include <cstdint>
 #include <deque>
@@ -148,4 +148,4 @@ class MemoryTerminal : public Terminal {
 
 }  // namespace kestra
 
-#endif  // KESTRA_LIBRARY_TERMINAL_MEMORY_TERMINAL_H_
+#endif  // KESTRA_TESTING_MEMORY_TERMINAL_H_

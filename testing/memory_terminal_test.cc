@@ -1,4 +1,4 @@
-#include "library/terminal/memory_terminal.h"
+#include "testing/memory_terminal.h"
 
 #include <gtest/gtest.h>
 
