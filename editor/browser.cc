@@ -19,10 +19,6 @@
 namespace kestra {
 namespace {
 
-int Count(const Editor* e) {
-  return e->CurrentList ? e->CurrentList->Count() : 0;
-}
-
 std::string RightAligned(int value, int width) {
   return FormatStr("%" + std::to_string(width) + "s", {std::to_string(value)});
 }
@@ -38,50 +34,48 @@ int WindowStart(int column, int width) {
 
 void ShowDirectoryLine(Editor* e, bool reread) {
   if (reread) {
-    e->currentDirectory = e->fs->CurrentDirectory();
-    if (e->currentDirectory.empty() || e->currentDirectory.back() != '/')
-      e->currentDirectory += '/';
+    e->view.currentDirectory = e->services.fs->CurrentDirectory();
+    if (e->view.currentDirectory.empty() || e->view.currentDirectory.back() != '/')
+      e->view.currentDirectory += '/';
   }
-  Terminal* t = e->terminal;
+  Terminal* t = e->services.terminal;
   t->SetForeground(e->screen.colours.dirfg);
   t->SetBackground(e->screen.colours.normbg);
   t->GoTo(1, 2);
-  t->Write(e->currentDirectory.substr(
+  t->Write(e->view.currentDirectory.substr(
       0, size_t(std::max(e->screen.screenColumns - 1, 0))));
   t->ClearToEndOfRow();
 }
 
 void DrawRow(Editor* e, int index, int anchor, int column, bool marking,
              bool highlighted) {
-  Terminal* t = e->terminal;
+  Terminal* t = e->services.terminal;
   const ScreenColours& c = e->screen.colours;
-  const int row = index - e->topIndex + 3;
+  const int row = index - e->view.topIndex + 3;
   if (row < 3 || row > e->screen.screenRows - 1) return;
-  if (e->rowDraws.size() <= size_t(row)) e->rowDraws.resize(size_t(row) + 1);
-  ++e->rowDraws[size_t(row)];
-  if (index < 0 || index >= Count(e)) {
+  if (index < 0 || index >= e->view.Count()) {
     t->SetForeground(c.normfg);
     t->SetBackground(c.normbg);
     t->GoTo(1, row);
     t->ClearToEndOfRow();
     return;
   }
-  const FileRecord* rec = CheckNil(e->CurrentList->At(index));
-  const int width = std::max(e->descWindowWidth, 1);
+  const FileRecord* rec = CheckNil(e->view.CurrentList->At(index));
+  const int width = std::max(e->view.descWindowWidth, 1);
   const int start = WindowStart(column, width);
   int fg = highlighted ? c.selectfg : (rec->IsDir ? c.dirfg : c.normfg);
   int bg = highlighted ? c.selectbg : c.normbg;
   t->SetForeground(fg);
   t->SetBackground(bg);
-  std::string text = RowText(*rec, start, width, e->listSettings, e->formats,
-                             e->RowTemplate);
+  std::string text = RowText(*rec, start, width, e->settings.listSettings, e->settings.formats,
+                             e->view.RowTemplate);
   text = text.substr(0, size_t(std::max(e->screen.screenColumns - 1, 0)));
   t->GoTo(1, row);
   if (marking) {
     int low = std::min(anchor, column);
     const int high = std::max(anchor, column);
     if (low < start) low = start;
-    const int before = std::clamp(low + e->descStartColumn - start - 1, 0, int(text.size()));
+    const int before = std::clamp(low + e->view.descStartColumn - start - 1, 0, int(text.size()));
     const int marked = std::clamp(high - low, 0, int(text.size()) - before);
     t->Write(std::string_view(text).substr(0, size_t(before)));
     t->SetForeground(c.normbg);
@@ -100,11 +94,11 @@ void DrawRow(Editor* e, int index, int anchor, int column, bool marking,
     t->Write("\x10");
     t->SetForeground(c.normfg);
   }
-  t->GoTo(column + e->descStartColumn - start, row);
+  t->GoTo(column + e->view.descStartColumn - start, row);
 }
 
 void DrawList(Editor* e) {
-  for (int i = e->topIndex; i <= e->topIndex + e->screen.screenRows - 4; ++i)
+  for (int i = e->view.topIndex; i <= e->view.topIndex + e->screen.screenRows - 4; ++i)
     DrawRow(e, i, 0, 1, false, false);
 }
 
@@ -114,43 +108,43 @@ void RefreshIndicators(Editor* e, bool redraw) {
 }
 
 void MakeCurrent(Editor* e, int index) {
-  Terminal* t = e->terminal;
+  Terminal* t = e->services.terminal;
   t->SetForeground(e->screen.colours.statusfg);
   t->SetBackground(e->screen.colours.statusbg);
   t->GoTo(46, 1);
   t->Write(RightAligned(index + 1, 5));
   if (e->modified) RefreshIndicators(e, false);
-  if (index >= 0 && index < Count(e)) {
-    e->editText = e->CurrentList->At(index)->GetDesc();
+  if (index >= 0 && index < e->view.Count()) {
+    e->line.editText = e->view.CurrentList->At(index)->GetDesc();
     DrawRow(e, index, 0, 1, false, true);
-    e->currentRecord = CheckNil(e->CurrentList->At(index));
+    e->view.currentRecord = CheckNil(e->view.CurrentList->At(index));
   } else {
     // An empty list (a root without entries) has no current entry.
-    e->editText.clear();
-    e->currentRecord = nullptr;
+    e->line.editText.clear();
+    e->view.currentRecord = nullptr;
   }
 }
 
 void MoveUp(Editor* e) {
-  e->currentIndex = std::max(e->currentIndex - 1, 0);
-  if (e->currentIndex <= e->topIndex) {
-    e->topIndex = e->currentIndex;
+  e->view.currentIndex = std::max(e->view.currentIndex - 1, 0);
+  if (e->view.currentIndex <= e->view.topIndex) {
+    e->view.topIndex = e->view.currentIndex;
     DrawList(e);
   }
-  MakeCurrent(e, e->currentIndex);
+  MakeCurrent(e, e->view.currentIndex);
 }
 
 void MoveDown(Editor* e) {
-  e->currentIndex = std::max(std::min(e->currentIndex + 1, Count(e) - 1), 0);
-  if (e->topIndex + e->screen.pageStep < e->currentIndex) {
-    e->topIndex = e->currentIndex - e->screen.pageStep;
+  e->view.currentIndex = std::max(std::min(e->view.currentIndex + 1, e->view.Count() - 1), 0);
+  if (e->view.topIndex + e->screen.pageStep < e->view.currentIndex) {
+    e->view.topIndex = e->view.currentIndex - e->screen.pageStep;
     DrawList(e);
   }
-  MakeCurrent(e, e->currentIndex);
+  MakeCurrent(e, e->view.currentIndex);
 }
 
 void ShowColumnAndLength(Editor* e, int column, int length) {
-  Terminal* t = e->terminal;
+  Terminal* t = e->services.terminal;
   const int saved_column = t->CursorColumn();
   const int saved_row = t->CursorRow();
   t->SetForeground(e->screen.colours.statusfg);
@@ -165,21 +159,21 @@ void ShowColumnAndLength(Editor* e, int column, int length) {
 void RedrawAfterResize(Editor* e) {
   e->screen.ReadScreenSize();
   ComputeRowGeometry(e);
-  if (e->currentIndex > e->topIndex + e->screen.pageStep)
-    e->topIndex = e->currentIndex - e->screen.pageStep;
-  if (e->topIndex > e->currentIndex) e->topIndex = e->currentIndex;
-  e->screen.DrawScreen(e->currentIndex, Count(e), e->cursorColumn,
-                       int(e->editText.size()));
+  if (e->view.currentIndex > e->view.topIndex + e->screen.pageStep)
+    e->view.topIndex = e->view.currentIndex - e->screen.pageStep;
+  if (e->view.topIndex > e->view.currentIndex) e->view.topIndex = e->view.currentIndex;
+  e->screen.DrawScreen(e->view.currentIndex, e->view.Count(), e->line.cursorColumn,
+                       int(e->line.editText.size()));
   ShowDirectoryLine(e, false);
   DrawList(e);
-  MakeCurrent(e, e->currentIndex);
+  MakeCurrent(e, e->view.currentIndex);
   RefreshIndicators(e, true);
-  DrawRow(e, e->currentIndex, e->markAnchor, e->cursorColumn, e->marking, true);
-  ShowColumnAndLength(e, e->cursorColumn, int(e->editText.size()));
+  DrawRow(e, e->view.currentIndex, e->line.markAnchor, e->line.cursorColumn, e->line.marking, true);
+  ShowColumnAndLength(e, e->line.cursorColumn, int(e->line.editText.size()));
 }
 
 uint16_t BrowserKeyWait(Editor* e, uint8_t* shift) {
-  Terminal* t = e->terminal;
+  Terminal* t = e->services.terminal;
   for (;;) {
     if (t->TakeResize()) RedrawAfterResize(e);
     if (t->KeyWaiting()) {
@@ -203,11 +197,11 @@ bool IsExitKey(uint16_t key) {
 }
 
 void StoreDesc(Editor* e) {
-  if (e->currentRecord) e->currentRecord->AssignDesc(e->editText);
+  if (e->view.currentRecord) e->view.currentRecord->AssignDesc(e->line.editText);
 }
 
 void PlainRow(Editor* e) {
-  DrawRow(e, e->currentIndex, 0, e->cursorColumn, false, false);
+  DrawRow(e, e->view.currentIndex, 0, e->line.cursorColumn, false, false);
 }
 
 namespace {
@@ -215,49 +209,49 @@ namespace {
 // The entry 0 made current after a directory load or a failed change.
 void ShowNewList(Editor* e) {
   RefreshIndicators(e, true);
-  e->currentIndex = 0;
+  e->view.currentIndex = 0;
   MakeCurrent(e, 0);
 }
 
 // Where the bar goes for the four paging keys.
 void PageCommand(Editor* e, uint16_t key) {
-  const int count = Count(e);
+  const int count = e->view.Count();
   const int step = e->screen.pageStep;
   StoreDesc(e);
   switch (key) {
     case kKeyPgUp:
-      e->cursorColumn = 1;
+      e->line.cursorColumn = 1;
       PlainRow(e);
-      e->currentIndex = std::max(e->currentIndex - step, 0);
-      e->topIndex = e->currentIndex;
+      e->view.currentIndex = std::max(e->view.currentIndex - step, 0);
+      e->view.topIndex = e->view.currentIndex;
       break;
     case kKeyPgDn:
-      e->currentIndex = std::min(e->currentIndex + step, count - 1);
-      e->topIndex = std::max(e->currentIndex - step, 0);
-      e->cursorColumn = 1;
+      e->view.currentIndex = std::min(e->view.currentIndex + step, count - 1);
+      e->view.topIndex = std::max(e->view.currentIndex - step, 0);
+      e->line.cursorColumn = 1;
       break;
     case kKeyCtrlPgUp:
-      e->cursorColumn = 1;
+      e->line.cursorColumn = 1;
       PlainRow(e);
-      e->topIndex = 0;
-      e->currentIndex = 0;
+      e->view.topIndex = 0;
+      e->view.currentIndex = 0;
       break;
     case kKeyCtrlPgDn:
-      e->cursorColumn = 1;
+      e->line.cursorColumn = 1;
       PlainRow(e);
-      e->topIndex = std::max(count - step - 1, 0);
-      e->currentIndex = count - 1;
+      e->view.topIndex = std::max(count - step - 1, 0);
+      e->view.currentIndex = count - 1;
       break;
   }
   DrawList(e);
-  MakeCurrent(e, e->currentIndex);
+  MakeCurrent(e, e->view.currentIndex);
   // Below a root the first entry is ".", so the bar goes on to "..";
   // the first row loses its highlight as the bar leaves it.
-  if (key == kKeyCtrlPgUp && e->currentDirectory != "/") {
+  if (key == kKeyCtrlPgUp && e->view.currentDirectory != "/") {
     PlainRow(e);
     MoveDown(e);
   }
-  e->marking = false;
+  e->line.marking = false;
 }
 
 // Up and Down: the bar moves one entry; the cursor stays in its column
@@ -267,16 +261,16 @@ void UpDownCommand(Editor* e, uint16_t key) {
   PlainRow(e);
   if (key == kKeyUp) MoveUp(e);
   else MoveDown(e);
-  if (e->cursorColumn > int(e->editText.size()))
-    e->cursorColumn = std::max(int(e->editText.size()), 1);
-  e->marking = false;
+  if (e->line.cursorColumn > int(e->line.editText.size()))
+    e->line.cursorColumn = std::max(int(e->line.editText.size()), 1);
+  e->line.marking = false;
 }
 
 void EnterCommand(Editor* e) {
   StoreDesc(e);
-  e->cursorColumn = 1;
-  if (e->currentIndex >= Count(e) || !e->currentRecord->IsDir) return;
-  const std::string name = e->currentRecord->FullName();
+  e->line.cursorColumn = 1;
+  if (e->view.currentIndex >= e->view.Count() || !e->view.currentRecord->IsDir) return;
+  const std::string name = e->view.currentRecord->FullName();
   if (name.rfind("..", 0) == 0) EnterParent(e);
   else if (name.rfind(".", 0) != 0) EnterSubdirectory(e);
 }
@@ -291,12 +285,12 @@ bool ListFreeCommand(Editor* e, uint16_t key) {
       return true;
     case kKeyF1:
       e->screen.ShowHelp();
-      e->screen.SetEditCursor(e->overstrikeMode);
-      e->screen.DrawScreen(e->currentIndex, Count(e), e->cursorColumn,
-                           int(e->editText.size()));
+      e->screen.SetEditCursor(e->line.overstrikeMode);
+      e->screen.DrawScreen(e->view.currentIndex, e->view.Count(), e->line.cursorColumn,
+                           int(e->line.editText.size()));
       ShowDirectoryLine(e, false);
       DrawList(e);
-      MakeCurrent(e, e->currentIndex);
+      MakeCurrent(e, e->view.currentIndex);
       return true;
     case kKeyAltL:
     case kKeyF6:
@@ -332,7 +326,7 @@ void EntryCommand(Editor* e, uint16_t key, uint8_t shift) {
       return;
     case kKeyF2:
       SaveDescriptions(e);
-      MakeCurrent(e, e->currentIndex);
+      MakeCurrent(e, e->view.currentIndex);
       return;
     case kKeyF3:
     case kKeyAltV:
@@ -358,7 +352,7 @@ void EntryCommand(Editor* e, uint16_t key, uint8_t shift) {
 void EnterParent(Editor* e) {
   if (e->modified) AskAndSave(e);
   // The root has no parent: the change fails there as on a drive's root.
-  if (e->fs->CurrentDirectory() == "/" || e->fs->ChangeDirectory("..") != kDosOk)
+  if (e->services.fs->CurrentDirectory() == "/" || e->services.fs->ChangeDirectory("..") != kDosOk)
     return;
   LoadDirectory(e);
   DrawList(e);
@@ -366,40 +360,38 @@ void EnterParent(Editor* e) {
 }
 
 void EnterSubdirectory(Editor* e) {
-  if (e->currentIndex >= Count(e) || e->currentRecord == nullptr) return;
-  const std::string name = e->currentRecord->FullName();
-  if (!e->currentRecord->IsDir || name.rfind(".", 0) == 0) return;
+  if (e->view.currentIndex >= e->view.Count() || e->view.currentRecord == nullptr) return;
+  const std::string name = e->view.currentRecord->FullName();
+  if (!e->view.currentRecord->IsDir || name.rfind(".", 0) == 0) return;
   if (e->modified) AskAndSave(e);
-  if (e->fs->ChangeDirectory(name) == kDosOk) {
+  if (e->services.fs->ChangeDirectory(name) == kDosOk) {
     LoadDirectory(e);
   } else {
     // The list stays; it is shown from its top with the bar on entry 0.
-    e->topIndex = 0;
+    e->view.topIndex = 0;
   }
   DrawList(e);
   ShowNewList(e);
 }
 
 void EnterBrowser(Editor* e) {
-  e->currentIndex = 0;
+  e->view.currentIndex = 0;
   MakeCurrent(e, 0);
-  e->screen.SetEditCursor(e->overstrikeMode);
-  e->editText = e->currentRecord ? e->currentRecord->GetDesc() : std::string();
+  e->screen.SetEditCursor(e->line.overstrikeMode);
+  e->line.Reset(e->view.currentRecord ? e->view.currentRecord->GetDesc() : std::string());
   e->reversePending = false;
-  e->marking = false;
-  e->cursorColumn = 1;
 }
 
 bool BrowserCommand(Editor* e, uint16_t key, uint8_t shift) {
-  if (!e->marking) e->markAnchor = e->cursorColumn;
+  if (!e->line.marking) e->line.markAnchor = e->line.cursorColumn;
   // An empty list (a root without entries) takes only the keys that
   // need no entry.
-  if (!ListFreeCommand(e, key) && e->currentRecord != nullptr)
+  if (!ListFreeCommand(e, key) && e->view.currentRecord != nullptr)
     EntryCommand(e, key, shift);
-  if (e->marking) e->pasteBuffer = MarkedText(*e);
+  if (e->line.marking) e->pasteBuffer = e->line.MarkedText();
   if (e->modified) RefreshIndicators(e, true);
-  DrawRow(e, e->currentIndex, e->markAnchor, e->cursorColumn, e->marking, true);
-  ShowColumnAndLength(e, e->cursorColumn, int(e->editText.size()));
+  DrawRow(e, e->view.currentIndex, e->line.markAnchor, e->line.cursorColumn, e->line.marking, true);
+  ShowColumnAndLength(e, e->line.cursorColumn, int(e->line.editText.size()));
   return IsExitKey(key);
 }
 

@@ -6,58 +6,11 @@
 
 #include <cstdint>
 
+#include "library/terminal/key_codes.h"
+
 namespace kestra {
 
 struct Editor;
-
-/// Key codes the browser acts on.
-enum : uint16_t {
-  kKeyEsc = 0x011B,
-  kKeyEnter = 0x1C0D,
-  kKeyBackspace = 0x0E08,
-  kKeyUp = 0x4800,
-  kKeyDown = 0x5000,
-  kKeyLeft = 0x4B00,
-  kKeyRight = 0x4D00,
-  kKeyHome = 0x4700,
-  kKeyEnd = 0x4F00,
-  kKeyPgUp = 0x4900,
-  kKeyPgDn = 0x5100,
-  kKeyCtrlPgUp = 0x8400,
-  kKeyCtrlPgDn = 0x7600,
-  kKeyCtrlLeft = 0x7300,
-  kKeyCtrlRight = 0x7400,
-  kKeyCtrlHome = 0x7700,
-  kKeyCtrlEnd = 0x7500,
-  kKeyIns = 0x5200,
-  kKeyDel = 0x5300,
-  kKeyF1 = 0x3B00,
-  kKeyF2 = 0x3C00,
-  kKeyF3 = 0x3D00,
-  kKeyF4 = 0x3E00,
-  kKeyF5 = 0x3F00,
-  kKeyF6 = 0x4000,
-  kKeyF8 = 0x4200,
-  kKeyF10 = 0x4400,
-  kKeyShiftF10 = 0x5D00,
-  kKeyAltC = 0x2E00,
-  kKeyAltD = 0x2000,
-  kKeyAltE = 0x1200,
-  kKeyAltK = 0x2500,
-  kKeyAltL = 0x2600,
-  kKeyAltM = 0x3200,
-  kKeyAltP = 0x1900,
-  kKeyAltQ = 0x1000,
-  kKeyAltS = 0x1F00,
-  kKeyAltT = 0x1400,
-  kKeyAltV = 0x2F00,
-  kKeyAltX = 0x2D00,
-  kKeyCtrlD = 0x0004,
-  kKeyCtrlE = 0x0005,
-  kKeyCtrlN = 0x000E,
-  kKeyCtrlR = 0x0012,
-  kKeyCtrlS = 0x0013,
-};
 
 /// Writes the current directory on row 2 (reading it anew when reread).
 void ShowDirectoryLine(Editor* e, bool reread);

@@ -65,10 +65,10 @@ DescribedDirectory& Directory() {
 struct BenchEditor {
   BenchEditor() : editor(&term, &fs, &env) {
     fs.ChangeDirectory(Directory().path());
-    editor.use_locale = false;
-    editor.formats.InitFormats(CountryInfo(), false);
+    editor.settings.useLocale = false;
+    editor.settings.formats.InitFormats(CountryInfo(), false);
     editor.screen.InitScreen();
-    editor.wordDelimiters = std::string(" ") + kDefaultDelimiters;
+    editor.settings.wordDelimiters = std::string(" ") + kDefaultDelimiters;
     ComputeRowGeometry(&editor);
     editor.screen.DrawScreen(0, 0, 0, 0);
   }
@@ -90,9 +90,9 @@ void BM_LoadAndShowFirstScreen(benchmark::State& state) {
   BenchEditor b;
   for (auto _ : state) {
     b.Load();
-    benchmark::DoNotOptimize(b.editor.CurrentList.get());
+    benchmark::DoNotOptimize(b.editor.view.CurrentList.get());
   }
-  state.counters["entries"] = b.editor.CurrentList->Count();
+  state.counters["entries"] = b.editor.view.CurrentList->Count();
 }
 BENCHMARK(BM_LoadAndShowFirstScreen)->Unit(benchmark::kMillisecond);
 

@@ -20,8 +20,8 @@ class BrowserTest : public ::testing::Test {
   }
   // Checks the bar's place and that its row alone is highlighted.
   void ExpectBar(int current, int top) {
-    EXPECT_EQ(h.editor.currentIndex, current);
-    EXPECT_EQ(h.editor.topIndex, top);
+    EXPECT_EQ(h.editor.view.currentIndex, current);
+    EXPECT_EQ(h.editor.view.topIndex, top);
     for (int row = 3; row <= 24; ++row)
       EXPECT_EQ(h.term.At(1, row).bg == h.editor.screen.colours.selectbg,
                 row == current - top + 3)
@@ -35,7 +35,7 @@ class BrowserTest : public ::testing::Test {
 
 TEST_F(BrowserTest, NavigationKeysAtTheirEdges) {
   h.Start();
-  ASSERT_EQ(h.editor.CurrentList->Count(), 43);
+  ASSERT_EQ(h.editor.view.CurrentList->Count(), 43);
   struct Case {
     const char* name;
     std::vector<uint16_t> keys;
@@ -71,7 +71,7 @@ TEST_F(BrowserTest, CtrlPgUpInTheRootEndsOnTheFirstEntry) {
   h.fs.AddFile("/two", "");
   h.fs.ChangeDirectory("/");
   h.Start();
-  ASSERT_EQ(h.editor.currentDirectory, "/");
+  ASSERT_EQ(h.editor.view.currentDirectory, "/");
   h.Key(kKeyCtrlPgDn);
   h.Key(kKeyCtrlPgUp);
   ExpectBar(0, 0);
@@ -83,21 +83,21 @@ TEST_F(BrowserTest, ColumnRuleBetweenEntries) {
   h.Start();
   h.Key(kKeyCtrlPgUp);  // on "..", then two Down to f100 (index 3)
   for (int i = 0; i < 2; ++i) h.Key(kKeyDown);
-  ASSERT_EQ(h.editor.editText, std::string(40, 'a'));
+  ASSERT_EQ(h.editor.line.editText, std::string(40, 'a'));
   for (int i = 0; i < 29; ++i) h.Key(kKeyRight);
-  ASSERT_EQ(h.editor.cursorColumn, 30);
+  ASSERT_EQ(h.editor.line.cursorColumn, 30);
   h.Key(kKeyDown);
-  EXPECT_EQ(h.editor.cursorColumn, 10);
+  EXPECT_EQ(h.editor.line.cursorColumn, 10);
   EXPECT_EQ(h.term.CursorColumn(), 39 + 9);
   h.Key(kKeyDown);  // f102: empty
-  EXPECT_EQ(h.editor.cursorColumn, 1);
+  EXPECT_EQ(h.editor.line.cursorColumn, 1);
   h.Key(kKeyUp);
-  EXPECT_EQ(h.editor.cursorColumn, 1);
+  EXPECT_EQ(h.editor.line.cursorColumn, 1);
   // A shorter column is kept.
   h.Key(kKeyUp);
   h.Key(kKeyRight);
   h.Key(kKeyDown);
-  EXPECT_EQ(h.editor.cursorColumn, 2);
+  EXPECT_EQ(h.editor.line.cursorColumn, 2);
 }
 
 TEST_F(BrowserTest, MovingStoresTheText) {
@@ -106,7 +106,7 @@ TEST_F(BrowserTest, MovingStoresTheText) {
   h.Type("hello");
   h.Key(kKeyUp);
   EXPECT_EQ(h.Desc(21), "hello");
-  EXPECT_EQ(h.editor.CurrentList->At(21)->GetDesc(), "hello");
+  EXPECT_EQ(h.editor.view.CurrentList->At(21)->GetDesc(), "hello");
   EXPECT_EQ(h.Window(24), "hello");
 }
 
@@ -137,13 +137,13 @@ TEST_F(BrowserTest, EnterGoesIntoASubdirectoryAndBack) {
   h.Start();
   h.Key(kKeyDown);
   h.Key(kKeyDown);
-  ASSERT_EQ(h.editor.currentRecord->FullName(), "sub");
+  ASSERT_EQ(h.editor.view.currentRecord->FullName(), "sub");
   h.Key(kKeyRight);
   h.Key(kKeyEnter);
   EXPECT_EQ(h.fs.CurrentDirectory(), "/data/sub/");
   EXPECT_EQ(h.term.RowText(2).substr(0, 11), "/data/sub/ ");
-  EXPECT_EQ(h.editor.CurrentList->Count(), 3);
-  EXPECT_EQ(h.editor.cursorColumn, 1);
+  EXPECT_EQ(h.editor.view.CurrentList->Count(), 3);
+  EXPECT_EQ(h.editor.line.cursorColumn, 1);
   ExpectBar(0, 0);
   EXPECT_EQ(h.term.RowText(5).substr(0, 5), "inner");
   EXPECT_EQ(h.term.RowText(6), std::string(80, ' '));
@@ -174,7 +174,7 @@ TEST_F(BrowserTest, F5InTheRootLeavesTheList) {
   h.Start();
   h.Key(kKeyF5);
   EXPECT_EQ(h.fs.CurrentDirectory(), "/");
-  EXPECT_EQ(h.editor.CurrentList->Count(), 2);
+  EXPECT_EQ(h.editor.view.CurrentList->Count(), 2);
 }
 
 TEST_F(BrowserTest, AFailedChangeShowsTheListFromTheTop) {
@@ -182,7 +182,7 @@ TEST_F(BrowserTest, AFailedChangeShowsTheListFromTheTop) {
   h.fs.FailPath("/data/d125", kDosAccessDenied);
   h.Start();
   for (int i = 0; i < 27; ++i) h.Key(kKeyDown);
-  ASSERT_EQ(h.editor.currentRecord->FullName(), "d125");
+  ASSERT_EQ(h.editor.view.currentRecord->FullName(), "d125");
   h.Key(kKeyF4);
   EXPECT_EQ(h.fs.CurrentDirectory(), "/data/");
   ExpectBar(0, 0);
@@ -244,20 +244,15 @@ TEST_F(BrowserTest, AnEmptyRootTakesOnlyTheFreeKeys) {
   BrowserHarness empty;
   FakeFileSystem bare;
   Editor e(&empty.term, &bare, &empty.env);
-  e.use_locale = false;
-  e.formats.InitFormats(CountryInfo(), false);
-  e.screen.InitScreen();
-  ComputeRowGeometry(&e);
-  e.screen.DrawScreen(0, 0, 0, 0);
-  LoadDirectory(&e);
-  ASSERT_EQ(e.CurrentList->Count(), 0);
-  DrawList(&e);
+  e.settings.useLocale = false;
+  ASSERT_TRUE(StartEditor(&e, ParseCommandLine({})));
+  ASSERT_EQ(e.view.CurrentList->Count(), 0);
   EnterBrowser(&e);
   for (uint16_t key : std::vector<uint16_t>{kKeyDown, kKeyPgDn, kKeyCtrlPgUp, kKeyEnter, kKeyF4, kKeyF2,
                        kKeyAltM, kKeyCtrlS, uint16_t('x'), kKeyBackspace})
     EXPECT_FALSE(BrowserCommand(&e, key, 0)) << key;
   EXPECT_FALSE(e.modified);
-  EXPECT_EQ(e.currentRecord, nullptr);
+  EXPECT_EQ(e.view.currentRecord, nullptr);
   EXPECT_EQ(empty.term.RowText(3), std::string(80, ' '));
   EXPECT_FALSE(BrowserCommand(&e, kKeyF5, 0));  // the root has no parent
   EXPECT_EQ(bare.CurrentDirectory(), "/");
@@ -279,8 +274,8 @@ TEST(BrowserLoopTest, MouseKeysComeWithoutShift) {
   // A waiting key goes before the mouse, so the motion comes last and the
   // run stops when the script is used up.
   EXPECT_THROW(h.Run(), ScriptExhausted);
-  EXPECT_EQ(h.editor.cursorColumn, 3);  // the motion moved right
-  EXPECT_FALSE(h.editor.marking);
+  EXPECT_EQ(h.editor.line.cursorColumn, 3);  // the motion moved right
+  EXPECT_FALSE(h.editor.line.marking);
   EXPECT_EQ(h.editor.pasteBuffer, "a");
 }
 

@@ -7,8 +7,8 @@ namespace kestra {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
   for (const std::string& a : args) {
-    if (a == "--help") cl.print_usage = true;
-    if (a == "--version") cl.print_version = true;
+    if (a == "--help") cl.printUsage = true;
+    if (a == "--version") cl.printVersion = true;
   }
   if (args.empty()) return cl;
   for (size_t i = 0; i < args.size() && i < 2; ++i) {
@@ -17,7 +17,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const char second = p.size() > 1 ? p[1] : '\0';
     if (!cl.help && (second == 'h' || second == 'H' || second == '?')) cl.help = true;
     if (!cl.mono && (second == 'm' || second == 'M')) cl.mono = true;
-    if (!cl.dont_ask && UpperCopy(p.substr(1)) == "DONTASK") cl.dont_ask = true;
+    if (!cl.dontAsk && UpperCopy(p.substr(1)) == "DONTASK") cl.dontAsk = true;
   }
   const std::string& last = args.back();
   if (!last.empty() && last[0] != '-') cl.path = last;

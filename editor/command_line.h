@@ -9,11 +9,11 @@ namespace kestra {
 
 /// What the command line asks for.
 struct CommandLine {
-  bool print_usage = false;    ///< --help: print the usage text and end
-  bool print_version = false;  ///< --version: print the version and end
+  bool printUsage = false;    ///< --help: print the usage text and end
+  bool printVersion = false;  ///< --version: print the version and end
   bool help = false;           ///< -help, -h..., -?: help screen at start
   bool mono = false;           ///< -mono: monochrome colours
-  bool dont_ask = false;       ///< -dontask: save without asking
+  bool dontAsk = false;       ///< -dontask: save without asking
   std::string path;            ///< directory to start in, or empty
 };
 

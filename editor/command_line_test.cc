@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLineTest, OptionsAndPath) {
   struct Case {
     std::vector<std::string> args;
-    bool help, mono, dont_ask;
+    bool help, mono, dontAsk;
     std::string path;
   };
   const Case cases[] = {
@@ -29,15 +29,15 @@ TEST(CommandLineTest, OptionsAndPath) {
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(cl.help, c.help) << what;
     EXPECT_EQ(cl.mono, c.mono) << what;
-    EXPECT_EQ(cl.dont_ask, c.dont_ask) << what;
+    EXPECT_EQ(cl.dontAsk, c.dontAsk) << what;
     EXPECT_EQ(cl.path, c.path) << what;
   }
 }
 
 TEST(CommandLineTest, LongOptions) {
-  EXPECT_TRUE(ParseCommandLine({"--help"}).print_usage);
-  EXPECT_TRUE(ParseCommandLine({"-mono", "--version"}).print_version);
-  EXPECT_FALSE(ParseCommandLine({"-help"}).print_usage);
+  EXPECT_TRUE(ParseCommandLine({"--help"}).printUsage);
+  EXPECT_TRUE(ParseCommandLine({"-mono", "--version"}).printVersion);
+  EXPECT_FALSE(ParseCommandLine({"-help"}).printUsage);
   EXPECT_EQ(UsageText().rfind("usage: quillet [-help] [-mono] [-dontask] [path]", 0), 0u);
 }
 

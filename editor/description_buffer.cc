@@ -10,7 +10,7 @@ namespace {
 // After a move, delete or paste the bar goes on to the next entry when
 // the settings ask for it.
 void MaybeMoveOn(Editor* e) {
-  if (!e->pasteMovesToNextIndex) return;
+  if (!e->settings.pasteMovesToNextIndex) return;
   PlainRow(e);
   MoveDown(e);
 }
@@ -18,37 +18,37 @@ void MaybeMoveOn(Editor* e) {
 }  // namespace
 
 void CopyDescription(Editor* e) {
-  e->pasteBuffer = e->currentRecord->GetDesc();
-  e->cursorColumn = 1;
-  e->marking = false;
+  e->pasteBuffer = e->view.currentRecord->GetDesc();
+  e->line.cursorColumn = 1;
+  e->line.marking = false;
   RefreshIndicators(e, true);
 }
 
 void MoveDescription(Editor* e) {
-  e->pasteBuffer = e->currentRecord->GetDesc();
-  e->currentRecord->AssignDesc("");
-  e->editText.clear();
+  e->pasteBuffer = e->view.currentRecord->GetDesc();
+  e->view.currentRecord->AssignDesc("");
+  e->line.editText.clear();
   e->modified = true;
-  e->marking = false;
-  e->cursorColumn = 1;
+  e->line.marking = false;
+  e->line.cursorColumn = 1;
   MaybeMoveOn(e);
 }
 
 void DeleteDescription(Editor* e) {
-  e->editText.clear();
-  e->currentRecord->AssignDesc("");
+  e->line.editText.clear();
+  e->view.currentRecord->AssignDesc("");
   e->modified = true;
-  e->marking = false;
-  e->cursorColumn = 1;
+  e->line.marking = false;
+  e->line.cursorColumn = 1;
   MaybeMoveOn(e);
 }
 
 void PasteDescription(Editor* e) {
   if (e->pasteBuffer.empty()) return;
-  e->editText = e->pasteBuffer;
+  e->line.editText = e->pasteBuffer;
   StoreDesc(e);
   e->modified = true;
-  e->marking = false;
+  e->line.marking = false;
   MaybeMoveOn(e);
 }
 

@@ -16,10 +16,10 @@ class DescriptionBufferTest : public ::testing::Test {
     h.fs.AddFile("/data/c.txt", "x");
     h.fs.AddFile("/data/DESCRIPT.ION", "a.txt Alpha text\r\nb.txt Beta\r\n");
     h.Start();
-    h.editor.pasteMovesToNextIndex = moves_on;
+    h.editor.settings.pasteMovesToNextIndex = moves_on;
     h.Key(kKeyDown);
     h.Key(kKeyDown);
-    ASSERT_EQ(h.editor.currentIndex, 2);
+    ASSERT_EQ(h.editor.view.currentIndex, 2);
   }
   // Whether the indicator text stands lit at column of the bottom row.
   bool Lit(const std::string& text, int column) {
@@ -36,10 +36,10 @@ class DescriptionBufferTest : public ::testing::Test {
     EXPECT_EQ(h.Desc(2), "");
     EXPECT_EQ(h.editor.pasteBuffer, "kept");
     EXPECT_TRUE(h.editor.modified);
-    EXPECT_EQ(h.editor.currentIndex, moves_on ? 3 : 2);
-    EXPECT_EQ(h.editor.cursorColumn, 1);
+    EXPECT_EQ(h.editor.view.currentIndex, moves_on ? 3 : 2);
+    EXPECT_EQ(h.editor.line.cursorColumn, 1);
     EXPECT_EQ(h.Window(5), "");
-    EXPECT_EQ(h.editor.editText, moves_on ? "Beta" : "");
+    EXPECT_EQ(h.editor.line.editText, moves_on ? "Beta" : "");
   }
   BrowserHarness h;
 };
@@ -49,9 +49,9 @@ TEST_F(DescriptionBufferTest, AltCCopiesWithoutSettingModified) {
   h.Key(kKeyEnd);
   h.Key(kKeyAltC);
   EXPECT_EQ(h.editor.pasteBuffer, "Alpha text");
-  EXPECT_EQ(h.editor.cursorColumn, 1);
+  EXPECT_EQ(h.editor.line.cursorColumn, 1);
   EXPECT_FALSE(h.editor.modified);
-  EXPECT_EQ(h.editor.currentIndex, 2);
+  EXPECT_EQ(h.editor.view.currentIndex, 2);
   EXPECT_TRUE(Lit("Buf", 76));
   EXPECT_FALSE(Lit("Edit", 70));
   // Ctrl-Ins, unlike Alt-C, counts as an edit.
@@ -71,14 +71,14 @@ TEST_F(DescriptionBufferTest, AltMThenAltPOnAnotherEntry) {
   EXPECT_EQ(h.Desc(2), "");
   EXPECT_EQ(h.editor.pasteBuffer, "Alpha text");
   EXPECT_TRUE(h.editor.modified);
-  EXPECT_EQ(h.editor.currentIndex, 3);  // moved on
+  EXPECT_EQ(h.editor.view.currentIndex, 3);  // moved on
   EXPECT_EQ(h.Window(5), "");
   EXPECT_EQ(h.term.At(1, 5).bg, h.editor.screen.colours.normbg);
   EXPECT_EQ(h.term.At(1, 6).bg, h.editor.screen.colours.selectbg);
   h.Key(kKeyAltP);
   EXPECT_EQ(h.Desc(3), "Alpha text");
   EXPECT_EQ(h.Window(6), "Alpha text");
-  EXPECT_EQ(h.editor.currentIndex, 4);
+  EXPECT_EQ(h.editor.view.currentIndex, 4);
   EXPECT_EQ(h.editor.pasteBuffer, "Alpha text");  // the buffer stays
   h.Key(kKeyAltT);  // Alt-T moves as Alt-M does
   EXPECT_EQ(h.editor.pasteBuffer, "");
@@ -90,11 +90,11 @@ TEST_F(DescriptionBufferTest, AltPKeepsTheColumnAndReplacesTheWholeText) {
   h.Key(kKeyAltC);
   h.Key(kKeyDown);
   h.Key(kKeyEnd);
-  ASSERT_EQ(h.editor.cursorColumn, 5);
+  ASSERT_EQ(h.editor.line.cursorColumn, 5);
   h.Key(kKeyAltP);
   EXPECT_EQ(h.Desc(3), "Alpha text");
-  EXPECT_EQ(h.editor.cursorColumn, 5);
-  EXPECT_EQ(h.editor.currentIndex, 3);
+  EXPECT_EQ(h.editor.line.cursorColumn, 5);
+  EXPECT_EQ(h.editor.view.currentIndex, 3);
   EXPECT_TRUE(h.editor.modified);
 }
 
@@ -102,7 +102,7 @@ TEST_F(DescriptionBufferTest, AltPWithAnEmptyBufferDoesNothing) {
   Start(true);
   h.Key(kKeyAltP);
   EXPECT_EQ(h.Desc(2), "Alpha text");
-  EXPECT_EQ(h.editor.currentIndex, 2);
+  EXPECT_EQ(h.editor.view.currentIndex, 2);
   EXPECT_FALSE(h.editor.modified);
 }
 

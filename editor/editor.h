@@ -1,12 +1,13 @@
-// The editor's state: the library parts it drives, its settings, the
-// current list and the browser's position in it.
+// The editor's state in its parts: the services it reaches the outside
+// world through, the settings read at start, the list view, the line
+// being edited, and the little the session keeps besides.
 #ifndef KESTRA_EDITOR_EDITOR_H_
 #define KESTRA_EDITOR_EDITOR_H_
 
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "editor/edit_line.h"
 #include "library/file_list.h"
 #include "library/formats.h"
 #include "library/list_settings.h"
@@ -21,63 +22,73 @@ class FileSystem;
 class ProcessRunner;
 class Terminal;
 
-/// Everything the editor keeps while it runs.
-struct Editor {
-  Editor(Terminal* terminal, FileSystem* fs, const Environment* env)
-      : terminal(terminal), fs(fs), env(env), mouse(terminal),
-        screen(terminal, &mouse) {}
+/// The outside world: the terminal, the file system, the environment,
+/// the child programs and the drives.
+struct EditorServices {
+  EditorServices(Terminal* terminal, FileSystem* fs, const Environment* env)
+      : terminal(terminal), fs(fs), env(env) {}
 
   Terminal* terminal;
   FileSystem* fs;
   const Environment* env;
-  Mouse mouse;
-  Screen screen;
-  Formats formats;
-  ListSettings listSettings;
-  std::unique_ptr<FileList> CurrentList;
   /// Starts the shell, viewer and editor; none means they cannot start.
   ProcessRunner* runner = nullptr;
   /// The drive letters and each drive's remembered current directory.
   DriveTable drives;
+};
 
+/// What the settings and the command line decide at start; fixed after.
+struct EditorSettings {
   /// Formats start from the locale's country information; tests turn
   /// this off to get the built-in formats whatever the environment.
-  bool use_locale = true;
-
-  // Start-up and options.
-  std::string startDirectory;
-  std::string pathArgument;
-  int startDirectoryResult = 0;
-  bool showHelpAtStart = false;
+  bool useLocale = true;
+  Formats formats;
+  ListSettings listSettings;
   bool askBeforeSaving = true;
-  bool returnToStartDirectory = false;
+  /// A blank followed by the word delimiters of the settings.
   std::string wordDelimiters;
   bool pasteMovesToNextIndex = true;
-  bool overstrikeMode = true;
+};
+
+/// The list on the screen: the directory, its entries, the bar's place,
+/// and how a row is laid out for the screen's width.
+struct ListView {
+  std::unique_ptr<FileList> CurrentList;
+  /// The directory shown, ending in "/".
+  std::string currentDirectory;
+  int currentIndex = 0;
+  int topIndex = 0;
+  FileRecord* currentRecord = nullptr;
 
   // Row geometry.
   int descStartColumn = 38;
   int descWindowWidth = 42;
   std::string RowTemplate;
 
-  // Editing state.
+  /// The number of entries (0 without a list).
+  int Count() const { return CurrentList ? CurrentList->Count() : 0; }
+};
+
+/// Everything the editor keeps while it runs.
+struct Editor {
+  Editor(Terminal* terminal, FileSystem* fs, const Environment* env)
+      : services(terminal, fs, env), mouse(terminal), screen(terminal, &mouse) {}
+
+  EditorServices services;
+  Mouse mouse;
+  Screen screen;
+  EditorSettings settings;
+  ListView view;
+  EditLine line;
+
+  /// Descriptions changed since the last load or save.
   bool modified = false;
+  /// The buffer of copied, moved and cut text.
   std::string pasteBuffer;
-
-  // Browser state.
-  int currentIndex = 0;
-  int topIndex = 0;
-  FileRecord* currentRecord = nullptr;
-  std::string editText;
-  int cursorColumn = 1;
-  int markAnchor = 1;
-  bool marking = false;
+  /// Ctrl-R was pressed: the next sort key sorts in reverse.
   bool reversePending = false;
-  std::string currentDirectory;
-
-  /// How often DrawRow drew each screen row (index = row), so that tests
-  /// can see which rows a key redrew; bounded by the screen's rows.
-  std::vector<int> rowDraws;
+  /// The exit key asks to end in the directory the editor started in.
+  bool returnToStartDirectory = false;
 };
 
 }  // namespace kestra

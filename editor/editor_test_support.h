@@ -25,7 +25,7 @@ inline uint32_t PackedTime(int year, int month, int day, int hour, int min) {
 /// The editor over fakes, started in /data.
 struct EditorHarness {
   EditorHarness() : editor(&term, &fs, &env) {
-    editor.use_locale = false;
+    editor.settings.useLocale = false;
     fs.AddDirectory("/data");
     fs.ChangeDirectory("/data");
     fs.free_space.FreeBytes = 1u << 30;

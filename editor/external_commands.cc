@@ -19,10 +19,6 @@ const char kMountTablePath[] = "/proc/self/mounts";
 
 namespace {
 
-int Count(const Editor* e) {
-  return e->CurrentList ? e->CurrentList->Count() : 0;
-}
-
 void Message(Editor* e, const std::string& text) {
   e->screen.ShowMessage(text, !e->pasteBuffer.empty(), e->modified);
 }
@@ -30,16 +26,16 @@ void Message(Editor* e, const std::string& text) {
 // The row the bar goes to after a load, with a fresh edit state.
 void ShowFromTop(Editor* e) {
   DrawList(e);
-  e->currentIndex = 0;
-  e->cursorColumn = 1;
-  e->marking = false;
+  e->view.currentIndex = 0;
+  e->line.cursorColumn = 1;
+  e->line.marking = false;
   MakeCurrent(e, 0);
 }
 
 // The drive prompt on the bottom row, followed by the letters in use;
 // the cursor waits after the prompt.
 void ShowDrivePrompt(Editor* e, char last) {
-  Terminal* t = e->terminal;
+  Terminal* t = e->services.terminal;
   const int columns = e->screen.screenColumns;
   t->SetForeground(e->screen.colours.statusfg);
   t->SetBackground(e->screen.colours.statusbg);
@@ -47,7 +43,7 @@ void ShowDrivePrompt(Editor* e, char last) {
   std::string text = std::string(size_t(std::max((columns - 24) / 2, 0)), ' ') +
                      "New drive letter (A.." + last + "): ";
   const int cursor = int(text.size()) + 1;
-  const std::string summary = e->drives.Summary();
+  const std::string summary = e->services.drives.Summary();
   if (!summary.empty()) text += " " + summary;
   t->Write(text.substr(0, size_t(std::max(columns - 1, 0))));
   t->ClearToEndOfRow();
@@ -60,7 +56,7 @@ void ShowDrivePrompt(Editor* e, char last) {
 // over, so no function key can pick a drive.
 char ReadDriveLetter(Editor* e, char last) {
   for (;;) {
-    if (e->terminal->InputEnded()) return 0;
+    if (e->services.terminal->InputEnded()) return 0;
     const uint16_t key = e->screen.ReadKeyCode();
     const unsigned char ch = key & 0xFF;
     if (ch == 0 || ch == 0xE0) continue;
@@ -72,8 +68,8 @@ char ReadDriveLetter(Editor* e, char last) {
 // A drive's directory counts as empty when it holds nothing besides the
 // dot entries.
 bool HasNoFiles(const Editor* e) {
-  for (int i = 0; i < Count(e); ++i) {
-    const std::string name = e->CurrentList->At(i)->FullName();
+  for (int i = 0; i < e->view.Count(); ++i) {
+    const std::string name = e->view.CurrentList->At(i)->FullName();
     if (name != "." && name != "..") return false;
   }
   return true;
@@ -82,7 +78,7 @@ bool HasNoFiles(const Editor* e) {
 // Hands the terminal to a child: plain colours, a cleared screen, then
 // the terminal's own state, with line written on its normal screen.
 void HandOver(Editor* e, const std::string& line) {
-  Terminal* t = e->terminal;
+  Terminal* t = e->services.terminal;
   t->SetTextAttr(7);
   t->ClearScreen();
   t->Suspend(line);
@@ -91,14 +87,14 @@ void HandOver(Editor* e, const std::string& line) {
 // Takes the terminal back after a child and draws the screen anew; the
 // directory is read again when reread.
 void TakeBack(Editor* e, bool reread) {
-  Terminal* t = e->terminal;
+  Terminal* t = e->services.terminal;
   t->Resume();
   // The child may have left the mouse in any state, with events counted.
   if (e->mouse.mousePresent) e->mouse.MouseReset();
   t->SetTextAttr(7);
   t->ClearScreen();
-  e->screen.DrawScreen(e->currentIndex, Count(e), e->cursorColumn,
-                       int(e->editText.size()));
+  e->screen.DrawScreen(e->view.currentIndex, e->view.Count(), e->line.cursorColumn,
+                       int(e->line.editText.size()));
   e->screen.DrawBottomLine(true, !e->pasteBuffer.empty(), e->modified,
                            e->reversePending);
   ShowDirectoryLine(e, reread);
@@ -106,21 +102,21 @@ void TakeBack(Editor* e, bool reread) {
 
 // Runs the command interpreter with args; tells whether it started.
 bool RunInterpreter(Editor* e, const std::vector<std::string>& args) {
-  if (e->runner == nullptr) return false;
-  return e->runner->Run(CommandInterpreter(*e->env), args) == kDosOk;
+  if (e->services.runner == nullptr) return false;
+  return e->services.runner->Run(CommandInterpreter(*e->services.env), args) == kDosOk;
 }
 
 // The highlighted file opened with command; nothing for a directory.
 void RunFileCommand(Editor* e, const std::string& command) {
-  if (e->currentIndex >= Count(e) || e->currentRecord == nullptr ||
-      e->currentRecord->IsDir)
+  if (e->view.currentIndex >= e->view.Count() || e->view.currentRecord == nullptr ||
+      e->view.currentRecord->IsDir)
     return;
-  std::string dir = e->currentDirectory;
+  std::string dir = e->view.currentDirectory;
   if (dir.empty()) dir = "./";
   if (dir.back() != '/') dir += '/';
   // The path is one quoted word that begins with "/" or ".", so no name
   // can add to the command or pass for an option.
-  const std::string path = dir + e->currentRecord->FullName();
+  const std::string path = dir + e->view.currentRecord->FullName();
   // A blank command would run the file itself.
   const bool blank = command.find_first_not_of(" \t") == std::string::npos;
 
@@ -130,8 +126,8 @@ void RunFileCommand(Editor* e, const std::string& command) {
   if (!started) Message(e, "Can't load command interpreter/program execution failed.");
   // The list is not read again: descriptions and unsaved changes stay.
   DrawList(e);
-  MakeCurrent(e, e->currentIndex);
-  e->screen.SetEditCursor(e->overstrikeMode);
+  MakeCurrent(e, e->view.currentIndex);
+  e->screen.SetEditCursor(e->line.overstrikeMode);
 }
 
 }  // namespace
@@ -147,12 +143,12 @@ void ReadDriveSettings(Editor* e, const SettingsStore& settings,
     if (letter.size() != 1) continue;
     configured.emplace_back(letter[0], dir);
   }
-  e->drives.Build(e->fs, mount_table, configured);
+  e->services.drives.Build(e->services.fs, mount_table, configured);
 }
 
 void ChangeDrive(Editor* e) {
   if (e->modified) AskAndSave(e);
-  const char last = std::clamp(e->drives.LastLetter(), 'A', 'Z');
+  const char last = std::clamp(e->services.drives.LastLetter(), 'A', 'Z');
   ShowDrivePrompt(e, last);
   const char letter = ReadDriveLetter(e, last);
   if (letter == 0) {
@@ -160,17 +156,17 @@ void ChangeDrive(Editor* e) {
     return;
   }
 
-  const Drive* drive = e->drives.Find(letter);
+  const Drive* drive = e->services.drives.Find(letter);
   std::string drive_text = std::string(1, letter) + ":";
   if (drive != nullptr && (letter == 'A' || letter == 'B')) drive_text += '\\';
 
-  const std::string old_directory = e->fs->CurrentDirectory();
-  if (!old_directory.empty()) e->drives.RememberCurrentDirectory(old_directory);
-  drive = e->drives.Find(letter);
+  const std::string old_directory = e->services.fs->CurrentDirectory();
+  if (!old_directory.empty()) e->services.drives.RememberCurrentDirectory(old_directory);
+  drive = e->services.drives.Find(letter);
   // A remembered directory that is gone leaves the drive at its root.
   const bool changed =
-      drive != nullptr && (e->fs->ChangeDirectory(drive->CurrentDir) == kDosOk ||
-                           e->fs->ChangeDirectory(drive->Root) == kDosOk);
+      drive != nullptr && (e->services.fs->ChangeDirectory(drive->CurrentDir) == kDosOk ||
+                           e->services.fs->ChangeDirectory(drive->Root) == kDosOk);
   if (!changed) {
     Message(e, "Drive " + drive_text + " not ready! Drive remains unchanged, press a key.");
     return;
@@ -178,7 +174,7 @@ void ChangeDrive(Editor* e) {
 
   LoadDirectory(e);
   if (HasNoFiles(e)) {
-    e->fs->ChangeDirectory(old_directory);
+    e->services.fs->ChangeDirectory(old_directory);
     Message(e, "There are no files on drive " + drive_text + ". Press any key.");
     LoadDirectory(e);
   }
@@ -193,7 +189,7 @@ void ShellOut(Editor* e) {
   if (!started) Message(e, "Can't load command interpreter / program execution failed.");
   LoadDirectory(e);
   ShowFromTop(e);
-  e->screen.SetEditCursor(e->overstrikeMode);
+  e->screen.SetEditCursor(e->line.overstrikeMode);
 }
 
 void RunViewer(Editor* e) { RunFileCommand(e, e->screen.viewerCommand); }
@@ -201,14 +197,14 @@ void RunViewer(Editor* e) { RunFileCommand(e, e->screen.viewerCommand); }
 void RunEditorCommand(Editor* e) { RunFileCommand(e, e->screen.editorCommand); }
 
 void DeleteFile(Editor* e) {
-  if (e->currentIndex >= Count(e) || e->currentRecord == nullptr) return;
+  if (e->view.currentIndex >= e->view.Count() || e->view.currentRecord == nullptr) return;
   // Edited descriptions are offered for saving before the re-read below
   // drops them.
   if (e->modified) AskAndSave(e);
-  const FileRecord* record = e->currentRecord;
+  const FileRecord* record = e->view.currentRecord;
   const std::string name = record->FullName();
 
-  Terminal* t = e->terminal;
+  Terminal* t = e->services.terminal;
   t->SetForeground(e->screen.colours.statusfg);
   t->SetBackground(e->screen.colours.statusbg);
   t->GoTo(1, e->screen.screenRows);
@@ -219,11 +215,11 @@ void DeleteFile(Editor* e) {
 
   // Directories, the dot entries and write-protected files are not erased.
   const bool protect = record->IsDir || (record->Attr & kAttrReadOnly) != 0;
-  if (protect || e->fs->Remove(name) != kDosOk) Message(e, "Can't delete " + name + "!");
+  if (protect || e->services.fs->Remove(name) != kDosOk) Message(e, "Can't delete " + name + "!");
 
   LoadDirectory(e);
   ShowFromTop(e);
-  e->screen.SetEditCursor(e->overstrikeMode);
+  e->screen.SetEditCursor(e->line.overstrikeMode);
 }
 
 }  // namespace kestra

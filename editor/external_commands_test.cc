@@ -36,21 +36,21 @@ class ExternalCommandsTest : public ::testing::Test {
     h.fs.AddFile("/data/a b;x.txt", "");
     h.fs.AddFile("/data/descript.ion", "a.txt first\r\nb.txt second\r\n");
     h.env.vars["COMSPEC"] = kComspec;
-    h.editor.runner = &runner;
-    h.editor.screen.viewerCommand = "less";
-    h.editor.screen.editorCommand = "vim -n";
+    h.editor.services.runner = &runner;
+    h.env.vars["PAGER"] = "less";
+    h.env.vars["VISUAL"] = "vim -n";
   }
   // Moves the bar to the entry named name, from the first entry on.
   void Select(const std::string& name) {
-    while (h.editor.currentIndex > 0) h.Key(kKeyUp);
-    while (h.editor.currentRecord->FullName() != name) {
-      ASSERT_LT(h.editor.currentIndex + 1, h.editor.CurrentList->Count()) << name;
+    while (h.editor.view.currentIndex > 0) h.Key(kKeyUp);
+    while (h.editor.view.currentRecord->FullName() != name) {
+      ASSERT_LT(h.editor.view.currentIndex + 1, h.editor.view.CurrentList->Count()) << name;
       h.Key(kKeyDown);
     }
   }
   int IndexOf(const std::string& name) {
-    for (int i = 0; i < h.editor.CurrentList->Count(); ++i)
-      if (h.editor.CurrentList->At(i)->FullName() == name) return i;
+    for (int i = 0; i < h.editor.view.CurrentList->Count(); ++i)
+      if (h.editor.view.CurrentList->At(i)->FullName() == name) return i;
     return -1;
   }
   // The bottom row of the last snapshot.
@@ -89,9 +89,9 @@ TEST_F(ExternalCommandsTest, HostileNamesStayOneQuotedWord) {
   h.Start();
   for (const std::string& name : names) {
     runner.calls.clear();
-    h.editor.currentIndex = IndexOf(name);
-    ASSERT_GE(h.editor.currentIndex, 0);
-    MakeCurrent(&h.editor, h.editor.currentIndex);
+    h.editor.view.currentIndex = IndexOf(name);
+    ASSERT_GE(h.editor.view.currentIndex, 0);
+    MakeCurrent(&h.editor, h.editor.view.currentIndex);
     h.Key(kKeyF3);
     ASSERT_EQ(runner.calls.size(), 1u);
     EXPECT_EQ(runner.calls[0].args.at(1), "less " + QuoteForShell("/data/" + name));
@@ -103,20 +103,20 @@ TEST_F(ExternalCommandsTest, HostileNamesStayOneQuotedWord) {
 TEST_F(ExternalCommandsTest, ViewerKeepsTheEntryAndUnsavedChanges) {
   h.Start();
   Select("b.txt");
-  const int index = h.editor.currentIndex;
+  const int index = h.editor.view.currentIndex;
   h.Type("x");
   ASSERT_TRUE(h.editor.modified);
   h.Key(kKeyF3);
   EXPECT_EQ(runner.calls.size(), 1u);
-  EXPECT_EQ(h.editor.currentIndex, index);
+  EXPECT_EQ(h.editor.view.currentIndex, index);
   EXPECT_TRUE(h.editor.modified);
   EXPECT_EQ(h.Desc(index), "xecond");
-  EXPECT_EQ(h.editor.editText, "xecond");
+  EXPECT_EQ(h.editor.line.editText, "xecond");
   // The screen is drawn anew: the bar's row shows the entry again.
-  EXPECT_EQ(h.term.RowText(h.BarRow()).substr(0, 6), "b.txt ");
+  EXPECT_EQ(h.term.RowText(h.BarRow()).substr(0, 13), "b       .txt ");
   EXPECT_EQ(h.term.At(1, h.BarRow()).bg, h.editor.screen.colours.selectbg);
-  EXPECT_EQ(h.term.suspend_count, 1);
-  EXPECT_TRUE(h.term.suspended_output.empty());
+  EXPECT_EQ(h.term.suspendCount, 1);
+  EXPECT_TRUE(h.term.suspendedOutput.empty());
 }
 
 TEST_F(ExternalCommandsTest, EditorCommandOnADirectoryDoesNothing) {
@@ -126,7 +126,7 @@ TEST_F(ExternalCommandsTest, EditorCommandOnADirectoryDoesNothing) {
   Select("..");
   h.Key(kKeyAltE);
   EXPECT_TRUE(runner.calls.empty());
-  EXPECT_EQ(h.term.suspend_count, 0);
+  EXPECT_EQ(h.term.suspendCount, 0);
 }
 
 TEST_F(ExternalCommandsTest, ShellRunsWithoutArgumentsAndRereads) {
@@ -137,8 +137,8 @@ TEST_F(ExternalCommandsTest, ShellRunsWithoutArgumentsAndRereads) {
   ASSERT_EQ(runner.calls.size(), 1u);
   EXPECT_EQ(runner.calls[0].program, kComspec);
   EXPECT_TRUE(runner.calls[0].args.empty());
-  EXPECT_EQ(h.term.suspended_output, std::string(kShellMessage) + "\n");
-  EXPECT_EQ(h.editor.currentIndex, 0);
+  EXPECT_EQ(h.term.suspendedOutput, std::string(kShellMessage) + "\n");
+  EXPECT_EQ(h.editor.view.currentIndex, 0);
   EXPECT_GE(IndexOf("made-in-shell.txt"), 0);
   EXPECT_EQ(h.term.At(1, 3).bg, h.editor.screen.colours.selectbg);
   EXPECT_EQ(h.term.RowText(2).substr(0, 6), "/data/");
@@ -175,8 +175,8 @@ TEST_F(ExternalCommandsTest, TerminalIsHandedBackAroundEveryChild) {
     int seen = 0;
     runner.on_run = [&] {
       ++seen;
-      EXPECT_TRUE(h.term.suspended());
-      EXPECT_FALSE(h.term.mouse_on());
+      EXPECT_TRUE(h.term.Suspended());
+      EXPECT_FALSE(h.term.MouseOn());
       // The screen was cleared before the hand-over.
       EXPECT_EQ(h.term.RowText(3), std::string(80, ' '));
       // Motion made while the child runs is not taken as keys.
@@ -186,8 +186,8 @@ TEST_F(ExternalCommandsTest, TerminalIsHandedBackAroundEveryChild) {
     if (key == kKeyAltS) Select("a.txt");
     h.Key(key);
     EXPECT_EQ(seen, 1);
-    EXPECT_FALSE(h.term.suspended());
-    EXPECT_TRUE(h.term.mouse_on());
+    EXPECT_FALSE(h.term.Suspended());
+    EXPECT_TRUE(h.term.MouseOn());
     int dx = 0, dy = 0;
     h.term.ReadMouseMotion(&dx, &dy);
     EXPECT_EQ(dy, 0);
@@ -195,14 +195,14 @@ TEST_F(ExternalCommandsTest, TerminalIsHandedBackAroundEveryChild) {
     EXPECT_EQ(h.term.RowText(1).substr(0, 40), first_row.substr(0, 40));
     EXPECT_NE(h.term.RowText(3), std::string(80, ' '));
   }
-  EXPECT_EQ(h.term.suspend_count, 3);
+  EXPECT_EQ(h.term.suspendCount, 3);
 }
 
 TEST_F(ExternalCommandsTest, FailureToStartGivesEachCommandsMessage) {
   runner.result = kDosFileNotFound;
   h.Start();
   Select("a.txt");
-  const int index = h.editor.currentIndex;
+  const int index = h.editor.view.currentIndex;
   struct Case {
     uint16_t key;
     const char* text;
@@ -215,15 +215,15 @@ TEST_F(ExternalCommandsTest, FailureToStartGivesEachCommandsMessage) {
     h.term.PushKey(' ');
     h.Key(c.key);
     EXPECT_NE(LastBottomRow().find(c.text), std::string::npos) << LastBottomRow();
-    EXPECT_EQ(h.editor.currentIndex, c.key == kKeyAltS ? 0 : index);
-    EXPECT_FALSE(h.term.suspended());
+    EXPECT_EQ(h.editor.view.currentIndex, c.key == kKeyAltS ? 0 : index);
+    EXPECT_FALSE(h.term.Suspended());
   }
   EXPECT_EQ(runner.calls.size(), 4u);
 }
 
 TEST_F(ExternalCommandsTest, BlankViewerCommandRunsNothing) {
-  h.editor.screen.viewerCommand = "  ";
   h.Start();
+  h.editor.screen.viewerCommand = "  ";
   Select("a.txt");
   h.term.PushSnapshot();
   h.term.PushKey(' ');
@@ -244,8 +244,8 @@ class RealChildTest : public ExternalCommandsTest {
                           "\nexec /bin/sh \"$@\"\n");
     Script("viewer", "printf '[%s]' \"$@\" >> " + QuoteForShell(dir_ + "/viewer.log") + "\n");
     h.env.vars["COMSPEC"] = dir_ + "/comspec";
-    h.editor.runner = &real_;
-    h.editor.screen.viewerCommand = dir_ + "/viewer";
+    h.editor.services.runner = &real_;
+    h.env.vars["PAGER"] = dir_ + "/viewer";
   }
   void TearDown() override { real_.Run("/bin/rm", {"-rf", dir_}); }
   void Script(const std::string& name, const std::string& body) {
@@ -309,9 +309,10 @@ class DriveTest : public ExternalCommandsTest {
     h.fs.AddFile("/mnt/d/on-d.txt", "");
     h.fs.AddFile("/mnt/d/sub/deep.txt", "");
     h.fs.AddDirectory("/mnt/e");
-    SettingsStore store;
-    store.ReadText("[drives]\nd = /mnt/d\nE=/mnt/e\ng=/mnt/gone\n", "KESTRA.INI", nullptr);
-    ReadDriveSettings(&h.editor, store, "/no/mount/table");
+    // The start-up reads the drives from the settings file.
+    h.fs.AddFile("/etc/kestra/KESTRA.INI",
+                 "[drives]\nd = /mnt/d\nE=/mnt/e\ng=/mnt/gone\n");
+    h.env.vars["KESTRA"] = "/etc/kestra";
   }
   // Alt-L with the keys typed at the prompt; a snapshot is taken at the
   // prompt, and space answers each message.
@@ -335,7 +336,7 @@ TEST_F(DriveTest, PromptShowsTheLastLetterAndTheDrives) {
   EXPECT_EQ(row.substr(0, prompt.size()), prompt);
   // The drives follow, cut to the row.
   EXPECT_EQ(row.substr(prompt.size()), " C=/ D=/mnt/d E=/mnt/e G=/ ");
-  EXPECT_EQ(h.term.snapshots.at(0).cursor_column, int(prompt.size()) + 1);
+  EXPECT_EQ(h.term.snapshots.at(0).cursorColumn, int(prompt.size()) + 1);
 }
 
 TEST_F(DriveTest, OnlyLettersInRangeAreTaken) {
@@ -344,14 +345,14 @@ TEST_F(DriveTest, OnlyLettersInRangeAreTaken) {
   ChangeTo({'H', 'z', 0x4100, 0x4200, 0x4300, 0x4400, 0x2000, '1', ' ', 'd'});
   EXPECT_EQ(h.fs.CurrentDirectory(), "/mnt/d/");
   EXPECT_GE(IndexOf("on-d.txt"), 0);
-  EXPECT_EQ(h.editor.currentIndex, 0);
+  EXPECT_EQ(h.editor.view.currentIndex, 0);
   EXPECT_EQ(h.term.RowText(2).substr(0, 7), "/mnt/d/");
 }
 
 TEST_F(DriveTest, LetterWithoutDriveIsNotReady) {
   h.Start();
   Select("b.txt");
-  const int index = h.editor.currentIndex;
+  const int index = h.editor.view.currentIndex;
   struct Case {
     uint16_t key;
     const char* text;
@@ -364,8 +365,8 @@ TEST_F(DriveTest, LetterWithoutDriveIsNotReady) {
     ChangeTo({c.key}, true);
     EXPECT_NE(LastBottomRow().find(c.text), std::string::npos) << LastBottomRow();
     EXPECT_EQ(h.fs.CurrentDirectory(), "/data/");
-    EXPECT_EQ(h.editor.currentIndex, index);
-    EXPECT_EQ(h.editor.currentRecord->FullName(), "b.txt");
+    EXPECT_EQ(h.editor.view.currentIndex, index);
+    EXPECT_EQ(h.editor.view.currentRecord->FullName(), "b.txt");
   }
 }
 
@@ -414,7 +415,7 @@ TEST_F(ExternalCommandsTest, DeleteRereadsTheList) {
   FindRecord rec;
   EXPECT_NE(h.fs.Stat("/data/b.txt", &rec), kDosOk);
   EXPECT_EQ(IndexOf("b.txt"), -1);
-  EXPECT_EQ(h.editor.currentIndex, 0);
+  EXPECT_EQ(h.editor.view.currentIndex, 0);
   EXPECT_EQ(h.term.Pending(), 0u);  // no question, no message
 }
 
@@ -450,7 +451,7 @@ TEST_F(ExternalCommandsTest, FailedDeleteGivesItsMessageAndRereads) {
         << LastBottomRow();
     EXPECT_GE(IndexOf(name), 0);
     EXPECT_GE(IndexOf("later.txt"), 0);
-    EXPECT_EQ(h.editor.currentIndex, 0);
+    EXPECT_EQ(h.editor.view.currentIndex, 0);
   }
 }
 

@@ -38,10 +38,10 @@ class LineEditTest : public ::testing::Test {
     H().fs.AddFile("/data/a.txt", "x");
     H().fs.AddFile("/data/DESCRIPT.ION", "a.txt " + desc + "\r\n");
     H().Start();
-    H().editor.overstrikeMode = overstrike;
+    H().editor.line.overstrikeMode = overstrike;
     H().Key(kKeyCtrlPgDn);
-    ASSERT_EQ(H().editor.currentIndex, 2);
-    ASSERT_EQ(H().editor.editText, desc);
+    ASSERT_EQ(H().editor.view.currentIndex, 2);
+    ASSERT_EQ(H().editor.line.editText, desc);
   }
   BrowserHarness& H() { return *harness_; }
   std::unique_ptr<BrowserHarness> harness_ = std::make_unique<BrowserHarness>();
@@ -127,13 +127,13 @@ TEST_F(LineEditTest, Scenarios) {
     StartWith(s.desc, s.overstrike);
     for (const Key& k : s.keys) H().Key(k.code, k.shift);
     EXPECT_EQ(H().Desc(2), s.want_desc);
-    EXPECT_EQ(H().editor.editText, s.want_desc);
-    EXPECT_EQ(H().editor.cursorColumn, s.want_column);
+    EXPECT_EQ(H().editor.line.editText, s.want_desc);
+    EXPECT_EQ(H().editor.line.cursorColumn, s.want_column);
     EXPECT_EQ(H().editor.pasteBuffer, s.want_buffer);
     EXPECT_EQ(H().editor.modified, s.want_modified);
     // The row shows the window of the text that holds the cursor, the
     // status row the column and the lengtH().
-    const int w = H().editor.descWindowWidth;
+    const int w = H().editor.view.descWindowWidth;
     const int start = (std::min(s.want_column, 4 * w + 1) - 1) / w * w;
     std::string shown = s.want_desc.substr(std::min(size_t(start), s.want_desc.size()), size_t(w));
     shown = shown.substr(0, shown.find_last_not_of(' ') + 1);
@@ -142,7 +142,7 @@ TEST_F(LineEditTest, Scenarios) {
               std::string(3 - std::to_string(s.want_column).size(), ' ') +
                   std::to_string(s.want_column));
     EXPECT_EQ(H().term.CursorRow(), 5);
-    EXPECT_EQ(H().term.CursorColumn(), H().editor.descStartColumn + s.want_column - 1 - start);
+    EXPECT_EQ(H().term.CursorColumn(), H().editor.view.descStartColumn + s.want_column - 1 - start);
   }
 }
 
@@ -162,13 +162,13 @@ TEST_F(LineEditTest, CtrlShiftDelLeavesTheBuffer) {
 
 TEST_F(LineEditTest, WordDelimitersFromTheSettings) {
   StartWith("ab;cd ef", true);
-  H().editor.wordDelimiters = " ;";
+  H().editor.settings.wordDelimiters = " ;";
   H().Key(kKeyCtrlRight);
-  EXPECT_EQ(H().editor.cursorColumn, 4);
-  H().editor.wordDelimiters = " ";
+  EXPECT_EQ(H().editor.line.cursorColumn, 4);
+  H().editor.settings.wordDelimiters = " ";
   H().Key(kKeyHome);
   H().Key(kKeyCtrlRight);
-  EXPECT_EQ(H().editor.cursorColumn, 7);
+  EXPECT_EQ(H().editor.line.cursorColumn, 7);
 }
 
 TEST_F(LineEditTest, TypingRedrawsOnlyItsRow) {
@@ -186,7 +186,7 @@ TEST_F(LineEditTest, OverflowMarkerAsTheWindowMoves) {
   std::string desc;
   for (int i = 0; i < 100; ++i) desc += char('0' + i % 10);
   StartWith(desc, true);
-  ASSERT_EQ(H().editor.descWindowWidth, 41);
+  ASSERT_EQ(H().editor.view.descWindowWidth, 41);
   struct Case {
     int column;
     std::string window;
@@ -196,7 +196,7 @@ TEST_F(LineEditTest, OverflowMarkerAsTheWindowMoves) {
                         Case{42, desc.substr(41, 41), true},
                         Case{83, desc.substr(82), false}, Case{101, desc.substr(82), false}}) {
     SCOPED_TRACE(c.column);
-    H().editor.cursorColumn = c.column;
+    H().editor.line.cursorColumn = c.column;
     H().Key(0);  // no command: only the tail redraws the row
     EXPECT_EQ(H().Window(5), c.window);
     const auto& cell = H().term.At(80, 5);
@@ -220,8 +220,8 @@ TEST_F(LineEditTest, MarkedRangeColoursClippedToTheWindow) {
   for (int i = 0; i < 38; ++i) H().Key(kKeyRight);
   // Mark from column 39 to column 45: across the window's edge at 42.
   for (int i = 0; i < 6; ++i) H().Key(kKeyRight, kShift);
-  ASSERT_EQ(H().editor.cursorColumn, 45);
-  EXPECT_EQ(MarkedText(H().editor), std::string(6, 'm'));
+  ASSERT_EQ(H().editor.line.cursorColumn, 45);
+  EXPECT_EQ(H().editor.line.MarkedText(), std::string(6, 'm'));
   // The window starts at 42: only 42, 43 and 44 show marked, in
   // screen columns 39 to 41.
   auto marked = [&](int column) {
@@ -236,7 +236,7 @@ TEST_F(LineEditTest, MarkedRangeColoursClippedToTheWindow) {
   // Back into the first window: the whole range shows.
   for (int i = 0; i < 6; ++i) H().Key(kKeyLeft, kShift);
   for (int i = 0; i < 3; ++i) H().Key(kKeyLeft, kShift);
-  ASSERT_EQ(H().editor.cursorColumn, 36);
+  ASSERT_EQ(H().editor.line.cursorColumn, 36);
   EXPECT_TRUE(marked(38 + 36));
   EXPECT_TRUE(marked(38 + 38));
   EXPECT_FALSE(marked(38 + 39));

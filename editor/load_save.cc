@@ -29,7 +29,7 @@ std::string ShownPath(FileSystem* fs) {
 }
 
 void ClearListRows(Editor* e) {
-  Terminal* t = e->terminal;
+  Terminal* t = e->services.terminal;
   t->SetForeground(e->screen.colours.normfg);
   t->SetBackground(e->screen.colours.normbg);
   for (int row = 3; row <= e->screen.screenRows - 1; ++row) {
@@ -51,21 +51,21 @@ bool Exists(FileSystem* fs, const std::string& path) {
 
 void LoadDirectory(Editor* e) {
   e->modified = false;
-  e->currentIndex = 0;
-  e->topIndex = 0;
-  e->currentRecord = nullptr;
-  const std::string path = ShownPath(e->fs);
-  e->CurrentList.reset();
+  e->view.currentIndex = 0;
+  e->view.topIndex = 0;
+  e->view.currentRecord = nullptr;
+  const std::string path = ShownPath(e->services.fs);
+  e->view.CurrentList.reset();
 
   e->screen.ShowStatusText("Scanning directory " + path + " ..... please wait.",
                            39 + int(path.size()));
 
   try {
-    e->CurrentList = std::make_unique<FileList>(e->fs, e->listSettings);
+    e->view.CurrentList = std::make_unique<FileList>(e->services.fs, e->settings.listSettings);
   } catch (const std::bad_alloc&) {
     RaiseError("Unable to allocate FileList");
   }
-  FileList* list = e->CurrentList.get();
+  FileList* list = e->view.CurrentList.get();
   list->Init(path, "*.*", 0);
 
   ShowListStatusWarning(e);
@@ -77,7 +77,7 @@ void LoadDirectory(Editor* e) {
 }
 
 void ShowListStatusWarning(Editor* e) {
-  const FileList* list = CheckNil(e->CurrentList.get());
+  const FileList* list = CheckNil(e->view.CurrentList.get());
   if (list->Status != kListTooManyFiles && list->Status != kListOutOfMemory) return;
   ClearListRows(e);
   Message(e, list->Status == kListTooManyFiles
@@ -88,7 +88,7 @@ void ShowListStatusWarning(Editor* e) {
 }
 
 void ShowDescTooLongWarning(Editor* e) {
-  if (!CheckNil(e->CurrentList.get())->DescTooLong) return;
+  if (!CheckNil(e->view.CurrentList.get())->DescTooLong) return;
   ClearListRows(e);
   Message(e, "Warning! Some descriptions are too long; they will be "
              "truncated. Press any key.");
@@ -112,8 +112,8 @@ std::string BackupName(const std::string& desc_file_name) {
 }
 
 bool SaveDescriptions(Editor* e) {
-  FileSystem* fs = e->fs;
-  FileList* list = CheckNil(e->CurrentList.get());
+  FileSystem* fs = e->services.fs;
+  FileList* list = CheckNil(e->view.CurrentList.get());
 
   FreeSpaceInfo space;
   if (fs->FreeSpace(".", &space) == kDosOk &&
@@ -181,13 +181,13 @@ bool SaveDescriptions(Editor* e) {
 }
 
 void AskAndSave(Editor* e) {
-  if (!e->askBeforeSaving) {
+  if (!e->settings.askBeforeSaving) {
     SaveDescriptions(e);
     return;
   }
   e->screen.ShowStatusText(
       "Descriptions have been edited. Shall they be saved (Y/N) ?", 58);
-  Terminal* t = e->terminal;
+  Terminal* t = e->services.terminal;
   char answer = ' ';
   while (answer != 'Y' && answer != 'N') {
     // Nobody is left to answer: nothing is written unasked.

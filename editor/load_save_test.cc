@@ -24,9 +24,9 @@ class LoadSaveTest : public ::testing::Test {
     DrawList(&e);
   }
   FileRecord* Find(const std::string& name) {
-    const int i = e.CurrentList->FirstThat(
+    const int i = e.view.CurrentList->FirstThat(
         [&](const FileRecord& r) { return r.FullName() == name; });
-    return i < 0 ? nullptr : e.CurrentList->At(i);
+    return i < 0 ? nullptr : e.view.CurrentList->At(i);
   }
   EditorHarness h;
   Editor& e = h.editor;
@@ -36,7 +36,7 @@ TEST_F(LoadSaveTest, SaveWritesTheListOrderAndErasesTheBackup) {
   h.fs.AddFile("/data/DESCRIPT.ION",
                "a.txt first\r\nc.txt third\x04prog info\r\n.profile kept\r\n"
                "gone.txt dropped\r\n");
-  e.listSettings.SortCriterion = kSortRevName;
+  e.settings.listSettings.SortCriterion = kSortRevName;
   Load();
   Find("b.txt")->AssignDesc("  second\t");
   e.modified = true;
@@ -74,7 +74,7 @@ TEST_F(LoadSaveTest, NameCaseIsKeptAndANewFileIsLowerCase) {
     if (!c.existing.empty()) x.fs.AddFile("/data/" + c.existing, "a.txt old\r\n");
     x.editor.screen.InitScreen();
     LoadDirectory(&x.editor);
-    x.editor.CurrentList->At(2)->AssignDesc("new");
+    x.editor.view.CurrentList->At(2)->AssignDesc("new");
     ASSERT_TRUE(SaveDescriptions(&x.editor));
     std::vector<FindRecord> entries;
     x.fs.ListDirectory("/data", &entries);
@@ -114,7 +114,7 @@ TEST_F(LoadSaveTest, FailedWritesKeepTheOldFileAndTheEditIndicator) {
     x.fs.AddFile("/data/DESCRIPT.ION", "a.txt old text\r\n");
     x.editor.screen.InitScreen();
     LoadDirectory(&x.editor);
-    x.editor.CurrentList->At(2)->AssignDesc("a much longer new text");
+    x.editor.view.CurrentList->At(2)->AssignDesc("a much longer new text");
     x.editor.modified = true;
     x.fs.FailWrite("/data/DESCRIPT.ION", step);
     x.term.PushSnapshot();
@@ -185,7 +185,7 @@ TEST_F(LoadSaveTest, ListStatusWarnings) {
              "truncated! (Key)"},
         Case{kListOutOfMemory,
              "Warning! Out of memory, description file will be truncated! (Key)"}}) {
-    e.CurrentList->Status = c.status;
+    e.view.CurrentList->Status = c.status;
     h.term.PushSnapshot();
     h.term.PushKey(' ');
     ShowListStatusWarning(&e);
@@ -193,7 +193,7 @@ TEST_F(LoadSaveTest, ListStatusWarnings) {
     EXPECT_NE(shot.rows[24].find(c.text), std::string::npos);
     EXPECT_EQ(shot.rows[2], std::string(80, ' '));
   }
-  e.CurrentList->Status = kListComplete;
+  e.view.CurrentList->Status = kListComplete;
   ShowListStatusWarning(&e);  // no wait: the script is empty
 }
 
@@ -260,7 +260,7 @@ TEST_F(AskTest, RightButtonWinsOverLeft) {
 }
 
 TEST_F(AskTest, DontAskSavesAtOnce) {
-  e.askBeforeSaving = false;
+  e.settings.askBeforeSaving = false;
   Ask();
   EXPECT_TRUE(Saved());
 }

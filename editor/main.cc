@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
   using namespace kestra;
   std::vector<std::string> args(argv + 1, argv + argc);
   const CommandLine cl = ParseCommandLine(args);
-  if (cl.print_usage) {
+  if (cl.printUsage) {
     fputs(UsageText().c_str(), stdout);
     return 0;
   }
-  if (cl.print_version) {
+  if (cl.printVersion) {
     printf("quillet %s\n", kVersion);
     return 0;
   }
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   RealEnvironment env(argc > 0 ? argv[0] : "");
   Editor editor(&terminal, &fs, &env);
   RealProcessRunner runner;
-  editor.runner = &runner;
+  editor.services.runner = &runner;
   const int status = RunEditor(&editor, cl);
   terminal.End();
   for (const std::string& line : ExitBanner()) printf("%s\n", line.c_str());

@@ -109,9 +109,9 @@ TEST(SaveCrashTest, EveryKillLeavesCompleteContents) {
       Editor e(&term, &fs, &env);
       e.screen.InitScreen();
       LoadDirectory(&e);
-      for (int i = 0; i < e.CurrentList->Count(); ++i)
-        if (e.CurrentList->At(i)->FullName() == "a.txt")
-          e.CurrentList->At(i)->AssignDesc("the new first line");
+      for (int i = 0; i < e.view.CurrentList->Count(); ++i)
+        if (e.view.CurrentList->At(i)->FullName() == "a.txt")
+          e.view.CurrentList->At(i)->AssignDesc("the new first line");
       _exit(SaveDescriptions(&e) ? 0 : 3);
     }
     int status = 0;

@@ -8,12 +8,12 @@
 namespace kestra {
 
 void SortList(Editor* e, int criterion) {
-  e->listSettings.SortCriterion = criterion;
-  e->CurrentList->Resort(e->listSettings);
+  e->settings.listSettings.SortCriterion = criterion;
+  e->view.CurrentList->Resort(e->settings.listSettings);
   e->reversePending = false;
   RefreshIndicators(e, false);
-  e->topIndex = 0;
-  e->currentIndex = 0;
+  e->view.topIndex = 0;
+  e->view.currentIndex = 0;
   DrawList(e);
   MakeCurrent(e, 0);
 }

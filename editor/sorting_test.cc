@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/browser_test_support.h"
 
 namespace kestra {
@@ -16,9 +18,15 @@ class SortingTest : public ::testing::Test {
     h.fs.AddFile("/data/small.a", "x", PackedTime(2005, 1, 1, 0, 0));
     h.Start();
   }
+  // The names of rows 3 to 7, each put together from its name and
+  // extension columns and padded to 8.
   std::string Names() {
     std::string names;
-    for (int row = 3; row <= 7; ++row) names += h.term.RowText(row).substr(0, 8) + "|";
+    for (int row = 3; row <= 7; ++row) {
+      std::string name = h.term.RowText(row).substr(0, 12);
+      name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+      names += name + std::string(8 - std::min<size_t>(name.size(), 8), ' ') + "|";
+    }
     return names;
   }
   bool RLit() { return h.term.RowText(25)[67] == 'R'; }
@@ -49,8 +57,8 @@ TEST_F(SortingTest, SortKeysWithAndWithoutCtrlR) {
     EXPECT_EQ(Names(), c.names);
     EXPECT_FALSE(h.editor.reversePending);
     EXPECT_FALSE(RLit());
-    EXPECT_EQ(h.editor.currentIndex, 0);
-    EXPECT_EQ(h.editor.topIndex, 0);
+    EXPECT_EQ(h.editor.view.currentIndex, 0);
+    EXPECT_EQ(h.editor.view.topIndex, 0);
     EXPECT_EQ(h.term.At(1, 3).bg, h.editor.screen.colours.selectbg);
     EXPECT_EQ(h.term.At(1, 7).bg, h.editor.screen.colours.normbg);
   }

@@ -19,71 +19,79 @@ namespace kestra {
 const char kDefaultDelimiters[] = ",.();:-!?/[]{}+*='`\"@%&$_\x9C";
 
 void ComputeRowGeometry(Editor* e) {
-  e->descStartColumn = int(e->formats.DatePattern().size() +
-                           e->formats.TimePattern().size()) + 25;
+  e->view.descStartColumn = int(e->settings.formats.DatePattern().size() +
+                           e->settings.formats.TimePattern().size()) + 25;
   // A terminal narrower than the fixed columns still gets a window of one.
-  e->descWindowWidth = std::max(e->screen.screenColumns - e->descStartColumn, 1);
-  e->RowTemplate = "%-12s %s %s %s %-" + std::to_string(e->descWindowWidth) + "s";
+  e->view.descWindowWidth = std::max(e->screen.screenColumns - e->view.descStartColumn, 1);
+  e->view.RowTemplate = "%-12s %s %s %s %-" + std::to_string(e->view.descWindowWidth) + "s";
 }
 
-int RunEditor(Editor* e, const CommandLine& cl) {
+bool StartEditor(Editor* e, const CommandLine& cl) {
+  EditorServices& io = e->services;
   // Library start-up: formats from the locale, then the screen.
   CountryInfo country;
-  const bool country_ok = e->use_locale && ReadLocaleCountry(&country);
-  e->formats.InitFormats(country, country_ok);
+  const bool country_ok = e->settings.useLocale && ReadLocaleCountry(&country);
+  e->settings.formats.InitFormats(country, country_ok);
   e->screen.InitScreen();
 
-  e->startDirectory = e->fs->CurrentDirectory();
-  e->startDirectoryResult = 0;
-  e->showHelpAtStart = cl.help;
-  e->askBeforeSaving = !cl.dont_ask;
+  e->settings.askBeforeSaving = !cl.dontAsk;
   if (cl.mono) e->screen.monoDisplay = true;
-  e->pathArgument = cl.path;
-  if (!cl.path.empty()) e->startDirectoryResult = e->fs->ChangeDirectory(cl.path);
+  const int start_directory_result =
+      cl.path.empty() ? kDosOk : io.fs->ChangeDirectory(cl.path);
 
   {
-    LoadedSettings loaded = LoadSettings(e->fs, *e->env, nullptr);
+    LoadedSettings loaded = LoadSettings(io.fs, *io.env, nullptr);
     const SettingsStore& store = *loaded.store;
-    if (loaded.IniFound) e->formats.ReadFormatSettings(store);
-    ReadListSettings(store, &e->listSettings);
-    e->screen.ReadViewerSettings(store, *e->env);
+    if (loaded.IniFound) e->settings.formats.ReadFormatSettings(store);
+    ReadListSettings(store, &e->settings.listSettings);
+    e->screen.ReadViewerSettings(store, *io.env);
     ReadDriveSettings(e, store);
     e->screen.ReadColourSettings(store, e->screen.monoDisplay);
     e->mouse.ReadMouseSettings(store);
     if (e->mouse.useMouse) e->mouse.MouseReset();
-    e->wordDelimiters =
+    e->settings.wordDelimiters =
         CutTo(" " + store.GetString("misc", "delimiters", kDefaultDelimiters), kMaxText);
-    e->pasteMovesToNextIndex = store.GetChar("misc", "pastemovestonextindex", 'y') == 'y';
-    e->overstrikeMode = store.GetString("", "editmode", "overstrike") == "overstrike";
+    e->settings.pasteMovesToNextIndex =
+        store.GetChar("misc", "pastemovestonextindex", 'y') == 'y';
+    e->line.overstrikeMode = store.GetString("", "editmode", "overstrike") == "overstrike";
   }  // the settings store is freed here
 
   ComputeRowGeometry(e);
   e->modified = false;
   e->pasteBuffer.clear();
   e->screen.DrawScreen(0, 0, 0, 0);
-  if (e->showHelpAtStart) e->screen.ShowHelp();
-  if (e->startDirectoryResult != kDosOk)
-    e->screen.ShowMessage(e->pathArgument + " not found. Directory remains unchanged.",
+  if (cl.help) e->screen.ShowHelp();
+  if (start_directory_result != kDosOk)
+    e->screen.ShowMessage(cl.path + " not found. Directory remains unchanged.",
                           false, false);
   LoadDirectory(e);
-  if (e->CurrentList->FindError != kDosOk) {
-    e->screen.ShowMessage("Drive " + e->pathArgument + " not ready, exiting (key).",
-                          false, false);
+  if (e->view.CurrentList->FindError != kDosOk) {
+    e->screen.ShowMessage("Drive " + cl.path + " not ready, exiting (key).", false,
+                          false);
     e->returnToStartDirectory = true;
-  } else {
-    DrawList(e);
-    RunBrowser(e);
+    return false;
   }
+  DrawList(e);
+  return true;
+}
 
-  // Exit steps.
-  e->CurrentList.reset();
-  e->currentRecord = nullptr;
-  if (e->returnToStartDirectory) e->fs->ChangeDirectory(e->startDirectory);
+void FinishEditor(Editor* e, const std::string& start_directory) {
+  Terminal* t = e->services.terminal;
+  e->view.CurrentList.reset();
+  e->view.currentRecord = nullptr;
+  if (e->returnToStartDirectory) e->services.fs->ChangeDirectory(start_directory);
   if (e->mouse.mousePresent) e->mouse.MouseOff();
-  e->terminal->SetCursorShape(e->screen.savedCursorShape);
-  e->terminal->SetTextAttr(7);
-  e->terminal->ClearScreen();
-  e->terminal->Flush();
+  t->SetCursorShape(e->screen.savedCursorShape);
+  t->SetTextAttr(7);
+  t->ClearScreen();
+  t->Flush();
+}
+
+int RunEditor(Editor* e, const CommandLine& cl) {
+  // Where ESC and Alt-Q return to.
+  const std::string start_directory = e->services.fs->CurrentDirectory();
+  if (StartEditor(e, cl)) RunBrowser(e);
+  FinishEditor(e, start_directory);
   return 0;
 }
 

@@ -19,6 +19,17 @@ extern const char kDefaultDelimiters[];
 /// and time patterns and the screen width.
 void ComputeRowGeometry(Editor* e);
 
+/// Start-up from the options on: library start-up, the settings, the
+/// first screen, the help screen when asked for, the start directory and
+/// the first load. Tells whether the browser is to run (false when the
+/// first directory could not be read).
+bool StartEditor(Editor* e, const CommandLine& cl);
+
+/// The exit steps up to the cleared screen: the list goes, the editor
+/// returns to start_directory when the exit key asked for it, the mouse
+/// and the cursor are put back.
+void FinishEditor(Editor* e, const std::string& start_directory);
+
 /// Runs the editor: start-up from the start directory on, the first load,
 /// the browser, and the exit steps up to the cleared screen. Returns the
 /// exit status (0).

@@ -42,8 +42,8 @@ TEST_F(StartupTest, FirstScreenRowByRow) {
   EXPECT_EQ(shot.At(1, 2).bg, 1);
   // List rows by the template "%-12s %s %s %s %-41s": the description
   // window starts at column 39 (8 + 6 + 25) and is 41 wide.
-  EXPECT_EQ(h.editor.descStartColumn, 39);
-  EXPECT_EQ(h.editor.RowTemplate, "%-12s %s %s %s %-41s");
+  EXPECT_EQ(h.editor.view.descStartColumn, 39);
+  EXPECT_EQ(h.editor.view.RowTemplate, "%-12s %s %s %s %-41s");
   auto row = [](std::string left, std::string desc) {
     return left + desc + std::string(80 - left.size() - desc.size(), ' ');
   };
@@ -61,8 +61,8 @@ TEST_F(StartupTest, FirstScreenRowByRow) {
   EXPECT_EQ(shot.At(80, 7).fg, 14);
   // Bottom frame with every indicator off, last column left alone.
   EXPECT_EQ(shot.rows[24], std::string(79, '\xC4') + " ");
-  EXPECT_EQ(shot.cursor_column, 39);
-  EXPECT_EQ(shot.cursor_row, 3);
+  EXPECT_EQ(shot.cursorColumn, 39);
+  EXPECT_EQ(shot.cursorRow, 3);
   // The exit clears the screen.
   EXPECT_EQ(h.term.RowText(1), std::string(80, ' '));
 }
@@ -100,10 +100,10 @@ TEST_F(StartupTest, HelpAtStartAndOnF1) {
   ASSERT_EQ(h.term.snapshots.size(), 3u);
   EXPECT_NE(h.term.snapshots[0].rows[0].find("QUILLET Help"), std::string::npos);
   EXPECT_NE(h.term.snapshots[1].rows[0].find("QUILLET Help"), std::string::npos);
-  EXPECT_EQ(h.term.snapshots[1].cursor_shape, kHiddenCursor);
+  EXPECT_EQ(h.term.snapshots[1].cursorShape, kHiddenCursor);
   // After F1 the list comes back and the edit cursor with it.
   EXPECT_EQ(h.term.snapshots[2].rows[1].substr(0, 6), "/data/");
-  EXPECT_EQ(h.term.snapshots[2].cursor_shape, h.editor.screen.overCursorShape);
+  EXPECT_EQ(h.term.snapshots[2].cursorShape, h.editor.screen.overCursorShape);
 }
 
 TEST_F(StartupTest, PathNotFoundStaysInTheStartDirectory) {
@@ -151,15 +151,15 @@ TEST_F(StartupTest, SettingsOfTheEditor) {
                "[misc]\ndelimiters=;:\npastemovestonextindex=No\neditmode=insert\n");
   h.term.PushKey(kKeyEsc);
   h.Run();
-  EXPECT_EQ(h.editor.wordDelimiters, " ;:");
-  EXPECT_FALSE(h.editor.pasteMovesToNextIndex);
-  EXPECT_FALSE(h.editor.overstrikeMode);
+  EXPECT_EQ(h.editor.settings.wordDelimiters, " ;:");
+  EXPECT_FALSE(h.editor.settings.pasteMovesToNextIndex);
+  EXPECT_FALSE(h.editor.line.overstrikeMode);
   EditorHarness plain;
   plain.term.PushKey(kKeyEsc);
   plain.Run();
-  EXPECT_EQ(plain.editor.wordDelimiters, std::string(" ") + kDefaultDelimiters);
-  EXPECT_EQ(plain.editor.wordDelimiters.size(), 27u);
-  EXPECT_TRUE(plain.editor.overstrikeMode);
+  EXPECT_EQ(plain.editor.settings.wordDelimiters, std::string(" ") + kDefaultDelimiters);
+  EXPECT_EQ(plain.editor.settings.wordDelimiters.size(), 27u);
+  EXPECT_TRUE(plain.editor.line.overstrikeMode);
 }
 
 TEST_F(StartupTest, LongDescriptionWarning) {
@@ -183,7 +183,7 @@ TEST_F(StartupTest, ResizeLaysTheScreenOutAgain) {
   h.term.PushKey(kKeyEsc);
   h.Run();
   const auto& shot = h.term.snapshots.at(0);
-  EXPECT_EQ(h.editor.descWindowWidth, 61);
+  EXPECT_EQ(h.editor.view.descWindowWidth, 61);
   EXPECT_EQ(h.editor.screen.pageStep, 26);
   EXPECT_EQ(shot.rows[0].substr(45, 5), "    2");
   EXPECT_EQ(shot.rows[1].substr(0, 7), "/data/ ");

@@ -1,6 +1,7 @@
 #include "library/mouse.h"
 
 #include "library/settings.h"
+#include "library/terminal/key_codes.h"
 #include "library/terminal/terminal.h"
 
 namespace kestra {
@@ -30,13 +31,13 @@ uint16_t Mouse::TranslateMouse() {
   int h = 0;
   int v = 0;
   ReadMouseMotion(&h, &v);
-  if (v > vMickeysPerKey) return 0x5000;
-  if (v < -vMickeysPerKey) return 0x4800;
-  if (h > hMickeysPerKey) return 0x4D00;
-  if (h < -hMickeysPerKey) return 0x4B00;
-  uint16_t key = 0;
-  if (ReadButtonReleases(0) > 0) key = 0x1C0D;
-  if (ReadButtonReleases(1) > 0) key = 0x011B;
+  if (v > vMickeysPerKey) return kKeyDown;
+  if (v < -vMickeysPerKey) return kKeyUp;
+  if (h > hMickeysPerKey) return kKeyRight;
+  if (h < -hMickeysPerKey) return kKeyLeft;
+  uint16_t key = kKeyNone;
+  if (ReadButtonReleases(0) > 0) key = kKeyEnter;
+  if (ReadButtonReleases(1) > 0) key = kKeyEsc;
   return key;
 }
 

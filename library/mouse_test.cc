@@ -39,7 +39,7 @@ TEST(MouseTest, MotionAndButtonsBecomeKeys) {
 
 TEST(MouseTest, SettingsAndAbsentMouse) {
   MemoryTerminal term;
-  term.mouse_supported = false;
+  term.mouseSupported = false;
   Mouse mouse(&term);
   SettingsStore s;
   s.ReadText("[Mouse]\nVMickeysPerKeypress=0\nUseMouse=no\n", "KESTRA.INI", nullptr);

@@ -7,6 +7,7 @@
 #include "library/mouse.h"
 #include "library/platform/environment.h"
 #include "library/settings.h"
+#include "library/terminal/key_codes.h"
 #include "library/terminal/terminal.h"
 #include "library/text_helpers.h"
 #include "library/version.h"
@@ -143,9 +144,9 @@ uint16_t Screen::ReadKeyCode() {
   terminal_->Flush();
   uint16_t code = terminal_->ReadKey();
   if (code < 0x100) {
-    if (code == 0x1B) code = 0x011B;
-    else if (code == 0x0D) code = 0x1C0D;
-    else if (code == 0x08) code = 0x0E08;
+    if (code == kCharEsc) code = kKeyEsc;
+    else if (code == kCharEnter) code = kKeyEnter;
+    else if (code == kCharBackspace) code = kKeyBackspace;
   }
   return code;
 }

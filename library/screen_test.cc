@@ -126,7 +126,7 @@ TEST_F(ScreenTest, HelpScreen) {
   EXPECT_NE(shot.rows[23].find(BannerLine()), std::string::npos);
   EXPECT_NE(shot.rows[24].find(kCreditsLine), std::string::npos);
   EXPECT_EQ(shot.rows[23].substr(0, 7), std::string(7, ' '));
-  EXPECT_EQ(shot.cursor_shape, kHiddenCursor);
+  EXPECT_EQ(shot.cursorShape, kHiddenCursor);
   EXPECT_EQ(shot.At(3, 4).fg, 7);
   EXPECT_EQ(shot.At(3, 4).bg, 1);
 }

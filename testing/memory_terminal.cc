@@ -27,9 +27,9 @@ MemoryTerminal::Snapshot MemoryTerminal::TakeSnapshot() const {
   s.columns = columns_;
   for (int r = 1; r <= rows_; ++r) s.rows.push_back(RowText(r));
   s.cells = cells_;
-  s.cursor_column = column_;
-  s.cursor_row = row_;
-  s.cursor_shape = shape_;
+  s.cursorColumn = column_;
+  s.cursorRow = row_;
+  s.cursorShape = shape_;
   return s;
 }
 
@@ -70,6 +70,7 @@ void MemoryTerminal::Write(std::string_view cp437) {
     if (row_ > rows_) return;
     Cell& cell = cells_[size_t(row_ - 1) * size_t(columns_) + size_t(column_ - 1)];
     cell = Cell{ch, fg_, bg_};
+    rowsWritten_.insert(row_);
     if (++column_ > columns_) {
       if (row_ == rows_) {
         column_ = columns_;  // the last cell: stay, write nothing further
@@ -82,12 +83,14 @@ void MemoryTerminal::Write(std::string_view cp437) {
 }
 
 void MemoryTerminal::ClearToEndOfRow() {
+  rowsWritten_.insert(row_);
   for (int c = column_; c <= columns_; ++c)
     cells_[size_t(row_ - 1) * size_t(columns_) + size_t(c - 1)] = Cell{' ', fg_, bg_};
 }
 
 void MemoryTerminal::ClearScreen() {
   std::fill(cells_.begin(), cells_.end(), Cell{' ', fg_, bg_});
+  for (int r = 1; r <= rows_; ++r) rowsWritten_.insert(r);
   column_ = 1;
   row_ = 1;
 }
@@ -155,18 +158,18 @@ bool MemoryTerminal::TakeResize() {
 
 void MemoryTerminal::Suspend(std::string_view line) {
   suspended_ = true;
-  ++suspend_count;
+  ++suspendCount;
   mouse_on_ = false;
   if (!line.empty()) {
-    suspended_output.append(line.data(), line.size());
-    suspended_output += '\n';
+    suspendedOutput.append(line.data(), line.size());
+    suspendedOutput += '\n';
   }
 }
 
 void MemoryTerminal::Resume() { suspended_ = false; }
 
 bool MemoryTerminal::ResetMouse(bool on) {
-  mouse_on_ = on && mouse_supported;
+  mouse_on_ = on && mouseSupported;
   motion_h_ = motion_v_ = 0;
   releases_[0] = releases_[1] = 0;
   return mouse_on_;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,9 +47,9 @@ class MemoryTerminal : public Terminal {
     int columns = 0;
     std::vector<std::string> rows;  ///< row texts, rows[0] is row 1
     std::vector<Cell> cells;        ///< row by row
-    int cursor_column = 1;
-    int cursor_row = 1;
-    uint16_t cursor_shape = 0;
+    int cursorColumn = 1;
+    int cursorRow = 1;
+    uint16_t cursorShape = 0;
     /// The cell at column, row (1-based).
     const Cell& At(int column, int row) const {
       return cells[size_t(row - 1) * size_t(columns) + size_t(column - 1)];
@@ -74,8 +75,13 @@ class MemoryTerminal : public Terminal {
   std::string RowText(int row) const;
   /// The cell at column, row (1-based).
   const Cell& At(int column, int row) const;
+  /// The rows (1-based) written or cleared since the last ForgetRowWrites,
+  /// so that tests can see which rows a step drew.
+  std::set<int> RowsWritten() const { return rowsWritten_; }
+  /// Starts a new count of the rows written.
+  void ForgetRowWrites() { rowsWritten_.clear(); }
   /// Whether the mouse was turned on by the last ResetMouse.
-  bool mouse_on() const { return mouse_on_; }
+  bool MouseOn() const { return mouse_on_; }
 
   int Columns() const override { return columns_; }
   int Rows() const override { return rows_; }
@@ -102,19 +108,19 @@ class MemoryTerminal : public Terminal {
   int ReadButtonReleases(int button) override;
 
   /// Records the hand-over: the terminal is suspended until Resume, the
-  /// mouse is off, and line goes to suspended_output.
+  /// mouse is off, and line goes to suspendedOutput.
   void Suspend(std::string_view line) override;
   void Resume() override;
   /// Whether the terminal is handed back now.
-  bool suspended() const { return suspended_; }
+  bool Suspended() const { return suspended_; }
   /// How often the terminal was handed back.
-  int suspend_count = 0;
+  int suspendCount = 0;
   /// The lines written on the normal screen at Suspend.
-  std::string suspended_output;
+  std::string suspendedOutput;
 
   /// The mouse is reported only when this is set (as a terminal without
   /// mouse reporting would not).
-  bool mouse_supported = true;
+  bool mouseSupported = true;
 
  private:
   enum class Kind { kKey, kMotion, kRelease, kResize, kSnapshot };
@@ -144,6 +150,7 @@ class MemoryTerminal : public Terminal {
   int motion_v_ = 0;
   int releases_[2] = {0, 0};
   std::deque<Event> script_;
+  std::set<int> rowsWritten_;
 };
 
 }  // namespace kestra

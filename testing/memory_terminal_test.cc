@@ -63,5 +63,24 @@ TEST(MemoryTerminalTest, ResizeIsReportedOnce) {
   EXPECT_FALSE(t.TakeResize());
 }
 
+// The rows written are counted for tests of what a step redrew: a write
+// counts the rows it put characters in, not the row the cursor wraps to.
+TEST(MemoryTerminalTest, CountsTheRowsWritten) {
+  MemoryTerminal t(10, 4);
+  EXPECT_TRUE(t.RowsWritten().empty());
+  t.GoTo(5, 2);
+  t.Write("abcdefg");  // fills row 2, goes on in row 3
+  t.GoTo(8, 1);
+  t.Write("xyz");  // the last cell of row 1: the cursor moves to row 2
+  EXPECT_EQ(t.RowsWritten(), (std::set<int>{1, 2, 3}));
+  t.ForgetRowWrites();
+  t.GoTo(3, 4);
+  t.ClearToEndOfRow();
+  EXPECT_EQ(t.RowsWritten(), std::set<int>{4});
+  t.ForgetRowWrites();
+  t.ClearScreen();
+  EXPECT_EQ(t.RowsWritten(), (std::set<int>{1, 2, 3, 4}));
+}
+
 }  // namespace
 }  // namespace kestra

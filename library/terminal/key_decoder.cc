@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "library/platform/cp437.h"
+#include "library/terminal/key_codes.h"
 #include "library/terminal/terminal.h"
 
 namespace kestra {
 namespace {
 
-constexpr char kEsc = '\x1b';
 
 // The named keys of the xterm sequences.
 enum class Named { kNone, kUp, kDown, kRight, kLeft, kHome, kEnd, kPgUp,
@@ -21,18 +21,18 @@ struct NamedCodes {
 };
 
 constexpr NamedCodes kNamedCodes[] = {
-    {Named::kUp, 0x4800, 0x8D00, 0x9800},
-    {Named::kDown, 0x5000, 0x9100, 0xA000},
-    {Named::kRight, 0x4D00, 0x7400, 0x9D00},
-    {Named::kLeft, 0x4B00, 0x7300, 0x9B00},
-    {Named::kHome, 0x4700, 0x7700, 0x9700},
-    {Named::kEnd, 0x4F00, 0x7500, 0x9F00},
-    {Named::kPgUp, 0x4900, 0x8400, 0x9900},
-    {Named::kPgDn, 0x5100, 0x7600, 0xA100},
+    {Named::kUp, kKeyUp, kKeyCtrlUp, kKeyAltUp},
+    {Named::kDown, kKeyDown, kKeyCtrlDown, kKeyAltDown},
+    {Named::kRight, kKeyRight, kKeyCtrlRight, kKeyAltRight},
+    {Named::kLeft, kKeyLeft, kKeyCtrlLeft, kKeyAltLeft},
+    {Named::kHome, kKeyHome, kKeyCtrlHome, kKeyAltHome},
+    {Named::kEnd, kKeyEnd, kKeyCtrlEnd, kKeyAltEnd},
+    {Named::kPgUp, kKeyPgUp, kKeyCtrlPgUp, kKeyAltPgUp},
+    {Named::kPgDn, kKeyPgDn, kKeyCtrlPgDn, kKeyAltPgDn},
     // Ctrl and Shift with Ins and Del keep the plain code; the line editor
     // tells them apart by the shift state, as the BIOS's plain read did.
-    {Named::kIns, 0x5200, 0x5200, 0xA200},
-    {Named::kDel, 0x5300, 0x5300, 0xA300},
+    {Named::kIns, kKeyIns, kKeyIns, kKeyAltIns},
+    {Named::kDel, kKeyDel, kKeyDel, kKeyAltDel},
 };
 
 // Alt scan codes of the letters a to z.
@@ -56,16 +56,16 @@ uint8_t ShiftFromModifier(int modifier) {
 uint16_t FunctionKeyCode(int n, uint8_t shift) {
   if (n >= 11) {
     const int i = n - 11;
-    if (shift & kShiftCtrl) return uint16_t((0x89 + i) << 8);
-    if (shift & kShiftAlt) return uint16_t((0x8B + i) << 8);
-    if (shift & kShiftLeft) return uint16_t((0x87 + i) << 8);
-    return uint16_t((0x85 + i) << 8);
+    if (shift & kShiftCtrl) return ExtendedKey(uint8_t(ScanCode(kKeyCtrlF11) + i));
+    if (shift & kShiftAlt) return ExtendedKey(uint8_t(ScanCode(kKeyAltF11) + i));
+    if (shift & kShiftLeft) return ExtendedKey(uint8_t(ScanCode(kKeyShiftF11) + i));
+    return ExtendedKey(uint8_t(ScanCode(kKeyF11) + i));
   }
   const int i = n - 1;
-  if (shift & kShiftCtrl) return uint16_t((0x5E + i) << 8);
-  if (shift & kShiftAlt) return uint16_t((0x68 + i) << 8);
-  if (shift & kShiftLeft) return uint16_t((0x54 + i) << 8);
-  return uint16_t((0x3B + i) << 8);
+  if (shift & kShiftCtrl) return ExtendedKey(uint8_t(ScanCode(kKeyCtrlF1) + i));
+  if (shift & kShiftAlt) return ExtendedKey(uint8_t(ScanCode(kKeyAltF1) + i));
+  if (shift & kShiftLeft) return ExtendedKey(uint8_t(ScanCode(kKeyShiftF1) + i));
+  return ExtendedKey(uint8_t(ScanCode(kKeyF1) + i));
 }
 
 void SetKey(uint16_t code, uint8_t shift, DecodedInput* out) {
@@ -128,8 +128,8 @@ Named NamedFromTilde(int n, int* fkey) {
 // A mouse report: b as xterm encodes buttons, at column, row.
 void SetMouse(int b, int column, int row, bool release, DecodedInput* out) {
   if (b & 64) {  // the wheel: Up and Down keys
-    if ((b & 3) == 0) SetKey(0x4800, 0, out);
-    else if ((b & 3) == 1) SetKey(0x5000, 0, out);
+    if ((b & 3) == 0) SetKey(kKeyUp, 0, out);
+    else if ((b & 3) == 1) SetKey(kKeyDown, 0, out);
     return;
   }
   out->kind = DecodedInput::Kind::kMouse;
@@ -190,7 +190,7 @@ size_t DecodeCsi(std::string_view bytes, bool final, DecodedInput* out) {
     return used;
   }
   if (fin == 'Z') {  // Shift-Tab
-    SetKey(0x0F00, kShiftLeft, out);
+    SetKey(kKeyShiftTab, kShiftLeft, out);
     return used;
   }
   const Named key = NamedFromLetter(fin, &fkey);
@@ -211,7 +211,7 @@ size_t DecodeSs3(std::string_view bytes, bool final, DecodedInput* out) {
   int fkey = 0;
   const Named key = NamedFromLetter(bytes[i], &fkey);
   if (key != Named::kNone) SetNamed(key, fkey, modifier, out);
-  else if (bytes[i] == 'M') SetKey(0x1C0D, 0, out);  // keypad Enter
+  else if (bytes[i] == 'M') SetKey(kKeyEnter, 0, out);  // keypad Enter
   return i + 1;
 }
 
@@ -241,40 +241,40 @@ size_t DecodeInput(std::string_view bytes, bool final, DecodedInput* out) {
   *out = DecodedInput();
   if (bytes.empty()) return 0;
   const unsigned char c = (unsigned char)bytes[0];
-  if (c == (unsigned char)kEsc) {
+  if (c == kCharEsc) {
     if (bytes.size() == 1) {
       if (!final) return 0;
-      SetKey(0x011B, 0, out);
+      SetKey(kKeyEsc, 0, out);
       return 1;
     }
     const char next = bytes[1];
     if (next == '[') return DecodeCsi(bytes, final, out);
     if (next == 'O') return DecodeSs3(bytes, final, out);
     if (next >= 'a' && next <= 'z') {
-      SetKey(uint16_t(kAltLetterScan[next - 'a'] << 8), kShiftAlt, out);
+      SetKey(ExtendedKey(kAltLetterScan[next - 'a']), kShiftAlt, out);
       return 2;
     }
     if (next >= 'A' && next <= 'Z') {
-      SetKey(uint16_t(kAltLetterScan[next - 'A'] << 8), kShiftAlt | kShiftLeft, out);
+      SetKey(ExtendedKey(kAltLetterScan[next - 'A']), kShiftAlt | kShiftLeft, out);
       return 2;
     }
     if (next >= '1' && next <= '9') {
-      SetKey(uint16_t((0x78 + next - '1') << 8), kShiftAlt, out);
+      SetKey(ExtendedKey(uint8_t(ScanCode(kKeyAlt1) + next - '1')), kShiftAlt, out);
       return 2;
     }
     if (next == '0') {
-      SetKey(0x8100, kShiftAlt, out);
+      SetKey(kKeyAlt0, kShiftAlt, out);
       return 2;
     }
-    SetKey(0x011B, 0, out);  // ESC, and the next byte on its own
+    SetKey(kKeyEsc, 0, out);  // ESC, and the next byte on its own
     return 1;
   }
-  if (c == 0x7F || c == 0x08) {
-    SetKey(0x0E08, 0, out);
+  if (c == kCharDelete || c == kCharBackspace) {
+    SetKey(kKeyBackspace, 0, out);
     return 1;
   }
-  if (c == 0x0D) {
-    SetKey(0x1C0D, 0, out);
+  if (c == kCharEnter) {
+    SetKey(kKeyEnter, 0, out);
     return 1;
   }
   if (c == 0x00) return 1;

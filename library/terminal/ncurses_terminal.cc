@@ -18,6 +18,7 @@
 #include <term.h>
 
 #include "library/platform/cp437.h"
+#include "library/terminal/key_codes.h"
 #include "library/terminal/key_decoder.h"
 #include "library/terminal/terminal_guard.h"
 
@@ -290,7 +291,7 @@ void NcursesTerminal::ReadInput(int timeout_ms) {
   CheckResize();
   if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadBytes()) {
     // The terminal hung up: nothing more will come, so leave as ESC does.
-    keys_.push_back({0x011B, 0});
+    keys_.push_back({kKeyEsc, 0});
     hung_up_ = true;
   }
   Decode();
@@ -305,7 +306,7 @@ uint16_t NcursesTerminal::ReadKey() {
   Flush();
   while (keys_.empty()) {
     // After a hang-up every read is ESC, so that no wait is endless.
-    if (hung_up_) return 0x011B;
+    if (hung_up_) return kKeyEsc;
     ReadInput(-1);
   }
   const Key k = keys_.front();
@@ -317,7 +318,7 @@ uint16_t NcursesTerminal::ReadKey() {
 void NcursesTerminal::WaitForInput() {
   if (!keys_.empty()) return;
   if (hung_up_) {
-    keys_.push_back({0x011B, 0});
+    keys_.push_back({kKeyEsc, 0});
     return;
   }
   Flush();
