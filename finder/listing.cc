@@ -88,7 +88,7 @@ void Listing::ListEntry(const FileRecord& rec, std::string_view dir) {
   }
   const bool is_dir = (rec.Attr & 0x10) != 0 || rec.IsDir;
   const std::string size =
-      is_dir ? std::string("<DIR>") : formats_->FormatThousands(rec.Size, 10);
+      is_dir ? std::string("<DIR>") : SizeText(rec.Size, 10);
   const std::string name = ShortenWithTilde(rec.Name, 8);
   const std::string ext = ShortenWithTilde(rec.Ext, 4);
   const std::string date = CutTo(formats_->FormatDate(rec.Time), 8);
@@ -99,12 +99,18 @@ void Listing::ListEntry(const FileRecord& rec, std::string_view dir) {
   Count(is_dir ? 0 : rec.Size);
 }
 
+std::string Listing::SizeText(int64_t bytes, int width) const {
+  return formats_->FormatSize(bytes, width, width, SizeDigits::kGrouped);
+}
+
+// A count wider than its field widens it: the count text comes padded to
+// the field's width and goes into the line whole.
 void Listing::PrintDirTotal() {
-  const std::string format = std::string("%-4s entr") +
+  const std::string format = std::string("%s entr") +
                              (DirEntryCount == 1 ? "y,  " : "ies,") +
                              " %10s Bytes";
   out_->ListLine(FormatStr(format, {formats_->FormatCount(DirEntryCount, 4),
-                                    formats_->FormatThousands(DirByteTotal, 10)}));
+                                    SizeText(DirByteTotal, 10)}));
 }
 
 void Listing::PrintTotals() {
@@ -112,10 +118,10 @@ void Listing::PrintTotals() {
   if (EntryCount == 0) {
     totals = "no files found.";
   } else {
-    const std::string format = std::string("%6s file") +
+    const std::string format = std::string("%s file") +
                                (EntryCount == 1 ? ", " : "s,") + "%11s Bytes";
     totals = FormatStr(format, {formats_->FormatCount(EntryCount, 6),
-                                formats_->FormatThousands(ByteTotal, 11)});
+                                SizeText(ByteTotal, 11)});
   }
   out_->ListLine(std::string(48, '-'));
   out_->ListLine(totals);

@@ -73,6 +73,10 @@ class Listing {
   int64_t ByteTotal = 0;       ///< their bytes
 
  private:
+  /// A size or byte total in a field of width, moved to a larger unit when
+  /// its bytes do not fit.
+  std::string SizeText(int64_t bytes, int width) const;
+
   Output* out_;
   const Formats* formats_;
   ColumnWidths widths_;

@@ -80,17 +80,17 @@ TEST(ListingTest, EntryLinesHeadingAndCounts) {
   EXPECT_EQ(12345, listing.ByteTotal);
 }
 
-TEST(ListingTest, CutsLongFieldsAndShortensNames) {
+TEST(ListingTest, ShortensNamesAndMovesLargeSizesToAUnit) {
   Formats f = PinnedFormats();
   std::string text;
   Output out(&text, false, Charset::kBytes);
   Listing listing(&out, &f, ComputeColumnWidths(f, 50, false, 80), false);
-  // 10 GiB: "10'737'418'240" shows its last ten characters.
+  // 10 GiB does not fit the ten columns in bytes or in K.
   listing.ListEntry(File("averylongname", ".html", int64_t(10) << 30,
                          "cut at the margin here"),
                     "");
   out.Flush();
-  EXPECT_EQ("\n/\naverylo~.ht~  37'418'240  5.03.24 14:07 .... cut at",
+  EXPECT_EQ("\n/\naverylo~.ht~     10'240M  5.03.24 14:07 .... cut at",
             text.substr(0, text.size() - 1));
   EXPECT_EQ(int64_t(10) << 30, listing.ByteTotal);
 }
@@ -107,7 +107,7 @@ TEST(ListingTest, BareLinesNeitherHeadNorCount) {
   EXPECT_EQ(0u, listing.EntryCount);
 }
 
-TEST(ListingTest, TotalsSingularPluralAndCuts) {
+TEST(ListingTest, TotalsSingularPluralWideCountsAndLargeTotals) {
   Formats f = PinnedFormats();
   struct Case {
     uint64_t count;
@@ -117,8 +117,15 @@ TEST(ListingTest, TotalsSingularPluralAndCuts) {
   } cases[] = {
       {1, 5, "   1 entry,            5 Bytes", "     1 file,           5 Bytes"},
       {2, 0, "   2 entries,          0 Bytes", "     2 files,          0 Bytes"},
-      {1234, 123456789012, "1'23 entries, 56'789'012 Bytes",
-       " 1'234 files,456'789'012 Bytes"},
+      // Counts widen their field; totals keep theirs and move to a unit.
+      {999, 99999999, " 999 entries, 99'999'999 Bytes",
+       "   999 files, 99'999'999 Bytes"},
+      {1000, 100000000, "1'000 entries,    97'656K Bytes",
+       " 1'000 files,100'000'000 Bytes"},
+      {1234, 123456789012, "1'234 entries,   117'737M Bytes",
+       " 1'234 files,   117'737M Bytes"},
+      {100000, 1000000000, "100'000 entries,   976'562K Bytes",
+       "100'000 files,   976'562K Bytes"},
   };
   for (const Case& c : cases) {
     std::string text;

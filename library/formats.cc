@@ -171,6 +171,29 @@ std::string Formats::FormatThousands(int64_t v, int width) const {
   return PadTo(text, width);
 }
 
+std::string Formats::FormatSize(int64_t bytes, int width, int room,
+                                SizeDigits digits, bool in_kilobytes) const {
+  static const char kUnits[] = "KMGTPE";
+  auto number = [&](int64_t v, int w) {
+    return digits == SizeDigits::kGrouped ? FormatThousands(v, w)
+                                          : PadTo(std::to_string(v), w);
+  };
+  int64_t value = bytes;
+  size_t unit = 0;
+  if (!in_kilobytes) {
+    std::string text = number(value, width);
+    if (int(text.size()) <= room) return text;
+  }
+  // Every step divides by 1,024, so the largest value fits within the
+  // six units; the last one is taken whatever its length.
+  for (;;) {
+    value /= 1024;
+    std::string text = number(value, width - 1) + kUnits[unit];
+    if (int(text.size()) <= room || unit + 1 == sizeof(kUnits) - 1) return text;
+    ++unit;
+  }
+}
+
 std::string Formats::FormatCount(uint64_t v, int width) const {
   return PadTo(Grouped(v, ThousandsSep), width);
 }

@@ -13,6 +13,12 @@ namespace kestra {
 
 class SettingsStore;
 
+/// How a size field writes its numbers.
+enum class SizeDigits {
+  kGrouped,  ///< as FormatThousands writes them, with digit groups
+  kPlain,    ///< decimal digits only
+};
+
 /// The four date layouts.
 enum class DateLayout { kDayMonthYear, kMonthDayYear, kYearMonthDay, kMonthName };
 /// The two time layouts.
@@ -46,6 +52,15 @@ class Formats {
   /// A count grouped in threes by ThousandsSep with no blanks in front of
   /// its leading group, right-aligned in width (0-255) and never cut.
   std::string FormatCount(uint64_t v, int width) const;
+
+  /// A size or byte total for a field width characters wide that has room
+  /// for a text of up to room characters (room >= width). The number of
+  /// bytes is written when its text fits in room; otherwise the first of K,
+  /// M, G, T, P, E (1,024 each, rounded down) whose number, with the unit
+  /// letter after it, fits. The text is right-aligned in width. With
+  /// in_kilobytes the field always shows a unit and starts at K.
+  std::string FormatSize(int64_t bytes, int width, int room, SizeDigits digits,
+                         bool in_kilobytes = false) const;
 
   const std::string& DatePattern() const { return date_pattern_; }
   const std::string& TimePattern() const { return time_pattern_; }

@@ -280,5 +280,96 @@ TEST(FormatCount, GroupsAndWidths) {
         << c.v << " width " << c.width;
 }
 
+// The size fields of both programs at the edge of every unit: the last
+// value each unit shows in the field and the first one that moves on.
+TEST(FormatSize, EveryFieldAtEveryUnitBoundary) {
+  struct Field {
+    const char* name;
+    int width;
+    int room;
+    SizeDigits digits;
+    bool in_kilobytes;
+  };
+  const Field kFinderEntry{"finder entry", 10, 10, SizeDigits::kGrouped, false};
+  const Field kRunTotal{"run total", 11, 11, SizeDigits::kGrouped, false};
+  const Field kArchive{"archive line", 8, 8, SizeDigits::kGrouped, false};
+  const Field kEditor{"editor", 8, 9, SizeDigits::kGrouped, true};
+  const Field kFullSize{"editor fullsize", 8, 9, SizeDigits::kPlain, false};
+  struct Case {
+    const Field* field;
+    int64_t bytes;
+    const char* want;
+  } cases[] = {
+      {&kFinderEntry, 0, "         0"},
+      {&kFinderEntry, 999, "       999"},
+      {&kFinderEntry, 1000, "     1'000"},
+      {&kFinderEntry, 99999999, "99'999'999"},
+      {&kFinderEntry, 100000000, "   97'656K"},
+      {&kFinderEntry, 150000000, "  146'484K"},
+      {&kFinderEntry, 10239999999, "9'999'999K"},
+      {&kFinderEntry, 10240000000, "    9'765M"},
+      {&kFinderEntry, 10737418240, "   10'240M"},
+      {&kFinderEntry, 10485759999999, "9'999'999M"},
+      {&kFinderEntry, 10485760000000, "    9'765G"},
+      {&kFinderEntry, 10737418239999999, "9'999'999G"},
+      {&kFinderEntry, 10737418240000000, "    9'765T"},
+      {&kFinderEntry, INT64_MAX, "8'388'607T"},
+
+      {&kRunTotal, 999999999, "999'999'999"},
+      {&kRunTotal, 1000000000, "   976'562K"},
+      {&kRunTotal, 10737418240, "10'485'760K"},
+      {&kRunTotal, 102399999999, "99'999'999K"},
+      {&kRunTotal, 102400000000, "    97'656M"},
+
+      {&kArchive, 999999, " 999'999"},
+      {&kArchive, 1000000, "    976K"},
+      {&kArchive, 1023999999, "999'999K"},
+      {&kArchive, 1024000000, "    976M"},
+      {&kArchive, 1048575999999, "999'999M"},
+      {&kArchive, 1048576000000, "    976G"},
+      {&kArchive, 1073741823999999, "999'999G"},
+      {&kArchive, 1073741824000000, "    976T"},
+      {&kArchive, INT64_MAX, "  8'191P"},
+
+      {&kEditor, 0, "      0K"},
+      {&kEditor, 1023, "      0K"},
+      {&kEditor, 1024, "      1K"},
+      {&kEditor, 1023999999, "999'999K"},
+      {&kEditor, 1024000000, "    976M"},
+      {&kEditor, 10737418240, " 10'240M"},
+      {&kEditor, 1048575999999, "999'999M"},
+      {&kEditor, 1048576000000, "    976G"},
+      {&kEditor, 1073741823999999, "999'999G"},
+      {&kEditor, 1073741824000000, "    976T"},
+
+      {&kFullSize, 1023, "    1023"},
+      {&kFullSize, 99999999, "99999999"},
+      {&kFullSize, 123456789, "123456789"},
+      {&kFullSize, 999999999, "999999999"},
+      {&kFullSize, 1000000000, " 976562K"},
+      {&kFullSize, 1023998999, " 999999K"},
+      {&kFullSize, 10737418240, "10485760K"},
+      {&kFullSize, 102399999999, "99999999K"},
+      {&kFullSize, 102400000000, "  97656M"},
+      {&kFullSize, 104857599999999, "99999999M"},
+      {&kFullSize, 104857600000000, "  97656G"},
+  };
+  Formats f;
+  for (const Case& c : cases) {
+    const Field& field = *c.field;
+    EXPECT_EQ(f.FormatSize(c.bytes, field.width, field.room, field.digits,
+                           field.in_kilobytes),
+              c.want)
+        << field.name << " " << c.bytes;
+  }
+}
+
+TEST(FormatSize, GroupsWithTheCurrentSeparator) {
+  Formats f;
+  f.ThousandsSep = ',';
+  EXPECT_EQ(f.FormatSize(150000000, 10, 10, SizeDigits::kGrouped), "  146,484K");
+  EXPECT_EQ(f.FormatSize(10737418240, 8, 9, SizeDigits::kPlain), "10485760K");
+}
+
 }  // namespace
 }  // namespace kestra

@@ -11,6 +11,9 @@ namespace {
 const size_t kNameColumn = 12;
 const size_t kNamePartColumn = 8;
 const size_t kExtColumn = 4;
+// Sizes stand right-aligned in 8 columns; a text of 9 still fits the
+// column, and a size too large for that moves to the next unit.
+const int kSizeWidth = 8;
 const size_t kSizeField = 9;
 const size_t kDateField = 8;
 const size_t kTimeField = 6;
@@ -49,11 +52,11 @@ std::string SizeField(const FileRecord& rec, bool full_size,
   if (rec.IsDir) {
     field = "  <DIR> ";
   } else if (full_size) {
-    field = std::to_string(rec.Size);
-    if (field.size() < 8) field.insert(0, 8 - field.size(), ' ');
+    field = formats.FormatSize(rec.Size, kSizeWidth, kSizeField, SizeDigits::kPlain);
   } else {
     int64_t size = rec.Size < 0 ? 0 : rec.Size;
-    field = formats.FormatThousands(size / 1024, 7) + "K";
+    field = formats.FormatSize(size, kSizeWidth, kSizeField, SizeDigits::kGrouped,
+                               true);
   }
   return CutTo(field, kSizeField);
 }

@@ -71,7 +71,7 @@ TEST(NameField, EveryJustifyMode) {
   EXPECT_EQ(NameField(Rec("readme.txt"), 7), "readme.txt");
 }
 
-TEST(SizeField, KilobytesBytesAndDirectories) {
+TEST(SizeField, KilobytesBytesLargeSizesAndDirectories) {
   Formats f = TestFormats();
   struct Case {
     int64_t size;
@@ -83,7 +83,11 @@ TEST(SizeField, KilobytesBytesAndDirectories) {
       {1024, false, "      1K", "    1024"},
       {0, false, "      0K", "       0"},
       {1024 * 1000, false, "  1,000K", " 1024000"},
-      {int64_t(5) << 30, false, "5,242,880", "536870912"},  // cut at 9
+      {123456789, false, "120,563K", "123456789"},
+      {1023998999, false, "999,999K", " 999999K"},
+      {1024000000, false, "    976M", "1000000K"},
+      {int64_t(5) << 30, false, "  5,120M", "5242880K"},
+      {int64_t(10) << 30, false, " 10,240M", "10485760K"},
       {4096, true, "  <DIR> ", "  <DIR> "},
   };
   for (const Case& c : cases) {

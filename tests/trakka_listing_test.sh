@@ -25,11 +25,11 @@ cat >> "$W/default.exp" <<'EOF'
 ..                 <DIR>  1.03.24  9:15 .... 
 sub                <DIR>  1.03.24  9:15 .... 
 Prog      .c           5 15.01.24  8:30 .... Main program source
-big     .img  37'418'240  1.06.22  0:00 .... Disk image
+big     .img     10'240M  1.06.22  0:00 .... Disk image
 notes   .txt           0 31.12.23 23:59 .... 
 readme  .txt       1'234  5.03.24 14:07 .... Read me first
 ro      .dat           3 29.02.24 12:00 r... 
-   8 entries, 37'419'482 Bytes
+   8 entries,    10'240M Bytes
 
 @/fx/tree/sub/
 .                  <DIR>  1.03.24  9:15 .... 
@@ -38,7 +38,7 @@ a       .txt           1  3.03.24  3:03 .... Foo bar
 b       .TXT          22  4.03.24  4:04 .... foo lower
    4 entries,         23 Bytes
 ------------------------------------------------
-    12 files,737'419'505 Bytes
+    12 files,10'485'761K Bytes
 EOF
 run default 0 "$T/fx/tree/"
 check default "$W/default.exp" "$W/default.out"
@@ -191,13 +191,13 @@ check "-m:300" "$W/margin_min.exp" "$W/margin_300.out"
 run margin_5 0 -m:5 "$T/fx/tree/p*"
 check "-m:5 limited" "$W/margin_min.exp" "$W/margin_5.out"
 
-# --- a count over 999 shows its first four characters -----------------------------
+# --- a count over 999 widens its field ------------------------------------------
 mkdir -p "$T/many/d"
 (cd "$T/many/d" && for i in $(seq 1 1001); do : > "f$i"; done)
 run many 0 -m:44 "$T/many/d/"
 tail -n 3 "$W/many.out" > "$W/many_tail.out"
 cat > "$W/many.exp" <<'EOF'
-1'00 entries,          0 Bytes
+1'003 entries,          0 Bytes
 ------------------------------------------------
  1'003 files,          0 Bytes
 EOF

@@ -46,7 +46,8 @@ std::string ArchiveLine(ArchiveKind kind, const FindRecord& archive,
                         const Formats& formats, ArchiveColumns widths) {
   const DateTime dt = UnpackDateTime(archive.Time);
   const std::string name = ShortenWithTilde(LowerCopy(archive.Name), 12);
-  const std::string size = formats.FormatThousands(archive.Size, 8);
+  const std::string size =
+      formats.FormatSize(archive.Size, 8, 8, SizeDigits::kGrouped);
   const std::string date = formats.FormatDate(dt);
   const std::string time = formats.FormatTime(dt);
   const std::string attr = ArchiveAttrText(kind, archive.Attr);
@@ -58,7 +59,8 @@ std::string MemberLine(std::string_view short_name, uint64_t size,
                        uint32_t time, const Formats& formats,
                        ArchiveColumns widths) {
   const DateTime dt = UnpackDateTime(time);
-  const std::string size_text = formats.FormatThousands(AsSigned(size), 8);
+  const std::string size_text =
+      formats.FormatSize(AsSigned(size), 8, 8, SizeDigits::kGrouped);
   const std::string date = formats.FormatDate(dt);
   const std::string time_text = formats.FormatTime(dt);
   return FormatStr("+ %-12s  %8s " + DateTimeFormat(widths),

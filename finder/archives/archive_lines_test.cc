@@ -38,7 +38,7 @@ TEST(ArchiveLinesTest, ArchiveAndMemberLinesShareTheSizeColumn) {
   EXPECT_EQ(member.find('6') + 1, 24u);
 }
 
-TEST(ArchiveLinesTest, LongTextsAreCutToTheirFields) {
+TEST(ArchiveLinesTest, LongNamesAreCutAndLargeSizesMoveToAUnit) {
   Formats formats;
   const ArchiveColumns widths{8, 6};
   FindRecord archive;
@@ -46,11 +46,13 @@ TEST(ArchiveLinesTest, LongTextsAreCutToTheirFields) {
   archive.Size = 123456789;
   archive.Time = kTime;
   const std::string line = ArchiveLine(ArchiveKind::kArj, archive, formats, widths);
-  EXPECT_EQ(line, "(a_long_arch~   '456'789  3.04.21  5:06a ....)");
+  EXPECT_EQ(line, "(a_long_arch~   120'563K  3.04.21  5:06a ....)");
+  EXPECT_EQ(MemberLine("docs/readme.", 999999, kTime, formats, widths),
+            "+ docs/readme.   999'999  3.04.21  5:06a");
   EXPECT_EQ(MemberLine("docs/readme.", 1234567, kTime, formats, widths),
-            "+ docs/readme.  '234'567  3.04.21  5:06a");
-  EXPECT_EQ(MemberLine("big", UINT64_MAX, kTime, formats, widths).size(),
-            MemberLine("x", 0, kTime, formats, widths).size());
+            "+ docs/readme.    1'205K  3.04.21  5:06a");
+  EXPECT_EQ(MemberLine("big", UINT64_MAX, kTime, formats, widths),
+            "+ big             8'191P  3.04.21  5:06a");
 }
 
 }  // namespace
