@@ -1,0 +1,104 @@
+#include "library/text/cell_text.h"
+
+#include "library/text/char_width.h"
+
+namespace kestra {
+
+namespace {
+
+// How many of text's first characters CutToCells keeps, and whether a wide
+// character straddles the end right after them.
+struct Cut {
+  size_t count = 0;
+  size_t cells = 0;
+  bool straddles = false;
+};
+
+Cut CutPoint(std::u32string_view text, size_t cells) {
+  Cut cut;
+  while (cut.count < text.size()) {
+    const size_t width = size_t(CharWidth(text[cut.count]));
+    if (cut.cells + width > cells) {
+      cut.straddles = cut.cells < cells;
+      break;
+    }
+    cut.cells += width;
+    ++cut.count;
+  }
+  return cut;
+}
+
+}  // namespace
+
+bool IsPrintableAscii(std::string_view bytes) {
+  for (char b : bytes) {
+    const unsigned char c = static_cast<unsigned char>(b);
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+size_t CellWidth(std::u32string_view text) {
+  size_t cells = 0;
+  for (char32_t c : text) cells += size_t(CharWidth(c));
+  return cells;
+}
+
+std::u32string CutToCells(std::u32string_view text, size_t cells) {
+  const Cut cut = CutPoint(text, cells);
+  std::u32string out(text.substr(0, cut.count));
+  if (cut.straddles) out.push_back(U' ');
+  return out;
+}
+
+std::u32string PadToCells(std::u32string_view text, size_t cells,
+                          Align align) {
+  std::u32string out = CutToCells(text, cells);
+  const size_t blanks = cells - CellWidth(out);
+  out.insert(align == Align::kLeft ? out.size() : 0, blanks, U' ');
+  return out;
+}
+
+std::u32string ShortenToCells(std::u32string_view text, size_t cells) {
+  if (cells == 0) return std::u32string();
+  if (CellWidth(text) <= cells) return std::u32string(text);
+  const Cut cut = CutPoint(text, cells - 1);
+  std::u32string out(text.substr(0, cut.count));
+  out.push_back(U'~');
+  out.append(cells - 1 - cut.cells, U' ');
+  return out;
+}
+
+std::string ShowName(std::string_view name, size_t cells) {
+  if (IsPrintableAscii(name)) {
+    if (name.size() <= cells) return std::string(name);
+    if (cells == 0) return std::string();
+    std::string shown(name.substr(0, cells - 1));
+    shown.push_back('~');
+    return shown;
+  }
+  return ToDisplayUtf8(ShortenToCells(DecodeName(name), cells));
+}
+
+std::string ShowText(std::string_view bytes, TextEncoding encoding,
+                     size_t cells) {
+  if (IsPrintableAscii(bytes))
+    return std::string(bytes.substr(0, cells));
+  return ToDisplayUtf8(CutToCells(DecodeText(bytes, encoding), cells));
+}
+
+std::string ShowPadded(std::string_view bytes, TextEncoding encoding,
+                       size_t cells, Align align) {
+  if (IsPrintableAscii(bytes)) {
+    const std::string_view kept = bytes.substr(0, cells);
+    std::string out;
+    out.reserve(cells);
+    if (align == Align::kRight) out.append(cells - kept.size(), ' ');
+    out.append(kept);
+    out.resize(cells, ' ');
+    return out;
+  }
+  return ToDisplayUtf8(PadToCells(DecodeText(bytes, encoding), cells, align));
+}
+
+}  // namespace kestra

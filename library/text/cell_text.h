@@ -1,0 +1,65 @@
+// Texts laid out in terminal cells: width, cutting, padding and the "~"
+// that marks a shortened name.
+//
+// Two forms of each operation: on decoded characters (std::u32string, see
+// text_codec.h), and on a text's bytes with its encoding, giving the UTF-8
+// the terminal shows. The byte forms take printable ASCII (20h-7Eh) as it
+// stands, one byte to a cell, without decoding it: on such texts they give
+// exactly what the byte-based ShortenWithTilde and CutTo give.
+#ifndef KESTRA_LIBRARY_TEXT_CELL_TEXT_H_
+#define KESTRA_LIBRARY_TEXT_CELL_TEXT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "library/text/text_codec.h"
+
+namespace kestra {
+
+/// Which side of a padded text its blanks go on (kLeft: the text is
+/// left-aligned, the blanks follow it).
+enum class Align { kLeft, kRight };
+
+/// Whether every byte of bytes is printable ASCII (20h-7Eh): such a text
+/// shows as its own bytes, one cell each.
+bool IsPrintableAscii(std::string_view bytes);
+
+/// The cells text takes (CharWidth of each character).
+size_t CellWidth(std::u32string_view text);
+
+/// The first characters of text that fit in cells, never cutting a
+/// character: the marks of zero width that follow the last character kept
+/// stay with it, and a wide character that would straddle the end is
+/// replaced by a blank. A text that fits comes back whole.
+std::u32string CutToCells(std::u32string_view text, size_t cells);
+
+/// text cut to cells, then filled with blanks to exactly cells cells, on
+/// the side align names.
+std::u32string PadToCells(std::u32string_view text, size_t cells,
+                          Align align = Align::kLeft);
+
+/// text as a name or extension shows in a column of cells cells: whole
+/// when it fits; otherwise the longest run of its first characters that
+/// fits in cells - 1, then "~", then blanks to the column's width
+/// (日本語テキスト in 8 cells gives "日本語~ "). A column of 0 cells shows
+/// nothing.
+std::u32string ShortenToCells(std::u32string_view text, size_t cells);
+
+/// A name's bytes (decoded by DecodeName) shortened by ShortenToCells, as
+/// UTF-8 for the terminal.
+std::string ShowName(std::string_view name, size_t cells);
+
+/// A text's bytes in encoding cut by CutToCells (no mark), as UTF-8 for
+/// the terminal.
+std::string ShowText(std::string_view bytes, TextEncoding encoding,
+                     size_t cells);
+
+/// A text's bytes in encoding padded by PadToCells, as UTF-8 for the
+/// terminal.
+std::string ShowPadded(std::string_view bytes, TextEncoding encoding,
+                       size_t cells, Align align = Align::kLeft);
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_TEXT_CELL_TEXT_H_

@@ -1,0 +1,159 @@
+#include "library/text/cell_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "library/row_text.h"
+#include "library/text_helpers.h"
+
+namespace kestra {
+namespace {
+
+TEST(CellText, WidthOfTexts) {
+  EXPECT_EQ(CellWidth(U""), 0u);
+  EXPECT_EQ(CellWidth(U"readme.txt"), 10u);
+  EXPECT_EQ(CellWidth(U"café"), 4u);
+  EXPECT_EQ(CellWidth(U"cafe\u0301"), 4u);
+  EXPECT_EQ(CellWidth(U"日本語テキスト"), 14u);
+  EXPECT_EQ(CellWidth(U"a😀b"), 4u);
+}
+
+TEST(CellText, CutsAtEveryPositionAroundAWideCharacter) {
+  // "ab日cd" takes 6 cells; 日 stands in cells 3 and 4.
+  const std::u32string text = U"ab日cd";
+  const std::u32string expected[] = {
+      U"", U"a", U"ab", U"ab ", U"ab日", U"ab日c", U"ab日cd", U"ab日cd",
+  };
+  for (size_t cells = 0; cells < std::size(expected); ++cells)
+    EXPECT_EQ(CutToCells(text, cells), expected[cells]) << cells;
+}
+
+TEST(CellText, CutsKeepMarksWithTheirCharacter) {
+  struct Case {
+    std::u32string text;
+    size_t cells;
+    std::u32string cut;
+  } cases[] = {
+      {U"e\u0301x", 0, U""},
+      {U"e\u0301x", 1, U"e\u0301"},
+      {U"e\u0301\u0302x", 1, U"e\u0301\u0302"},
+      {U"\u0301ab", 0, U"\u0301"},
+      // A mark after a wide character that straddles goes with it.
+      {U"a日\u0301b", 2, U"a "},
+      {U"a日\u0301b", 3, U"a日\u0301"},
+      {U"日日", 1, U" "},
+      {U"日日", 3, U"日 "},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CutToCells(c.text, c.cells), c.cut) << c.cells;
+}
+
+TEST(CellText, PadsToExactlyTheCells) {
+  struct Case {
+    std::u32string text;
+    size_t cells;
+    Align align;
+    std::u32string padded;
+  } cases[] = {
+      {U"abc", 5, Align::kLeft, U"abc  "},
+      {U"abc", 5, Align::kRight, U"  abc"},
+      {U"abc", 2, Align::kLeft, U"ab"},
+      {U"日本", 5, Align::kLeft, U"日本 "},
+      {U"日本", 5, Align::kRight, U" 日本"},
+      {U"日本", 3, Align::kLeft, U"日 "},
+      {U"日本", 3, Align::kRight, U"日 "},
+      {U"", 2, Align::kLeft, U"  "},
+      {U"abc", 0, Align::kLeft, U""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PadToCells(c.text, c.cells, c.align), c.padded) << c.cells;
+}
+
+TEST(CellText, TildeMarksANameThatDoesNotFit) {
+  // 14 cells of wide characters, in every column width.
+  const std::u32string name = U"日本語テキスト";
+  const std::u32string expected[] = {
+      U"",          U"~",          U"~ ",          U"日~",
+      U"日~ ",      U"日本~",      U"日本~ ",      U"日本語~",
+      U"日本語~ ",  U"日本語テ~",  U"日本語テ~ ",  U"日本語テキ~",
+      U"日本語テキ~ ", U"日本語テキス~", U"日本語テキスト", U"日本語テキスト",
+  };
+  for (size_t cells = 0; cells < std::size(expected); ++cells)
+    EXPECT_EQ(ShortenToCells(name, cells), expected[cells]) << cells;
+}
+
+TEST(CellText, TildeAroundAWideCharacterInMixedText) {
+  // "ab日cd" in columns of 3 to 6 cells.
+  EXPECT_EQ(ShortenToCells(U"ab日cd", 3), U"ab~");
+  EXPECT_EQ(ShortenToCells(U"ab日cd", 4), U"ab~ ");
+  EXPECT_EQ(ShortenToCells(U"ab日cd", 5), U"ab日~");
+  EXPECT_EQ(ShortenToCells(U"ab日cd", 6), U"ab日cd");
+  EXPECT_EQ(ShortenToCells(U"cafe\u0301s.txt", 5), U"cafe\u0301~");
+}
+
+TEST(CellText, ShownNamesInBytes) {
+  struct Case {
+    std::string name;
+    size_t cells;
+    std::string shown;
+  } cases[] = {
+      {"readme", 8, "readme"},
+      {"longfilename", 8, "longfil~"},
+      {".txt", 4, ".txt"},
+      {".html", 4, ".ht~"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x83\x86\xE3\x82\xAD"
+       "\xE3\x82\xB9\xE3\x83\x88", 8, "日本語~ "},
+      {"\xC3\x9C" "bersicht 2024", 8, "Übersic~"},
+      {"\x9A" "bersicht 2024", 8, "Übersic~"},   // the same name in CP437
+      {"caf\xC3\xA9", 8, "café"},
+      {"a\x01" "b", 8, "a☺b"},
+      {"tab\there", 8, "tab○here"},
+      {"\xFF\xFE", 1, "~"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShowName(c.name, c.cells), c.shown) << c.name;
+}
+
+TEST(CellText, AsciiNamesShowAsTheByteCutShowsThem) {
+  const std::string names[] = {"", "a", "readme", "longfilename", ".profile",
+                               "averylongnamewithmore", "x y"};
+  for (const std::string& name : names)
+    for (size_t cells = 0; cells < 24; ++cells) {
+      EXPECT_EQ(ShowName(name, cells), ShortenWithTilde(name, cells))
+          << name << " " << cells;
+      EXPECT_EQ(ShowText(name, TextEncoding::kCp437, cells), CutTo(name, cells))
+          << name << " " << cells;
+    }
+}
+
+TEST(CellText, ShownTextsInBytes) {
+  struct Case {
+    std::string bytes;
+    TextEncoding encoding;
+    size_t cells;
+    std::string shown;
+  } cases[] = {
+      {"plain description", TextEncoding::kCp437, 5, "plain"},
+      {"Jahres\xC3\xBC" "bersicht", TextEncoding::kUtf8, 6, "Jahres"},
+      {"Jahres\xC3\xBC" "bersicht", TextEncoding::kUtf8, 7, "Jahresü"},
+      {"Fran\x87" "ais", TextEncoding::kCp437, 20, "Français"},
+      // A UTF-8 text read as CP437 shows its bytes' glyphs.
+      {"Jahres\xC3\xBC", TextEncoding::kCp437, 20, "Jahres├╝"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", TextEncoding::kUtf8, 3, "日 "},
+      {"ok\x04\xC2", TextEncoding::kCp437, 4, "ok♦┬"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ShowText(c.bytes, c.encoding, c.cells), c.shown) << c.bytes;
+}
+
+TEST(CellText, ShownPaddedTexts) {
+  EXPECT_EQ(ShowPadded("abc", TextEncoding::kCp437, 6), "abc   ");
+  EXPECT_EQ(ShowPadded("abc", TextEncoding::kCp437, 6, Align::kRight), "   abc");
+  EXPECT_EQ(ShowPadded("abcdef", TextEncoding::kCp437, 4), "abcd");
+  EXPECT_EQ(ShowPadded("caf\xC3\xA9", TextEncoding::kUtf8, 6), "café  ");
+  EXPECT_EQ(ShowPadded("\xE6\x97\xA5", TextEncoding::kUtf8, 3, Align::kRight), " 日");
+  EXPECT_EQ(ShowPadded("\xE6\x97\xA5", TextEncoding::kUtf8, 1), " ");
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,122 @@
+#include "library/text/text_codec.h"
+
+#include "library/platform/cp437.h"
+#include "library/text/utf8.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr char32_t kEscapeBase = 0xDC00;  // + the byte (80h-FFh)
+constexpr char32_t kReplacement = 0xFFFD;
+
+std::u32string Widen(std::string_view ascii) {
+  std::u32string out(ascii.size(), U'\0');
+  for (size_t i = 0; i < ascii.size(); ++i)
+    out[i] = static_cast<unsigned char>(ascii[i]);
+  return out;
+}
+
+// The CP437 byte of c, or -1 when CP437 does not hold it.
+int Cp437ByteOf(char32_t c) {
+  if (c < 0x80) return static_cast<int>(c);
+  if (IsEscapedByte(c)) return EscapedByteValue(c);
+  const int byte = UnicodeToCp437(c);
+  // Glyphs of the control bytes are only how those bytes show.
+  return byte >= 0x80 ? byte : -1;
+}
+
+}  // namespace
+
+bool IsEscapedByte(char32_t c) { return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF; }
+
+char32_t EscapeByte(unsigned char byte) { return kEscapeBase + byte; }
+
+unsigned char EscapedByteValue(char32_t c) {
+  return static_cast<unsigned char>(c - kEscapeBase);
+}
+
+std::u32string DecodeText(std::string_view bytes, TextEncoding encoding) {
+  if (IsAscii(bytes)) return Widen(bytes);
+  std::u32string out;
+  out.reserve(bytes.size());
+  if (encoding == TextEncoding::kCp437) {
+    for (char b : bytes) {
+      const unsigned char byte = static_cast<unsigned char>(b);
+      out.push_back(byte < 0x80 ? char32_t(byte) : Cp437ToUnicode(byte));
+    }
+    return out;
+  }
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    const size_t at = pos;
+    const char32_t c = DecodeUtf8Char(bytes, &pos);
+    out.push_back(c == kInvalidUtf8
+                      ? EscapeByte(static_cast<unsigned char>(bytes[at]))
+                      : c);
+  }
+  return out;
+}
+
+TextEncoding NameEncoding(std::string_view name) {
+  return IsValidUtf8(name) ? TextEncoding::kUtf8 : TextEncoding::kCp437;
+}
+
+std::u32string DecodeName(std::string_view name) {
+  if (IsAscii(name)) return Widen(name);
+  return DecodeText(name, NameEncoding(name));
+}
+
+bool CanHold(char32_t c, TextEncoding encoding) {
+  if (encoding == TextEncoding::kCp437) return Cp437ByteOf(c) >= 0;
+  if (IsEscapedByte(c)) return true;
+  return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+std::optional<std::string> EncodeText(std::u32string_view text,
+                                      TextEncoding encoding) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (encoding == TextEncoding::kCp437) {
+      const int byte = Cp437ByteOf(c);
+      if (byte < 0) return std::nullopt;
+      out.push_back(static_cast<char>(byte));
+    } else if (IsEscapedByte(c)) {
+      out.push_back(static_cast<char>(EscapedByteValue(c)));
+    } else {
+      if (!CanHold(c, encoding)) return std::nullopt;
+      AppendUtf8(c, &out);
+    }
+  }
+  return out;
+}
+
+std::string ConvertText(std::string_view bytes, TextEncoding from,
+                        TextEncoding to) {
+  if (from == to || IsAscii(bytes)) return std::string(bytes);
+  std::u32string kept;
+  for (char32_t c : DecodeText(bytes, from))
+    if (CanHold(c, to)) kept.push_back(c);
+  return *EncodeText(kept, to);
+}
+
+char32_t DisplayChar(char32_t c) {
+  if (c < 0x20 || c == 0x7F) return Cp437ToUnicode(static_cast<unsigned char>(c));
+  if (c < 0x80) return c;
+  if (c < 0xA0) return kReplacement;
+  if (IsEscapedByte(c)) return Cp437ToUnicode(EscapedByteValue(c));
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return kReplacement;
+  return c;
+}
+
+std::string ToDisplayUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) AppendUtf8(DisplayChar(c), &out);
+  return out;
+}
+
+}  // namespace kestra
