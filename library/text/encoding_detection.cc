@@ -5,7 +5,7 @@
 namespace kestra {
 
 bool StartsWithUtf8Bom(std::string_view file) {
-  return file.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+  return file.substr(0, 3) == "\xEF\xBB\xBF";
 }
 
 void EncodingDetector::Add(std::string_view after_name) {

@@ -9,10 +9,8 @@
 
 namespace kestra {
 
-/// The UTF-8 byte order mark some programs put at the start of the file.
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-/// Whether file starts with the UTF-8 byte order mark.
+/// Whether file starts with the UTF-8 byte order mark (EF BB BF), which
+/// some programs put at the start of the file.
 bool StartsWithUtf8Bom(std::string_view file);
 
 /// What decided a file's encoding.
