@@ -270,9 +270,11 @@ void EnterCommand(Editor* e) {
   StoreDesc(e);
   e->line.cursorColumn = 1;
   if (e->view.currentIndex >= e->view.Count() || !e->view.currentRecord->IsDir) return;
+  // Only the dot entries themselves are special: "..weird" and ".git"
+  // are directories like any other.
   const std::string name = e->view.currentRecord->FullName();
-  if (name.rfind("..", 0) == 0) EnterParent(e);
-  else if (name.rfind(".", 0) != 0) EnterSubdirectory(e);
+  if (name == "..") EnterParent(e);
+  else if (name != ".") EnterSubdirectory(e);
 }
 
 // The keys that need no entry: the exits, help, the drive, the shell
@@ -362,7 +364,7 @@ void EnterParent(Editor* e) {
 void EnterSubdirectory(Editor* e) {
   if (e->view.currentIndex >= e->view.Count() || e->view.currentRecord == nullptr) return;
   const std::string name = e->view.currentRecord->FullName();
-  if (!e->view.currentRecord->IsDir || name.rfind(".", 0) == 0) return;
+  if (!e->view.currentRecord->IsDir || name == "." || name == "..") return;
   if (e->modified) AskAndSave(e);
   if (e->services.fs->ChangeDirectory(name) == kDosOk) {
     LoadDirectory(e);

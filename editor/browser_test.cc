@@ -168,6 +168,49 @@ TEST_F(BrowserTest, EnterGoesIntoASubdirectoryAndBack) {
   ExpectBar(42, 21);
 }
 
+// Only "." and ".." are the dot entries: with hidden entries listed,
+// directories named "..weird" and ".git" are entered like any other.
+TEST_F(BrowserTest, DirectoriesWhoseNamesBeginWithDotsAreEntered) {
+  h.fs.AddFile("/data/..weird/w.txt", "");
+  h.fs.AddFile("/data/.git/HEAD", "");
+  h.fs.AddFile("/etc/kestra/KESTRA.INI", "[GeneralDisplay]\nhidden=yes\n");
+  h.env.vars["KESTRA"] = "/etc/kestra";
+  h.Start();
+  auto select = [&](const std::string& name) {
+    h.Key(kKeyCtrlPgUp);
+    h.Key(kKeyUp);
+    while (h.editor.view.currentRecord->FullName() != name) {
+      ASSERT_LT(h.editor.view.currentIndex + 1, h.editor.view.Count()) << name;
+      h.Key(kKeyDown);
+    }
+  };
+  struct Case {
+    const char* name;
+    uint16_t key;
+    const char* inside;
+  };
+  for (const Case& c : {Case{"..weird", kKeyEnter, "/data/..weird/"},
+                        Case{".git", kKeyEnter, "/data/.git/"},
+                        Case{".git", kKeyF4, "/data/.git/"}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.key == kKeyF4 ? " F4" : " Enter"));
+    select(c.name);
+    h.Key(c.key);
+    EXPECT_EQ(h.fs.CurrentDirectory(), c.inside);
+    EXPECT_EQ(h.term.RowText(2).substr(0, std::string(c.inside).size()), c.inside);
+    h.Key(kKeyF5);
+    ASSERT_EQ(h.fs.CurrentDirectory(), "/data/");
+  }
+  // The dot entries keep their meaning: "." stays, ".." goes up.
+  select(".");
+  h.Key(kKeyEnter);
+  EXPECT_EQ(h.fs.CurrentDirectory(), "/data/");
+  select("..");
+  h.Key(kKeyF4);
+  EXPECT_EQ(h.fs.CurrentDirectory(), "/data/");
+  h.Key(kKeyEnter);
+  EXPECT_EQ(h.fs.CurrentDirectory(), "/");
+}
+
 TEST_F(BrowserTest, F5InTheRootLeavesTheList) {
   h.fs.AddFile("/one", "");
   h.fs.ChangeDirectory("/");

@@ -51,16 +51,22 @@ void ShowDrivePrompt(Editor* e, char last) {
   t->Flush();
 }
 
-// Reads keys until one is a letter from A to last, in either case; 0 when
-// the input has ended. Extended keys carry no character and are passed
-// over, so no function key can pick a drive.
+// The letter a key stands for at the drive prompt: its character, or for
+// F7 to F10 their scan codes 41h to 44h, which read as A to D. Other
+// extended keys stand for none (0).
+char DriveKeyLetter(uint16_t key) {
+  const uint8_t ch = CharCode(key);
+  if (ch == 0 || ch == 0xE0)
+    return key >= kKeyF7 && key <= kKeyF10 ? char(ScanCode(key)) : 0;
+  return UpCase(char(ch));
+}
+
+// Reads keys until one stands for a letter from A to last, in either
+// case; 0 when the input has ended.
 char ReadDriveLetter(Editor* e, char last) {
   for (;;) {
     if (e->services.terminal->InputEnded()) return 0;
-    const uint16_t key = e->screen.ReadKeyCode();
-    const unsigned char ch = key & 0xFF;
-    if (ch == 0 || ch == 0xE0) continue;
-    const char letter = UpCase(char(ch));
+    const char letter = DriveKeyLetter(e->screen.ReadKeyCode());
     if (letter >= 'A' && letter <= last) return letter;
   }
 }

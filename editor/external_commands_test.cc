@@ -341,12 +341,39 @@ TEST_F(DriveTest, PromptShowsTheLastLetterAndTheDrives) {
 
 TEST_F(DriveTest, OnlyLettersInRangeAreTaken) {
   h.Start();
-  // H and z lie past G; F7 to F10 and Alt-D are extended keys.
-  ChangeTo({'H', 'z', 0x4100, 0x4200, 0x4300, 0x4400, 0x2000, '1', ' ', 'd'});
+  // H and z lie past G; Alt-D, Home, Up, Down, Del, Shift-F1 and Ctrl-Left
+  // are extended keys that stand for no letter, though their scan codes
+  // read as ' ', G, H, P, S, T and s.
+  ChangeTo({'H', 'z', 0x2000, 0x4700, 0x4800, 0x5000, 0x5300, 0x5400, 0x7300, '1', ' ',
+            'd'});
   EXPECT_EQ(h.fs.CurrentDirectory(), "/mnt/d/");
   EXPECT_GE(IndexOf("on-d.txt"), 0);
   EXPECT_EQ(h.editor.view.currentIndex, 0);
   EXPECT_EQ(h.term.RowText(2).substr(0, 7), "/mnt/d/");
+}
+
+// F7 to F10 select A to D: their scan codes 41h to 44h are tested as
+// typed characters. Only C and D are drives here; A and B are not ready.
+TEST_F(DriveTest, F7ToF10SelectAToD) {
+  h.Start();
+  struct Case {
+    uint16_t key;
+    const char* directory;
+    const char* message;
+  } cases[] = {
+      {0x4100, "/data/", "Drive A: not ready! Drive remains unchanged, press a key."},
+      {0x4200, "/data/", "Drive B: not ready! Drive remains unchanged, press a key."},
+      {0x4400, "/mnt/d/", nullptr},
+      {0x4300, "/data/", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ChangeTo({c.key}, c.message != nullptr);
+    EXPECT_EQ(h.fs.CurrentDirectory(), c.directory);
+    if (c.message) {
+      EXPECT_NE(LastBottomRow().find(c.message), std::string::npos);
+    }
+  }
 }
 
 TEST_F(DriveTest, LetterWithoutDriveIsNotReady) {

@@ -230,8 +230,10 @@ size_t DecodeUtf8(std::string_view bytes, bool final, DecodedInput* out) {
     if ((c & 0xC0) != 0x80) return k;  // broken: drop what was read
     cp = (cp << 6) | (c & 0x3F);
   }
+  // A glyph of a byte below 20h (a typed or pasted ♪ or ←) is a
+  // character that no description takes, never the key of that byte.
   const int b = UnicodeToCp437(cp);
-  if (b > 0 && b <= 0xFF) SetKey(uint16_t(b), 0, out);
+  if (b >= kFirstPrintable && b <= 0xFF) SetKey(uint16_t(b), 0, out);
   return length;
 }
 

@@ -82,6 +82,44 @@ TEST(KeyDecoderTest, CharacterMissingFromCodePageIsDropped) {
   EXPECT_EQ(in.kind, DecodedInput::Kind::kNothing);
 }
 
+// The glyphs code page 437 shows for the bytes below 20h, typed or
+// pasted as UTF-8, are neither characters nor the keys of their bytes:
+// ♪ is not Enter, ← not ESC, ♫ ‼ ♦ ♣ ↕ not the sort keys.
+TEST(KeyDecoderTest, GlyphsOfControlBytesAreNotKeys) {
+  const struct {
+    const char* utf8;
+    const char* name;
+  } glyphs[] = {
+      {"\xe2\x99\xaa", "eighth note (0Dh, Enter)"},
+      {"\xe2\x86\x90", "left arrow (1Bh, ESC)"},
+      {"\xe2\x99\xab", "beamed notes (0Eh, Ctrl-N)"},
+      {"\xe2\x80\xbc", "double exclamation mark (13h, Ctrl-S)"},
+      {"\xe2\x99\xa6", "diamond (04h, Ctrl-D)"},
+      {"\xe2\x99\xa3", "club (05h, Ctrl-E)"},
+      {"\xe2\x86\x95", "up down arrow (12h, Ctrl-R)"},
+      {"\xe2\x97\x98", "inverse bullet (08h, Backspace)"},
+      {"\xe2\x96\xba", "pointer (10h)"},
+      {"\xe2\x96\xbc", "down triangle (1Fh)"},
+  };
+  for (const auto& g : glyphs) {
+    DecodedInput in;
+    EXPECT_EQ(DecodeInput(g.utf8, false, &in), 3u) << g.name;
+    EXPECT_EQ(in.kind, DecodedInput::Kind::kNothing) << g.name;
+  }
+  // The glyphs from 20h on stay characters: the house (7Fh) and the
+  // pound sign (9Ch).
+  const struct {
+    const char* utf8;
+    uint16_t code;
+  } characters[] = {{"\xe2\x8c\x82", 0x7F}, {"\xc2\xa3", 0x9C}, {" ", 0x20}};
+  for (const auto& c : characters) {
+    DecodedInput in;
+    DecodeInput(c.utf8, false, &in);
+    EXPECT_EQ(in.kind, DecodedInput::Kind::kKey) << c.utf8;
+    EXPECT_EQ(in.code, c.code) << c.utf8;
+  }
+}
+
 TEST(KeyDecoderTest, UnknownAndBrokenSequencesAreConsumedWhole) {
   DecodedInput in;
   EXPECT_EQ(DecodeInput("\x1b[99;5~x", false, &in), 7u);

@@ -55,6 +55,8 @@ std::string CapabilityOr(const char* name, const char* fallback) {
 
 constexpr char kMouseOn[] = "\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l";
+// Cursor to the top left, then the whole screen cleared.
+constexpr char kClearNormalScreen[] = "\x1b[H\x1b[2J";
 
 }  // namespace
 
@@ -116,7 +118,9 @@ void NcursesTerminal::Suspend(std::string_view line) {
   // The guard writes the rest of what the terminal was given back with
   // (cursor shape, attributes, normal screen) and its own modes.
   RestoreTerminal();
-  if (!line.empty()) WriteRaw(std::string(line) + "\n");
+  // The normal screen still shows what was there before the program
+  // started: it is cleared, so that the line stands on its top row.
+  WriteRaw(std::string(kClearNormalScreen) + std::string(line) + (line.empty() ? "" : "\n"));
 }
 
 void NcursesTerminal::Resume() {

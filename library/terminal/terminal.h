@@ -94,8 +94,9 @@ class Terminal {
   virtual bool InputEnded() const { return false; }
 
   /// Hands the terminal back for a child program: its own modes, the
-  /// normal screen, its cursor, mouse reporting off. Then writes line
-  /// (when not empty) with a line end on the normal screen.
+  /// normal screen, its cursor, mouse reporting off. The normal screen is
+  /// cleared and line (when not empty) written with a line end on its top
+  /// row.
   virtual void Suspend(std::string_view line) { (void)line; }
   /// Takes the terminal over again after Suspend; the screen's contents
   /// are to be drawn anew, and the mouse reset when it is used.
