@@ -2,10 +2,12 @@
 #ifndef KESTRA_LIBRARY_VERSION_H_
 #define KESTRA_LIBRARY_VERSION_H_
 
+#include "library/version_number.h"
+
 namespace kestra {
 
-/// The suite's version number.
-constexpr const char kVersion[] = "0.1";
+/// The suite's version number: the project version given to CMake.
+constexpr const char kVersion[] = KESTRA_VERSION_STRING;
 
 /// The copyright notice that follows a program's name and version.
 constexpr const char kCopyright[] = "Copyright (c) 2026 the KESTRA developers";

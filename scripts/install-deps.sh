@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need beyond the machine's image:
 # a C++ compiler, CMake, Ninja, GoogleTest, Google Benchmark, ncursesw,
-# tmux, bsdtar and arj (to cross-check the archive listings), and clang with its
-# sanitizer runtimes for the fuzz targets.
+# tmux, bsdtar and arj (to cross-check the archive listings), clang with its
+# sanitizer runtimes for the fuzz targets, groff and mandoc (to check the
+# manual pages), and dpkg-dev, file and lintian (to build and check the
+# Debian package).
 # Installs only what is missing, so a ready machine is left alone.
 set -euo pipefail
 
@@ -17,6 +19,12 @@ command -v arj >/dev/null || need+=(arj)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need+=(libncurses-dev)
+command -v groff >/dev/null || need+=(groff-base)
+command -v mandoc >/dev/null || need+=(mandoc)
+command -v gzip >/dev/null || need+=(gzip)
+command -v file >/dev/null || need+=(file)
+command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+command -v lintian >/dev/null || need+=(lintian)
 command -v clang++ >/dev/null || need+=(clang)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
   || need+=(libclang-rt-dev)

@@ -14,7 +14,7 @@ export TZ=UTC LC_ALL=C HOME=$T/home XDG_CONFIG_HOME=$T/home/.config
 export KESTRA=$T/ini COMSPEC=$T/ini/command.com PATH=/usr/bin:/bin
 unset LANG LC_CTYPE
 FAILURES=0
-VERSION=$(sed -n 's/.*kVersion\[\] = "\(.*\)";/\1/p' library/version.h)
+VERSION=$(sed -n 's/^project(kestra VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 BANNER="TRAKKA $VERSION  Copyright (c) 2026 the KESTRA developers"
 
 # Writes the settings file: day-month-year with ".", 24-hour clock with ":",
