@@ -11,7 +11,6 @@
 #include "editor/sorting.h"
 #include "editor/startup.h"
 #include "library/fatal_error.h"
-#include "library/format_str.h"
 #include "library/platform/file_system.h"
 #include "library/row_text.h"
 #include "library/terminal/terminal.h"
@@ -19,15 +18,10 @@
 namespace kestra {
 namespace {
 
-std::string RightAligned(int value, int width) {
-  return FormatStr("%" + std::to_string(width) + "s", {std::to_string(value)});
-}
-
-// The first description position the window shows for a cursor column.
+// The first description position the window shows for a cursor column:
+// the window moves by whole widths, as far as the cursor needs.
 int WindowStart(int column, int width) {
-  for (int k = 0; k < 4; ++k)
-    if (column <= (k + 1) * width) return k * width + 1;
-  return 4 * width + 1;
+  return (std::max(column, 1) - 1) / width * width + 1;
 }
 
 }  // namespace
@@ -108,11 +102,7 @@ void RefreshIndicators(Editor* e, bool redraw) {
 }
 
 void MakeCurrent(Editor* e, int index) {
-  Terminal* t = e->services.terminal;
-  t->SetForeground(e->screen.colours.statusfg);
-  t->SetBackground(e->screen.colours.statusbg);
-  t->GoTo(46, 1);
-  t->Write(RightAligned(index + 1, 5));
+  e->screen.WriteStatusFigure(e->screen.LineColumn(), index + 1, 5);
   if (e->modified) RefreshIndicators(e, false);
   if (index >= 0 && index < e->view.Count()) {
     e->line.editText = e->view.CurrentList->At(index)->GetDesc();
@@ -147,35 +137,36 @@ void ShowColumnAndLength(Editor* e, int column, int length) {
   Terminal* t = e->services.terminal;
   const int saved_column = t->CursorColumn();
   const int saved_row = t->CursorRow();
-  t->SetForeground(e->screen.colours.statusfg);
-  t->SetBackground(e->screen.colours.statusbg);
-  t->GoTo(66, 1);
-  t->Write(RightAligned(column, 3));
-  t->GoTo(77, 1);
-  t->Write(RightAligned(length, 3));
+  e->screen.WriteStatusFigure(e->screen.ColColumn(), column, 3);
+  e->screen.WriteStatusFigure(e->screen.LengthColumn(), length, 3);
   t->GoTo(saved_column, saved_row);
 }
 
-void RedrawAfterResize(Editor* e) {
-  e->screen.ReadScreenSize();
+void RedrawScreen(Editor* e) {
+  ListView& v = e->view;
   ComputeRowGeometry(e);
-  if (e->view.currentIndex > e->view.topIndex + e->screen.pageStep)
-    e->view.topIndex = e->view.currentIndex - e->screen.pageStep;
-  if (e->view.topIndex > e->view.currentIndex) e->view.topIndex = e->view.currentIndex;
-  e->screen.DrawScreen(e->view.currentIndex, e->view.Count(), e->line.cursorColumn,
-                       int(e->line.editText.size()));
+  if (!v.CurrentList) {
+    // Before the first load only the frame stands.
+    e->screen.DrawScreen(0, 0, 0, 0);
+    return;
+  }
+  if (v.currentIndex > v.topIndex + e->screen.pageStep)
+    v.topIndex = v.currentIndex - e->screen.pageStep;
+  if (v.topIndex > v.currentIndex) v.topIndex = v.currentIndex;
+  e->screen.DrawScreen(v.currentIndex + 1, v.Count(), e->line.cursorColumn,
+                       e->line.Length());
   ShowDirectoryLine(e, false);
   DrawList(e);
-  MakeCurrent(e, e->view.currentIndex);
   RefreshIndicators(e, true);
-  DrawRow(e, e->view.currentIndex, e->line.markAnchor, e->line.cursorColumn, e->line.marking, true);
-  ShowColumnAndLength(e, e->line.cursorColumn, int(e->line.editText.size()));
+  if (v.currentIndex < v.Count())
+    DrawRow(e, v.currentIndex, e->line.markAnchor, e->line.cursorColumn, e->line.marking,
+            true);
 }
 
 uint16_t BrowserKeyWait(Editor* e, uint8_t* shift) {
   Terminal* t = e->services.terminal;
   for (;;) {
-    if (t->TakeResize()) RedrawAfterResize(e);
+    e->screen.TakeResize();
     if (t->KeyWaiting()) {
       const uint16_t key = e->screen.ReadKeyCode();
       if (shift) *shift = t->ShiftState();

@@ -40,8 +40,10 @@ void EnterSubdirectory(Editor* e);
 void ShowColumnAndLength(Editor* e, int column, int length);
 /// The indicators of the bottom row as the state gives them.
 void RefreshIndicators(Editor* e, bool redraw);
-/// Lays the screen out again for the terminal's size and redraws it.
-void RedrawAfterResize(Editor* e);
+/// Lays the screen out again for the screen's size and draws it anew:
+/// the status row, the directory, the list with the bar and the bottom
+/// row, the edit state kept as it is.
+void RedrawScreen(Editor* e);
 /// Waits for a key, or the mouse as a key; lays out again after a resize.
 /// Gives the key's shift state in shift when asked (none for the mouse).
 uint16_t BrowserKeyWait(Editor* e, uint8_t* shift = nullptr);

@@ -64,8 +64,14 @@ char DriveKeyLetter(uint16_t key) {
 // Reads keys until one stands for a letter from A to last, in either
 // case; 0 when the input has ended.
 char ReadDriveLetter(Editor* e, char last) {
+  Terminal* t = e->services.terminal;
   for (;;) {
-    if (e->services.terminal->InputEnded()) return 0;
+    if (t->InputEnded()) return 0;
+    e->screen.TakeResize([e, last]() { ShowDrivePrompt(e, last); });
+    if (!t->KeyWaiting()) {
+      t->WaitForInput();
+      continue;
+    }
     const char letter = DriveKeyLetter(e->screen.ReadKeyCode());
     if (letter >= 'A' && letter <= last) return letter;
   }

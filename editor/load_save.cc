@@ -185,11 +185,15 @@ void AskAndSave(Editor* e) {
     SaveDescriptions(e);
     return;
   }
-  e->screen.ShowStatusText(
-      "Descriptions have been edited. Shall they be saved (Y/N) ?", 58);
+  const auto ask = [e]() {
+    e->screen.ShowStatusText(
+        "Descriptions have been edited. Shall they be saved (Y/N) ?", 58);
+  };
+  ask();
   Terminal* t = e->services.terminal;
   char answer = ' ';
   while (answer != 'Y' && answer != 'N') {
+    e->screen.TakeResize(ask);
     // Nobody is left to answer: nothing is written unasked.
     if (t->InputEnded()) {
       answer = 'N';

@@ -33,6 +33,8 @@ bool StartEditor(Editor* e, const CommandLine& cl) {
   const bool country_ok = e->settings.useLocale && ReadLocaleCountry(&country);
   e->settings.formats.InitFormats(country, country_ok);
   e->screen.InitScreen();
+  // After a resize, whatever waits is drawn on the list laid out anew.
+  e->screen.redrawBehind = [e]() { RedrawScreen(e); };
 
   e->settings.askBeforeSaving = !cl.dontAsk;
   if (cl.mono) e->screen.monoDisplay = true;

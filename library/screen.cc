@@ -151,9 +151,19 @@ uint16_t Screen::ReadKeyCode() {
   return code;
 }
 
-void Screen::WaitKeyOrClick() {
+bool Screen::TakeResize(const std::function<void()>& redrawWaiting) {
+  if (!terminal_->TakeResize()) return false;
+  ReadScreenSize();
+  if (redrawBehind) redrawBehind();
+  if (redrawWaiting) redrawWaiting();
+  terminal_->Flush();
+  return true;
+}
+
+void Screen::WaitKeyOrClick(const std::function<void()>& redrawWaiting) {
   terminal_->Flush();
   for (;;) {
+    TakeResize(redrawWaiting);
     if (terminal_->KeyWaiting()) {
       ReadKeyCode();
       return;
@@ -168,14 +178,17 @@ void Screen::WaitKeyOrClick() {
 }
 
 void Screen::ShowMessage(std::string_view text, bool buffer, bool edit) {
-  terminal_->SetForeground(colours.warnfg);
-  terminal_->SetBackground(colours.warnbg);
-  terminal_->GoTo(1, screenRows);
-  if (int(text.size()) < screenColumns - 1)
-    terminal_->Write(FillStr(' ', size_t(screenColumns - int(text.size())) / 2));
-  terminal_->Write(text);
-  terminal_->ClearToEndOfRow();
-  WaitKeyOrClick();
+  const auto draw = [this, text]() {
+    terminal_->SetForeground(colours.warnfg);
+    terminal_->SetBackground(colours.warnbg);
+    terminal_->GoTo(1, screenRows);
+    if (int(text.size()) < screenColumns - 1)
+      terminal_->Write(FillStr(' ', size_t(screenColumns - int(text.size())) / 2));
+    terminal_->Write(text);
+    terminal_->ClearToEndOfRow();
+  };
+  draw();
+  WaitKeyOrClick(draw);
   DrawBottomLine(true, buffer, edit, false);
 }
 
@@ -220,13 +233,36 @@ void Screen::DrawScreen(int line, int count, int column, int length) {
   terminal_->ClearScreen();
   terminal_->SetForeground(colours.statusfg);
   terminal_->SetBackground(colours.statusbg);
+  // The figures keep their distance from the right edge; the texts on
+  // their left are cut one blank before them, and what lies left of the
+  // first column is left out.
+  const std::string_view keys = "ESC exits \xB3 F1 Help \xB3 F2 Saves        \xB3";
+  const std::string figures = "Line " + RightAligned(line, 5) + " of " +
+                              RightAligned(count, 5) + ", Col " + RightAligned(column, 3) +
+                              " Length " + RightAligned(length, 3) + " ";
+  const int figures_column = LineColumn() - 5;
+  std::string row = std::string(keys.substr(0, size_t(std::max(figures_column - 2, 0))));
+  row.resize(size_t(std::max(figures_column - 1, 0)), ' ');
+  row += figures.substr(size_t(std::max(1 - figures_column, 0)));
   terminal_->GoTo(1, 1);
-  terminal_->Write("ESC exits \xB3 F1 Help \xB3 F2 Saves        \xB3 Line ");
-  terminal_->Write(RightAligned(line, 5) + " of " + RightAligned(count, 5) +
-                   ", Col " + RightAligned(column, 3) + " Length " +
-                   RightAligned(length, 3) + " ");
+  terminal_->Write(row.substr(0, size_t(screenColumns)));
   terminal_->ClearToEndOfRow();
   DrawBottomLine(true, false, false, false);
+}
+
+void Screen::WriteStatusFigure(int column, long value, int width) {
+  std::string text = RightAligned(value, width);
+  if (column < 1) {
+    if (1 - column >= int(text.size())) return;
+    text.erase(0, size_t(1 - column));
+    column = 1;
+  }
+  if (column > screenColumns) return;
+  text.resize(std::min(text.size(), size_t(screenColumns - column + 1)));
+  terminal_->SetForeground(colours.statusfg);
+  terminal_->SetBackground(colours.statusbg);
+  terminal_->GoTo(column, 1);
+  terminal_->Write(text);
 }
 
 void Screen::SetEditCursor(bool overstrike) {
@@ -234,6 +270,11 @@ void Screen::SetEditCursor(bool overstrike) {
 }
 
 void Screen::ShowHelp() {
+  DrawHelp();
+  WaitKeyOrClick([this]() { DrawHelp(); });
+}
+
+void Screen::DrawHelp() {
   terminal_->SetForeground(colours.normfg);
   terminal_->SetBackground(colours.normbg);
   terminal_->ClearScreen();
@@ -261,7 +302,6 @@ void Screen::ShowHelp() {
     terminal_->Write(BannerField(kCreditsLine));
   }
   terminal_->SetCursorShape(kHiddenCursor);
-  WaitKeyOrClick();
 }
 
 }  // namespace kestra

@@ -6,6 +6,7 @@
 #define KESTRA_LIBRARY_SCREEN_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -62,8 +63,13 @@ class Screen {
   /// Reads one key as a key code; ESC, Enter and Backspace carry their
   /// scan codes however they were typed.
   uint16_t ReadKeyCode();
-  /// Waits for a key (consumed) or a mouse button release.
-  void WaitKeyOrClick();
+  /// Takes a change of the terminal's size: the size is read again, the
+  /// screen drawn anew by redrawBehind, and then what waits on it by
+  /// redrawWaiting (when given). Tells whether the size had changed.
+  bool TakeResize(const std::function<void()>& redrawWaiting = nullptr);
+  /// Waits for a key (consumed) or a mouse button release; after a resize
+  /// redrawWaiting draws anew what waits.
+  void WaitKeyOrClick(const std::function<void()>& redrawWaiting = nullptr);
   /// Centred message on the bottom row in the warning colours, a wait,
   /// then the bottom row redrawn.
   void ShowMessage(std::string_view text, bool buffer, bool edit);
@@ -78,11 +84,26 @@ class Screen {
   /// Writes text on the bottom row in the status colours after blanks
   /// that centre a text of centre_length, and clears the rest of the row.
   void ShowStatusText(std::string_view text, int centre_length);
+  /// Writes value right-aligned in width on the status row, ending at
+  /// column + width - 1 (in the status colours); what would stand left
+  /// of column 1 is left out.
+  void WriteStatusFigure(int column, long value, int width);
 
   /// Column of the R indicator (68 on 80 columns), Edit (70) and Buf (76).
   int RColumn() const { return screenColumns - 12; }
   int EditColumn() const { return screenColumns - 10; }
   int BufColumn() const { return screenColumns - 4; }
+  /// Columns of the status row's figures, which keep their distance from
+  /// the right edge: the line (46 on 80 columns), the count (55), the
+  /// cursor column (66) and the length (77).
+  int LineColumn() const { return screenColumns - 34; }
+  int CountColumn() const { return screenColumns - 25; }
+  int ColColumn() const { return screenColumns - 14; }
+  int LengthColumn() const { return screenColumns - 3; }
+
+  /// Draws the whole screen anew after a resize, before what waits on it
+  /// is drawn again; the program sets it (the list, for the editor).
+  std::function<void()> redrawBehind;
 
   Terminal* terminal() const { return terminal_; }
   Mouse* mouse() const { return mouse_; }
@@ -101,6 +122,9 @@ class Screen {
   uint16_t insCursorShape = 0x0607;
 
  private:
+  // The help screen's text, with the cursor hidden.
+  void DrawHelp();
+
   Terminal* terminal_;
   Mouse* mouse_;
 };
