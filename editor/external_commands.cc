@@ -7,6 +7,7 @@
 #include "editor/browser.h"
 #include "editor/editor.h"
 #include "editor/load_save.h"
+#include "library/drive_settings.h"
 #include "library/platform/file_system.h"
 #include "library/platform/process.h"
 #include "library/settings.h"
@@ -14,8 +15,6 @@
 #include "library/text_helpers.h"
 
 namespace kestra {
-
-const char kMountTablePath[] = "/proc/self/mounts";
 
 namespace {
 
@@ -146,16 +145,7 @@ void RunFileCommand(Editor* e, const std::string& command) {
 
 void ReadDriveSettings(Editor* e, const SettingsStore& settings,
                        const std::string& mount_table) {
-  std::vector<std::pair<char, std::string>> configured;
-  for (const auto& [key, value] : settings.SectionEntries("drives")) {
-    std::string letter = key;
-    std::string dir = value;
-    Trim(&letter);
-    Trim(&dir);
-    if (letter.size() != 1) continue;
-    configured.emplace_back(letter[0], dir);
-  }
-  e->services.drives.Build(e->services.fs, mount_table, configured);
+  BuildDriveTable(e->services.fs, settings, &e->services.drives, mount_table);
 }
 
 void ChangeDrive(Editor* e) {

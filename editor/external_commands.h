@@ -7,13 +7,12 @@
 
 #include <string>
 
+#include "library/platform/drives.h"
+
 namespace kestra {
 
 struct Editor;
 class SettingsStore;
-
-/// The mount table the drive letters are made from.
-extern const char kMountTablePath[];
 
 /// Builds the drive table from the mount table at mount_table and the
 /// letters of the [drives] section of settings ("d=/mnt/data").

@@ -18,7 +18,7 @@
 #include "finder/directory_cache.h"
 #include "finder/finder_options.h"
 #include "finder/listing.h"
-#include "finder/name_only_file_system.h"
+#include "library/platform/real_file_system.h"
 #include "finder/output.h"
 #include "library/formats.h"
 #include "library/settings.h"
@@ -132,16 +132,19 @@ TEST(FinderArchiveSinkTest, RootDirectoryNamesArchivesFromSlash) {
 
 // Counts the directory listings that reach the disk; lists names only, or
 // whole entries when status is on.
-class CountingFileSystem : public NameOnlyFileSystem {
+class CountingFileSystem : public RealFileSystem {
  public:
   int ListDirectory(const std::string& dir,
                     std::vector<FindRecord>* entries) override {
     ++listings;
     if (status) return RealFileSystem::ListDirectory(dir, entries);
-    return NameOnlyFileSystem::ListDirectory(dir, entries);
+    return names_only_.ListDirectory(dir, entries);
   }
   int listings = 0;
   bool status = true;
+
+ private:
+  RealFileSystem names_only_{ListingDetail::kNamesAndTypes};
 };
 
 // A temporary directory made current for the test, with the run around a

@@ -1,15 +1,10 @@
 #include "finder/output.h"
 
-#include <errno.h>
-#include <langinfo.h>
-#include <locale.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
-#include "finder/break_flag.h"
+#include "library/platform/break_flag.h"
 #include "library/platform/cp437.h"
-#include "library/text_helpers.h"
+#include "library/platform/output_descriptor.h"
 
 namespace kestra {
 
@@ -34,14 +29,6 @@ bool IsControlByte(unsigned char c) {
 Charset ChooseCharset(bool console, bool utf8_locale) {
   if (utf8_locale) return Charset::kCp437Utf8;
   return console ? Charset::kSafeBytes : Charset::kBytes;
-}
-
-bool LocaleIsUtf8() {
-  locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(0));
-  if (loc == locale_t(0)) return false;
-  std::string codeset = LowerCopy(nl_langinfo_l(CODESET, loc));
-  freelocale(loc);
-  return codeset == "utf-8" || codeset == "utf8";
 }
 
 Output::Output(int fd, bool console, Charset charset)
@@ -76,22 +63,18 @@ bool Output::WriteOut(bool report) {
     buffer_.clear();
     return true;
   }
-  size_t done = 0;
-  while (done < buffer_.size() && !failed_) {
-    ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n > 0) {
-      done += size_t(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    const int err = n < 0 ? errno : EIO;
-    failed_ = true;
+  if (failed_) {
     buffer_.clear();
-    if (report) End(err == EPIPE ? RunEnd::kPipeClosed : RunEnd::kWriteFailed);
     return false;
   }
+  const WriteResult result = WriteAll(fd_, buffer_);
   buffer_.clear();
-  return !failed_;
+  if (result == WriteResult::kOk) return true;
+  failed_ = true;
+  if (report)
+    End(result == WriteResult::kPipeClosed ? RunEnd::kPipeClosed
+                                           : RunEnd::kWriteFailed);
+  return false;
 }
 
 void Output::Flush() { WriteOut(true); }

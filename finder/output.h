@@ -9,20 +9,13 @@
 #include <string_view>
 #include <utility>
 
+#include "library/terminal/key_source.h"
+
 namespace kestra {
 
 /// The key code that breaks the run when read at the pager (Ctrl-C).
 constexpr int kBreakKey = 3;
 
-/// Where the pager reads its keys.
-class KeySource {
- public:
-  virtual ~KeySource() = default;
-  /// Tells whether a key is waiting, without waiting for one.
-  virtual bool KeyWaiting() = 0;
-  /// Waits for one key and gives its byte; -1 when no key can be read.
-  virtual int ReadKey() = 0;
-};
 
 /// Why a run ends early.
 enum class RunEnd {
@@ -104,10 +97,6 @@ class Output {
 /// The charset the output uses: the code page 437 table when the locale's
 /// character set is UTF-8, else bytes, made safe on the console.
 Charset ChooseCharset(bool console, bool utf8_locale);
-
-/// Tells whether the character set of the process's locale (as the
-/// environment sets LC_CTYPE) is UTF-8. The global locale is not changed.
-bool LocaleIsUtf8();
 
 }  // namespace kestra
 

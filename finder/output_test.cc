@@ -7,7 +7,7 @@
 #include <deque>
 #include <stdexcept>
 
-#include "finder/break_flag.h"
+#include "library/platform/break_flag.h"
 
 namespace kestra {
 namespace {

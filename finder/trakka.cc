@@ -1,29 +1,31 @@
 #include "finder/trakka.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "finder/archive_adapter.h"
 #include "finder/archive_lister.h"
-#include "finder/break_flag.h"
+#include "library/platform/break_flag.h"
 #include "finder/finder_options.h"
 #include "finder/listing.h"
-#include "finder/name_only_file_system.h"
 #include "finder/output.h"
-#include "finder/tty_keys.h"
 #include "finder/usage.h"
 #include "finder/walk.h"
+#include "library/drive_settings.h"
 #include "library/fatal_error.h"
 #include "library/formats.h"
 #include "library/list_settings.h"
+#include "library/platform/break_flag.h"
 #include "library/platform/country.h"
 #include "library/platform/drives.h"
 #include "library/platform/environment.h"
+#include "library/platform/locale_charset.h"
+#include "library/platform/output_descriptor.h"
 #include "library/platform/real_file_system.h"
 #include "library/settings.h"
-#include "library/text_helpers.h"
+#include "library/terminal/console.h"
+#include "library/terminal/terminal_guard.h"
+#include "library/terminal/tty_key_source.h"
 
 namespace kestra {
 
@@ -46,7 +48,7 @@ RunState g_run;
 // Every early end of a run comes here: a break, a closed pipe or a failed
 // write. It never returns.
 [[noreturn]] void EndRun(RunEnd why) {
-  RestoreTerminalMode();
+  RestoreTerminal();
   switch (why) {
     case RunEnd::kBreak:
       if (g_run.out != nullptr && g_run.Scanning) {
@@ -70,7 +72,7 @@ RunState g_run;
 // Before a fatal error's message: what was listed comes out first, and the
 // terminal gets its mode back.
 void BeforeFatalError() {
-  RestoreTerminalMode();
+  RestoreTerminal();
   if (g_run.out != nullptr) g_run.out->WriteFinalLine("");
 }
 
@@ -97,31 +99,14 @@ LoadedSettings LoadAndReport(FileSystem* fs, const Environment& env,
 
 }  // namespace
 
-std::vector<std::pair<char, std::string>> ConfiguredDrives(
-    const SettingsStore& settings) {
-  std::vector<std::pair<char, std::string>> drives;
-  for (const auto& [key, value] : settings.SectionEntries("drives")) {
-    std::string letter = key;
-    Trim(&letter);
-    if (letter.size() != 1) continue;
-    const char c = UpCase(letter[0]);
-    if (c < 'A' || c > 'Z') continue;
-    std::string dir = value;
-    Trim(&dir);
-    if (dir.empty()) continue;
-    drives.emplace_back(c, dir);
-  }
-  return drives;
-}
-
 int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
   InstallBreakHandler();
   RealFileSystem fs;
   RealEnvironment env(argv0);
 
   // Paged output: console or redirected, and the console's own settings.
-  const bool console = isatty(STDOUT_FILENO) == 1;
-  Output out(STDOUT_FILENO, console, ChooseCharset(console, LocaleIsUtf8()));
+  const bool console = IsTerminal(kStandardOutput);
+  Output out(kStandardOutput, console, ChooseCharset(console, LocaleIsUtf8()));
   out.SetEndHandler(EndRun);
   g_run.out = &out;
   SetFatalErrorHook(BeforeFatalError);
@@ -134,7 +119,7 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
   FinderOptions opts;
   int rows = kDefaultRows, columns = kDefaultColumns;
   if (console) {
-    TerminalSize(STDOUT_FILENO, &rows, &columns);
+    TerminalSize(kStandardOutput, &rows, &columns);
     LoadedSettings loaded = LoadAndReport(&fs, env, &out);
     formats.ReadFormatSettings(*loaded.store);
     ReadListSettings(*loaded.store, &list_settings);
@@ -178,7 +163,7 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
 
   DriveTable drives;
   if (!opts.SubdirsOnly || opts.AllDrives || opts.FixedDrives) {
-    drives.Build(&fs, "/proc/self/mounts", ConfiguredDrives(*loaded.store));
+    BuildDriveTable(&fs, *loaded.store, &drives);
     if (!opts.SubdirsOnly && !opts.StartDir.empty()) {
       const Drive* drive = drives.DriveOfPath(opts.StartDir);
       opts.StartDir = drive != nullptr ? drive->Root : "/";
@@ -203,6 +188,9 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
   if (console && opts.PageOutput && keys.Open()) {
     out.keys = &keys;
     out.PageOutput = true;
+    // The terminal guard took the fatal-error hook; ours restores the
+    // terminal as well and writes what was listed first.
+    SetFatalErrorHook(BeforeFatalError);
   }
 
   const ColumnWidths widths = ComputeColumnWidths(
@@ -216,7 +204,7 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
                             : &no_archives;
   // A bare listing by name shows nothing of an entry's status, so its walk
   // need not read the status of every entry.
-  NameOnlyFileSystem names_only;
+  RealFileSystem names_only(ListingDetail::kNamesAndTypes);
   const bool only_names = NeedsOnlyNames(opts, list_settings);
   Walker walker(only_names ? static_cast<FileSystem*>(&names_only) : &fs, opts,
                 list_settings, &listing, &out, archives, &buffer, !only_names);
@@ -227,7 +215,7 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
   if (!opts.BareListing) listing.PrintTotals();
   if (opts.AnyArchiveKind()) buffer.Release();
   out.Flush();
-  RestoreTerminalMode();
+  RestoreTerminal();
   return 0;
 }
 

@@ -4,17 +4,9 @@
 #define KESTRA_FINDER_TRAKKA_H_
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace kestra {
-
-class SettingsStore;
-
-/// The drive letters a [drives] section configures: each key of one letter
-/// with its directory, in the order written. Other keys are passed over.
-std::vector<std::pair<char, std::string>> ConfiguredDrives(
-    const SettingsStore& settings);
 
 /// Runs the finder with the command-line arguments args (without the
 /// program name) and gives the exit status. argv0 helps find the program's

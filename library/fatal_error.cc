@@ -1,9 +1,9 @@
 #include "library/fatal_error.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "library/platform/output_descriptor.h"
 
 namespace kestra {
 
@@ -18,13 +18,8 @@ void RaiseError(std::string_view message) {
     hook();
   }
   fflush(stdout);
-  size_t done = 0;
-  while (done < message.size()) {
-    ssize_t n = write(STDOUT_FILENO, message.data() + done, message.size() - done);
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  _exit(255);
+  WriteAll(kStandardOutput, message);
+  std::_Exit(255);
 }
 
 }  // namespace kestra

@@ -1,5 +1,6 @@
 #include "finder/archives/archive_listing.h"
 
+#include <memory>
 #include <vector>
 
 #include "finder/archives/arj_reader.h"
@@ -129,15 +130,15 @@ void ListArchives(FileSystem* fs, const std::string& directory,
           !MatchesPattern(k.mask, found.Name))
         continue;
       const std::string path = JoinPath(dir, found.Name);
-      FileArchiveSource source;
-      if (const int open = source.Open(path); open != kDosOk) {
+      std::unique_ptr<RandomAccessFile> source;
+      if (const int open = fs->OpenRandomAccess(path, &source); open != kDosOk) {
         sink->ArchiveFailed(path, open);
         continue;
       }
-      ListArchive(k.kind, &source, found, directory_text, options, buffer,
+      ListArchive(k.kind, source.get(), found, directory_text, options, buffer,
                   sink);
       if (buffer->Failed()) sink->ArchiveFailed(path, kDosGeneralFailure);
-      if (const int closed = source.Close(); closed != kDosOk) {
+      if (const int closed = source->Close(); closed != kDosOk) {
         sink->ArchiveFailed(path, closed);
       }
     }

@@ -1,6 +1,7 @@
 #include "finder/archives/block_reader.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "finder/archives/archive_source.h"
 #include "finder/archives/archive_test_support.h"
+#include "library/platform/real_file_system.h"
 
 namespace kestra {
 namespace {
@@ -121,16 +123,22 @@ TEST(BlockReaderTest, ReadFailureIsReportedAndReadsZero) {
 }
 
 TEST(FileArchiveSourceTest, ReadsAFileAndRefusesADirectory) {
-  FileArchiveSource source;
-  ASSERT_EQ(source.Open(ArchiveFixture("members.zip")), 0);
-  EXPECT_EQ(source.Length(), 613u);
+  RealFileSystem fs;
+  std::unique_ptr<RandomAccessFile> source;
+  ASSERT_EQ(fs.OpenRandomAccess(ArchiveFixture("members.zip"), &source), 0);
+  EXPECT_EQ(source->Length(), 613u);
   uint8_t head[4] = {};
-  EXPECT_EQ(source.ReadAt(0, head, 4), 4);
+  EXPECT_EQ(source->ReadAt(0, head, 4), 4);
   EXPECT_EQ(head[0], 'P');
-  EXPECT_EQ(source.ReadAt(611, head, 4), 2);
-  EXPECT_EQ(source.ReadAt(613, head, 4), 0);
-  EXPECT_NE(source.Open(ArchiveFixture("")), 0);
-  EXPECT_NE(source.Open(ArchiveFixture("no-such.zip")), 0);
+  EXPECT_EQ(source->ReadAt(611, head, 4), 2);
+  EXPECT_EQ(source->ReadAt(613, head, 4), 0);
+  EXPECT_EQ(source->Close(), 0);
+  EXPECT_EQ(source->ReadAt(0, head, 4), -1);
+  std::unique_ptr<RandomAccessFile> other;
+  EXPECT_EQ(fs.OpenRandomAccess(ArchiveFixture(""), &other), kDosAccessDenied);
+  EXPECT_EQ(other, nullptr);
+  EXPECT_EQ(fs.OpenRandomAccess(ArchiveFixture("no-such.zip"), &other),
+            kDosFileNotFound);
 }
 
 }  // namespace

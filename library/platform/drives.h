@@ -12,6 +12,9 @@
 
 namespace kestra {
 
+/// The mount table of the process: where the drive letters come from.
+inline constexpr char kMountTablePath[] = "/proc/self/mounts";
+
 /// One line of a mount table: what is mounted where, of which type.
 struct MountEntry {
   std::string Source;  ///< device or source ("/dev/sda1", "server:/export")

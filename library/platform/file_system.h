@@ -6,11 +6,14 @@
 #define KESTRA_LIBRARY_PLATFORM_FILE_SYSTEM_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "library/platform/dos_types.h"
+#include "library/platform/random_access_file.h"
 
 namespace kestra {
 
@@ -74,6 +77,20 @@ class FileSystem {
   /// are read: a directory, FIFO or device gives kDosAccessDenied, so that
   /// no read can wait or run on without end.
   virtual int ReadFile(const std::string& path, std::string* contents) = 0;
+
+  /// Opens a regular file for reads at any offset. Like ReadFile, only
+  /// regular files are opened (anything else gives kDosAccessDenied), so
+  /// that no read can wait on a FIFO or a device. This default reads the
+  /// whole file into memory; the real file system reads it in place.
+  virtual int OpenRandomAccess(const std::string& path,
+                               std::unique_ptr<RandomAccessFile>* file) {
+    file->reset();
+    std::string contents;
+    const int code = ReadFile(path, &contents);
+    if (code != kDosOk) return code;
+    *file = std::make_unique<OwnedMemoryFile>(std::move(contents));
+    return kDosOk;
+  }
 
   /// Renames (moves) a file, replacing nothing: fails when to exists.
   virtual int Rename(const std::string& from, const std::string& to) = 0;

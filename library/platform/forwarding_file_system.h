@@ -3,6 +3,7 @@
 #ifndef KESTRA_LIBRARY_PLATFORM_FORWARDING_FILE_SYSTEM_H_
 #define KESTRA_LIBRARY_PLATFORM_FORWARDING_FILE_SYSTEM_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ class ForwardingFileSystem : public FileSystem {
   }
   int ReadFile(const std::string& path, std::string* contents) override {
     return fs_->ReadFile(path, contents);
+  }
+  int OpenRandomAccess(const std::string& path,
+                       std::unique_ptr<RandomAccessFile>* file) override {
+    return fs_->OpenRandomAccess(path, file);
   }
   int Rename(const std::string& from, const std::string& to) override {
     return fs_->Rename(from, to);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "library/platform/attributes.h"
 #include "library/platform/date_time.h"
@@ -78,12 +79,74 @@ void FillRecord(const struct stat& st, FindRecord* record) {
   record->Size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
 }
 
+// The mode that stands for an entry whose status was not read: its type,
+// and write permission so that it shows no read-only bit.
+constexpr mode_t kUnreadDirMode = S_IFDIR | 0755;
+constexpr mode_t kUnreadFileMode = S_IFREG | 0644;
+
+bool IsDotName(const char* name) {
+  return name[0] == '.' &&
+         (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 // Tells whether the directory open on fd is the root "/".
 bool IsRootDirectory(int fd) {
-  struct stat here, root;
-  if (fstat(fd, &here) != 0 || stat("/", &root) != 0) return false;
-  return here.st_dev == root.st_dev && here.st_ino == root.st_ino;
+  // The root's identity is read once; it does not change during a run.
+  static const struct RootId {
+    bool known = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+  } root = [] {
+    RootId id;
+    struct stat st;
+    if (stat("/", &st) == 0) id = {true, st.st_dev, st.st_ino};
+    return id;
+  }();
+  struct stat here;
+  if (!root.known || fstat(fd, &here) != 0) return false;
+  return here.st_dev == root.dev && here.st_ino == root.ino;
 }
+
+// A regular file opened read-only, read with pread.
+class PosixRandomAccessFile : public RandomAccessFile {
+ public:
+  PosixRandomAccessFile(int fd, uint64_t length) : fd_(fd), length_(length) {}
+  ~PosixRandomAccessFile() override { Close(); }
+  PosixRandomAccessFile(const PosixRandomAccessFile&) = delete;
+  PosixRandomAccessFile& operator=(const PosixRandomAccessFile&) = delete;
+
+  uint64_t Length() const override { return length_; }
+
+  int64_t ReadAt(uint64_t pos, uint8_t* out, size_t count) override {
+    if (fd_ < 0) return -1;
+    if (pos >= length_) return 0;
+    // Bytes the file gained after it was opened are not ours to read.
+    if (count > length_ - pos) count = static_cast<size_t>(length_ - pos);
+    size_t done = 0;
+    while (done < count) {
+      const ssize_t n = pread(fd_, out + done, count - done,
+                              static_cast<off_t>(pos + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (n == 0) break;  // the file shrank
+      done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+  }
+
+  int Close() override {
+    if (fd_ < 0) return kDosOk;
+    const int result = close(fd_);
+    fd_ = -1;
+    return result == 0 ? kDosOk : DosErrorFromErrno(errno);
+  }
+
+ private:
+  int fd_;
+  uint64_t length_;
+};
 
 // Closes a directory stream when it goes out of scope.
 class DirCloser {
@@ -127,9 +190,7 @@ int RealFileSystem::ListNames(const std::string& dir,
       return DosErrorFromErrno(err);
     }
     const char* name = ent->d_name;
-    if (name[0] == '.' &&
-        (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-      continue;
+    if (IsDotName(name)) continue;
     names->emplace_back(name);
   }
 }
@@ -147,12 +208,19 @@ int RealFileSystem::ListDirectory(const std::string& dir,
     return DosErrorFromErrno(err);
   }
   DirCloser closer(stream);
+  const bool names_only = detail_ == ListingDetail::kNamesAndTypes;
 
   struct stat st;
   // The dot entries come first whatever order the file system keeps; they
   // are taken here and passed over when readdir returns them.
   if (!IsRootDirectory(fd)) {
     for (const char* dot : {".", ".."}) {
+      if (names_only) {
+        FindRecord& record = entries->emplace_back();
+        record.Name = dot;
+        record.Attr = AttributesFromMode(kUnreadDirMode, record.Name);
+        continue;
+      }
       if (fstatat(fd, dot, &st, 0) != 0) continue;
       entries->emplace_back();
       entries->back().Name = dot;
@@ -173,9 +241,14 @@ int RealFileSystem::ListDirectory(const std::string& dir,
       break;
     }
     const char* name = ent->d_name;
-    if (name[0] == '.' &&
-        (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+    if (IsDotName(name)) continue;
+    if (names_only && (ent->d_type == DT_DIR || ent->d_type == DT_REG)) {
+      FindRecord& record = entries->emplace_back();
+      record.Name.assign(name);
+      record.Attr = AttributesFromMode(
+          ent->d_type == DT_DIR ? kUnreadDirMode : kUnreadFileMode, record.Name);
       continue;
+    }
     // Follows symbolic links; an entry whose status cannot be read (a
     // dangling link, a file removed meanwhile) is left out.
     if (fstatat(fd, name, &st, 0) != 0) continue;
@@ -253,6 +326,28 @@ int RealFileSystem::ReadFile(const std::string& path, std::string* contents) {
   return kDosOk;
 }
 
+int RealFileSystem::OpenRandomAccess(const std::string& path,
+                                     std::unique_ptr<RandomAccessFile>* file) {
+  file->reset();
+  // O_NONBLOCK keeps the open itself from waiting on a FIFO; the status
+  // check below then turns everything but a regular file away.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return FileError(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int code = FileError(errno);
+    close(fd);
+    return code;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return kDosAccessDenied;
+  }
+  *file = std::make_unique<PosixRandomAccessFile>(
+      fd, st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0);
+  return kDosOk;
+}
+
 int RealFileSystem::Rename(const std::string& from, const std::string& to) {
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
   // The kernel refuses to replace an existing target in one step.
@@ -302,6 +397,11 @@ int RealFileSystem::FreeSpace(const std::string& path, FreeSpaceInfo* info) {
 }
 
 int RealFileSystem::DeviceOf(const std::string& path, uint64_t* device) {
+  if (!last_directory_.empty() && path == last_directory_) {
+    last_directory_.clear();
+    *device = last_directory_device_;
+    return kDosOk;
+  }
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return DosErrorFromErrno(errno);
   *device = static_cast<uint64_t>(st.st_dev);
@@ -309,8 +409,15 @@ int RealFileSystem::DeviceOf(const std::string& path, uint64_t* device) {
 }
 
 bool RealFileSystem::IsRealDirectory(const std::string& path) {
+  last_directory_.clear();
   struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (detail_ == ListingDetail::kNamesAndTypes) {
+    // Not a link, so the status of the path is that of the directory.
+    last_directory_ = path;
+    last_directory_device_ = uint64_t(st.st_dev);
+  }
+  return true;
 }
 
 int RealFileSystem::WriteFileDurably(const std::string& path,

@@ -6,12 +6,28 @@
 
 namespace kestra {
 
+/// What ListDirectory reads of each entry.
+enum class ListingDetail {
+  /// The status of every entry (size, time, attributes), links followed.
+  kFullStatus,
+  /// Names and types only, taken from the directory itself: a directory
+  /// gets the directory bit, a file no read-only bit; size and time are 0.
+  /// The hidden bit comes from the name as always. Symbolic links and
+  /// entries of unknown type are read whole (following links; unreadable
+  /// ones are left out). Enough for a listing that shows and selects by
+  /// name and type alone, at a fraction of the cost.
+  kNamesAndTypes,
+};
+
 /// FileSystem over the POSIX calls (opendir, stat, chdir, statvfs, ...).
 /// Rename uses renameat2 with RENAME_NOREPLACE where the kernel and the
 /// file system have it; elsewhere it checks that the target is absent
 /// first, which leaves a short window for another process.
 class RealFileSystem : public FileSystem {
  public:
+  explicit RealFileSystem(ListingDetail detail = ListingDetail::kFullStatus)
+      : detail_(detail) {}
+
   int ListDirectory(const std::string& dir,
                     std::vector<FindRecord>* entries) override;
   int ListNames(const std::string& dir, std::vector<std::string>* names) override;
@@ -19,6 +35,8 @@ class RealFileSystem : public FileSystem {
   std::string CurrentDirectory() override;
   int ChangeDirectory(const std::string& path) override;
   int ReadFile(const std::string& path, std::string* contents) override;
+  int OpenRandomAccess(const std::string& path,
+                       std::unique_ptr<RandomAccessFile>* file) override;
   int Rename(const std::string& from, const std::string& to) override;
   int ReplaceFile(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
@@ -30,6 +48,14 @@ class RealFileSystem : public FileSystem {
                        int permissions, WriteFailure* failure) override;
   int SyncDirectory(const std::string& dir) override;
   int GetPermissions(const std::string& path, int* permissions) override;
+
+ private:
+  ListingDetail detail_;
+  // With kNamesAndTypes a walk asks IsRealDirectory and then DeviceOf of
+  // each subdirectory; the status read for the first answers the second
+  // when the path is the same.
+  std::string last_directory_;      ///< the path IsRealDirectory read last
+  uint64_t last_directory_device_ = 0;  ///< its device
 };
 
 /// Maps an errno value to the nearest DOS error code: ENOENT and ENOTDIR

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "library/platform/date_time.h"
@@ -225,6 +226,73 @@ TEST_F(RealFileSystemTest, ReadFileRefusesWhatIsNotARegularFile) {
   EXPECT_EQ(fs_.ReadFile("/dev/zero", &got), kDosAccessDenied);
   EXPECT_EQ(fs_.ReadFile(Path("missing"), &got), kDosFileNotFound);
   EXPECT_EQ(fs_.ReadFile(Path("missing/x"), &got), kDosFileNotFound);
+}
+
+TEST_F(RealFileSystemTest, OpenRandomAccessReadsRegularFilesOnly) {
+  Write("data", "0123456789");
+  std::unique_ptr<RandomAccessFile> file;
+  ASSERT_EQ(fs_.OpenRandomAccess(Path("data"), &file), kDosOk);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Length(), 10u);
+  uint8_t got[8] = {};
+  EXPECT_EQ(file->ReadAt(7, got, 8), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 3), "789");
+  EXPECT_EQ(file->ReadAt(10, got, 8), 0);
+  EXPECT_EQ(file->Close(), kDosOk);
+  EXPECT_EQ(file->ReadAt(0, got, 8), -1);
+
+  ASSERT_EQ(mkdir(Path("d").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  for (const std::string& path : {Path("d"), Path("fifo"), std::string("/dev/zero")}) {
+    EXPECT_EQ(fs_.OpenRandomAccess(path, &file), kDosAccessDenied) << path;
+    EXPECT_EQ(file, nullptr);
+  }
+  EXPECT_EQ(fs_.OpenRandomAccess(Path("missing"), &file), kDosFileNotFound);
+}
+
+// A listing of names and types agrees with the full one on names, order
+// and the directory and hidden bits (links followed), and reads no status
+// of plain files and directories.
+TEST_F(RealFileSystemTest, NamesAndTypesListingSkipsTheStatus) {
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  Write("file.txt", "abc");
+  Write(".hidden", "x");
+  Write("DESCRIPT.ION", "file.txt d\r\n");
+  ASSERT_EQ(symlink("sub", Path("link_to_dir").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", Path("dangling").c_str()), 0);
+  ASSERT_EQ(chmod(Path("file.txt").c_str(), 0444), 0);
+
+  RealFileSystem names(ListingDetail::kNamesAndTypes);
+  std::vector<FindRecord> full, quick;
+  ASSERT_EQ(fs_.ListDirectory(dir_, &full), kDosOk);
+  ASSERT_EQ(names.ListDirectory(dir_, &quick), kDosOk);
+  ASSERT_EQ(full.size(), quick.size());
+  const uint8_t kTypeBits = kAttrDirectory | kAttrHidden;
+  for (size_t i = 0; i < full.size(); ++i) {
+    EXPECT_EQ(full[i].Name, quick[i].Name);
+    EXPECT_EQ(full[i].Attr & kTypeBits, quick[i].Attr & kTypeBits) << full[i].Name;
+  }
+  EXPECT_EQ(quick[0].Name, ".");
+  EXPECT_EQ(quick[1].Name, "..");
+  EXPECT_EQ(FindByName(quick, "dangling"), nullptr);
+  const FindRecord* file = FindByName(quick, "file.txt");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Size, 0);
+  EXPECT_EQ(file->Attr & kAttrReadOnly, 0);
+  EXPECT_EQ(FindByName(full, "file.txt")->Size, 3);
+  const FindRecord* link = FindByName(quick, "link_to_dir");
+  ASSERT_NE(link, nullptr);
+  EXPECT_NE(link->Attr & kAttrDirectory, 0);
+
+  EXPECT_EQ(names.ListDirectory(Path("missing"), &quick), kDosPathNotFound);
+  EXPECT_TRUE(quick.empty());
+  // The device of a real directory found by IsRealDirectory.
+  uint64_t a = 0, b = 0;
+  ASSERT_TRUE(names.IsRealDirectory(Path("sub")));
+  ASSERT_EQ(names.DeviceOf(Path("sub"), &a), kDosOk);
+  ASSERT_EQ(fs_.DeviceOf(Path("sub"), &b), kDosOk);
+  EXPECT_EQ(a, b);
+  EXPECT_FALSE(names.IsRealDirectory(Path("link_to_dir")));
 }
 
 TEST_F(RealFileSystemTest, ListNamesGivesNamesWithoutDotEntries) {

@@ -31,7 +31,7 @@ void OnExit() { RestoreTerminal(); }
 
 }  // namespace
 
-bool InstallTerminalGuard(int fd) {
+bool InstallTerminalGuard(int fd, bool guard_interrupt) {
   if (tcgetattr(fd, &saved_termios) != 0) return false;
   guard_fd = fd;
   armed = 1;
@@ -40,7 +40,8 @@ bool InstallTerminalGuard(int fd) {
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESETHAND;
-  for (int sig : kSignals) sigaction(sig, &sa, nullptr);
+  for (int sig : kSignals)
+    if (sig != SIGINT || guard_interrupt) sigaction(sig, &sa, nullptr);
   SetFatalErrorHook(RestoreTerminal);
   static bool at_exit_set = false;
   if (!at_exit_set) {

@@ -14,7 +14,9 @@ namespace kestra {
 /// Saves the termios settings of fd and installs the restore for the
 /// signals above, the fatal-error hook and the normal exit. Call once,
 /// before the terminal is changed. Returns false when fd is no terminal.
-bool InstallTerminalGuard(int fd);
+/// With guard_interrupt false, SIGINT is left to the caller (the finder
+/// turns it into a break and restores the terminal on its own way out).
+bool InstallTerminalGuard(int fd, bool guard_interrupt = true);
 
 /// Sets the bytes written to the terminal at a restore (at most 511;
 /// longer is cut).

@@ -1,7 +1,8 @@
 // Ctrl-C as Ctrl-Break: the signal only sets a flag, which the output, the
-// walk and the pager check.
-#ifndef KESTRA_FINDER_BREAK_FLAG_H_
-#define KESTRA_FINDER_BREAK_FLAG_H_
+// walk, the pager and the archive readers check. The flag is a lock-free
+// atomic, so any thread may ask it, as often as it likes.
+#ifndef KESTRA_LIBRARY_PLATFORM_BREAK_FLAG_H_
+#define KESTRA_LIBRARY_PLATFORM_BREAK_FLAG_H_
 
 namespace kestra {
 
@@ -20,4 +21,4 @@ void ClearBreak();
 
 }  // namespace kestra
 
-#endif  // KESTRA_FINDER_BREAK_FLAG_H_
+#endif  // KESTRA_LIBRARY_PLATFORM_BREAK_FLAG_H_
