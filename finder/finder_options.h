@@ -29,6 +29,9 @@ struct FinderOptions {
   std::string AttrText = "....";   ///< "rhsa" letters of AttrWanted
   bool ShowHidden = false;         ///< the attribute filter asked for h
   std::string DescSearch;          ///< case kept, at most 200 characters
+  /// DescSearch is compared as characters with the decoded descriptions
+  /// (its text is UTF-8, the locale's); otherwise byte for byte.
+  bool DescSearchByCharacters = false;
   bool SearchArj = true;
   bool SearchLzh = true;
   bool SearchZip = true;

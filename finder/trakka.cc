@@ -106,7 +106,8 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
 
   // Paged output: console or redirected, and the console's own settings.
   const bool console = IsTerminal(kStandardOutput);
-  Output out(kStandardOutput, console, ChooseCharset(console, LocaleIsUtf8()));
+  const bool utf8_locale = LocaleIsUtf8();
+  Output out(kStandardOutput, console, ChooseCharset(console, utf8_locale));
   out.SetEndHandler(EndRun);
   g_run.out = &out;
   SetFatalErrorHook(BeforeFatalError);
@@ -136,6 +137,7 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
     return 0;
   }
   const size_t option_count = ReadOptions(args, !console, &opts);
+  opts.DescSearchByCharacters = utf8_locale;
   if (opts.WantsHelp) {
     WriteLines(&out, UsageLines());
     out.Flush();

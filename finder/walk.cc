@@ -21,10 +21,13 @@ std::string UnreadableDirectoryMessage(const std::string& dir) {
 }
 
 bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
-                 uint8_t wanted) {
+                 uint8_t wanted, const TextNeedle* needle,
+                 TextEncoding desc_encoding) {
   if (!opts.DescSearch.empty()) {
     const std::string& desc = rec.GetDesc();
-    return !desc.empty() && desc.find(opts.DescSearch) != std::string::npos;
+    if (desc.empty()) return false;
+    if (needle != nullptr) return needle->FoundIn(desc, desc_encoding);
+    return desc.find(opts.DescSearch) != std::string::npos;
   }
   if (!opts.AttrFilter) return true;
   return rec.Attr == wanted;
@@ -42,7 +45,10 @@ Walker::Walker(FileSystem* fs, const FinderOptions& opts,
       archives_(archives),
       buffer_(buffer),
       wanted_(uint8_t(opts.AttrWanted & ~(kAttrDirectory | kAttrVolume))),
-      records_have_status_(records_have_status) {}
+      records_have_status_(records_have_status) {
+  if (opts.DescSearchByCharacters && !opts.DescSearch.empty())
+    needle_.emplace(opts.DescSearch, TextEncoding::kUtf8);
+}
 
 bool NeedsOnlyNames(const FinderOptions& opts, const ListSettings& settings) {
   // A description search ignores the attributes and reads the status of
@@ -133,7 +139,9 @@ void Walker::Visit(const std::string& path, uint64_t device) {
             "Warning! Some descriptions are too long; they will be truncated.");
       for (int i = 0; i < list->Count(); ++i) {
         FileRecord& rec = *list->At(i);
-        if (!SelectEntry(rec, opts_, wanted_)) continue;
+        if (!SelectEntry(rec, opts_, wanted_, needle_ ? &*needle_ : nullptr,
+                         list->DescEncoding))
+          continue;
         if (!records_have_status_ && !listing_->bare()) ReadStatus(&rec);
         listing_->ListEntry(rec, display);
       }

@@ -4,10 +4,12 @@
 #define KESTRA_FINDER_WALK_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "finder/finder_options.h"
 #include "library/list_settings.h"
+#include "library/text/text_search.h"
 
 namespace kestra {
 
@@ -26,9 +28,12 @@ std::string UnreadableDirectoryMessage(const std::string& dir);
 /// description text is searched for (a substring, case kept), else by its
 /// whole attribute byte when the attribute filter is on, else always.
 /// wanted is the wanted attribute byte without the directory and volume
-/// bits.
+/// bits. With needle (the search text's characters) the description is
+/// decoded by desc_encoding and searched for those characters; without it
+/// the search is byte for byte.
 bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
-                 uint8_t wanted);
+                 uint8_t wanted, const TextNeedle* needle = nullptr,
+                 TextEncoding desc_encoding = TextEncoding::kCp437);
 
 /// One run's walk over directories.
 class Walker {
@@ -66,6 +71,8 @@ class Walker {
   ArchiveBuffer* buffer_;
   uint8_t wanted_;
   bool records_have_status_;
+  // The search text's characters, when it is compared by characters.
+  std::optional<TextNeedle> needle_;
 };
 
 /// Tells whether a run can walk with names and types alone: a bare listing

@@ -223,5 +223,35 @@ TEST(SelectEntryTest, Rules) {
     EXPECT_EQ(c.selected, SelectEntry(*c.rec, *c.opts, c.opts->AttrWanted));
 }
 
+TEST(SelectEntryTest, SearchByCharactersFindsAWordInEitherEncoding) {
+  FileRecord cp437;
+  cp437.AssignDesc("Le caf\x82 noir");
+  FileRecord utf8;
+  utf8.AssignDesc("Le caf\xC3\xA9 noir");
+  FileRecord plain;
+  plain.AssignDesc("Le cafe noir");
+  FinderOptions cafe;
+  cafe.DescSearch = "caf\xC3\xA9";  // café as the locale writes it
+  const TextNeedle needle(cafe.DescSearch, TextEncoding::kUtf8);
+  const TextEncoding kCp437 = TextEncoding::kCp437, kUtf8 = TextEncoding::kUtf8;
+
+  struct Case {
+    const char* what;
+    const FileRecord* rec;
+    const TextNeedle* needle;
+    TextEncoding encoding;
+    bool selected;
+  } cases[] = {
+      {"cp437 file, by characters", &cp437, &needle, kCp437, true},
+      {"utf-8 file, by characters", &utf8, &needle, kUtf8, true},
+      {"plain text, by characters", &plain, &needle, kCp437, false},
+      // Byte for byte (a locale that is not UTF-8), as before.
+      {"cp437 file, by bytes", &cp437, nullptr, kCp437, false},
+      {"utf-8 file, by bytes", &utf8, nullptr, kUtf8, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.selected, SelectEntry(*c.rec, cafe, 0, c.needle, c.encoding)) << c.what;
+}
+
 }  // namespace
 }  // namespace kestra

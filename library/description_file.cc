@@ -8,6 +8,7 @@
 #include "library/platform/dos_types.h"
 #include "library/platform/file_system.h"
 #include "library/platform/paths.h"
+#include "library/text/encoding_detection.h"
 #include "library/text_helpers.h"
 
 namespace kestra {
@@ -103,7 +104,9 @@ void ParseDescriptionText(
 
 void ReadDescriptionText(std::string_view bytes, FileList* list) {
   NameIndex index(list);
+  EncodingDetector encoding;
   ParseDescriptionText(bytes, &list->HasBom, [&](const DescriptionLine& line) {
+    encoding.Add(line.desc, line.text.size() >= kMaxDescLine);
     if (line.desc.size() > kMaxDesc) list->DescTooLong = true;
     FileRecord* rec = index.Find(line.name);
     if (rec != nullptr) {
@@ -113,6 +116,7 @@ void ReadDescriptionText(std::string_view bytes, FileList* list) {
       list->UnlistedLines.emplace_back(line.text);
     }
   });
+  list->DescEncoding = encoding.Decide(list->HasBom, TextEncoding::kCp437).encoding;
 }
 
 std::string FindDescriptionFile(FileSystem* fs) {

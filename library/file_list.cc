@@ -166,6 +166,7 @@ void FileList::Clear() {
   DescTooLong = false;
   DescFileName.clear();
   HasBom = false;
+  DescEncoding = TextEncoding::kCp437;
   UnlistedLines.clear();
 }
 

@@ -11,6 +11,7 @@
 
 #include "library/file_record.h"
 #include "library/list_settings.h"
+#include "library/text/text_codec.h"
 
 namespace kestra {
 
@@ -110,6 +111,9 @@ class FileList {
   std::string DescFileName;
   /// The description file began with a UTF-8 byte order mark.
   bool HasBom = false;
+  /// The encoding of the description file's texts, decided when it is read
+  /// (CP437 for a file of plain ASCII or none).
+  TextEncoding DescEncoding = TextEncoding::kCp437;
   /// Lines of the description file that named no record of the list, as
   /// read and in the order read (hidden entries, entries beyond a full
   /// list, entries since deleted).

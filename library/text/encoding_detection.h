@@ -37,8 +37,10 @@ struct EncodingDecision {
 /// out (other programs keep binary markers such as 04h C2h there).
 class EncodingDetector {
  public:
-  /// Takes the part of one line after its name.
-  void Add(std::string_view after_name);
+  /// Takes the part of one line after its name. may_be_cut tells that the
+  /// line was cut at a length limit: a UTF-8 sequence cut short at the very
+  /// end of such a text is left out, since the cut, not the file, made it.
+  void Add(std::string_view after_name, bool may_be_cut = false);
 
   /// The decision for a file that starts with a byte order mark or not.
   EncodingDecision Decide(bool has_bom, TextEncoding default_encoding) const;

@@ -60,6 +60,41 @@ TEST(EncodingDetection, EachRowOfTheDecision) {
   }
 }
 
+TEST(EncodingDetection, ASequenceCutByALineLimitSaysNothing) {
+  struct Case {
+    const char* what;
+    std::string_view text;
+    bool may_be_cut;
+    TextEncoding encoding;
+    EncodingBasis basis;
+  } cases[] = {
+      {"cut two-byte", "caf\xC3\xA9 caf\xC3", true, TextEncoding::kUtf8,
+       EncodingBasis::kTexts},
+      {"cut three-byte", "caf\xC3\xA9 \xE2\x82", true, TextEncoding::kUtf8,
+       EncodingBasis::kTexts},
+      {"cut four-byte", "caf\xC3\xA9 \xF0\x9F\x98", true, TextEncoding::kUtf8,
+       EncodingBasis::kTexts},
+      {"only the cut sequence", "plain \xE2\x82", true, TextEncoding::kCp437,
+       EncodingBasis::kDefault},
+      {"not cut", "caf\xC3\xA9 caf\xC3", false, TextEncoding::kCp437,
+       EncodingBasis::kTexts},
+      // An invalid byte before the end still counts.
+      {"cp437 before the cut", "caf\x82 \xE2\x82", true, TextEncoding::kCp437,
+       EncodingBasis::kTexts},
+      {"complete sequence at the end", "caf\xC3\xA9", true, TextEncoding::kUtf8,
+       EncodingBasis::kTexts},
+      {"stray continuations at the end", "caf\x82\x82\x82\x82", true,
+       TextEncoding::kCp437, EncodingBasis::kTexts},
+  };
+  for (const Case& c : cases) {
+    EncodingDetector detector;
+    detector.Add(c.text, c.may_be_cut);
+    const EncodingDecision d = detector.Decide(false, TextEncoding::kCp437);
+    EXPECT_EQ(d.encoding, c.encoding) << c.what;
+    EXPECT_EQ(d.basis, c.basis) << c.what;
+  }
+}
+
 TEST(EncodingDetection, ByteOrderMark) {
   EXPECT_TRUE(StartsWithUtf8Bom("\xEF\xBB\xBF" "readme.txt text"));
   EXPECT_TRUE(StartsWithUtf8Bom("\xEF\xBB\xBF"));
