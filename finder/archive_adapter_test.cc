@@ -1,10 +1,8 @@
 #include "finder/archive_adapter.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <time.h>
 #include <utime.h>
 
 #include <cstdint>
@@ -14,31 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "finder/archives/archive_test_support.h"
+#include "testing/archives/archive_test_support.h"
 #include "finder/directory_cache.h"
 #include "finder/finder_options.h"
 #include "finder/listing.h"
-#include "library/platform/real_file_system.h"
 #include "finder/output.h"
 #include "library/formats.h"
-#include "library/settings.h"
+#include "library/platform/real_file_system.h"
+#include "testing/counting_file_system.h"
+#include "testing/pinned_formats.h"
+#include "testing/scoped_temp_dir.h"
+#include "testing/scoped_time_zone.h"
 
 namespace kestra {
 namespace {
-
-// Day-month-year with "." and a 24-hour clock: 8 and 5 columns.
-Formats PinnedFormats() {
-  Formats f;
-  CountryInfo country;
-  f.InitFormats(country, true);
-  SettingsStore store;
-  store.ReadText(
-      "[DateAndTimeFormats]\ndateformat=ddmmyy\ndatesep=.\ntimesep=:\n"
-      "timeformat=24\nmillesep='\n",
-      "KESTRA.INI", nullptr);
-  f.ReadFormatSettings(store);
-  return f;
-}
 
 // One run's output, listing and sink for the directory "/data".
 struct SinkRun {
@@ -130,63 +117,36 @@ TEST(FinderArchiveSinkTest, RootDirectoryNamesArchivesFromSlash) {
   EXPECT_EQ("Unable to read archive /a.lzh\n", run.text);
 }
 
-// Counts the directory listings that reach the disk; lists names only, or
-// whole entries when status is on.
-class CountingFileSystem : public RealFileSystem {
- public:
-  int ListDirectory(const std::string& dir,
-                    std::vector<FindRecord>* entries) override {
-    ++listings;
-    if (status) return RealFileSystem::ListDirectory(dir, entries);
-    return names_only_.ListDirectory(dir, entries);
-  }
-  int listings = 0;
-  bool status = true;
-
- private:
-  RealFileSystem names_only_{ListingDetail::kNamesAndTypes};
-};
-
 // A temporary directory made current for the test, with the run around a
 // lister as the walk sets it up.
 class FinderArchiveListerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/archive_adapter_testXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    dir_ = tmpl;
     char here[4096];
     ASSERT_NE(nullptr, getcwd(here, sizeof here));
     saved_ = here;
-    setenv("TZ", "UTC", 1);
-    tzset();
     buffer_.Allocate(kMaxArchiveBufferSize);
-  }
-  void TearDown() override {
-    for (const std::string& name : files_) unlink((dir_ + "/" + name).c_str());
-    rmdir(dir_.c_str());
   }
 
   // Copies fixture to name, dated 2024-03-05 14:07 UTC with mode.
   void Put(const std::string& fixture, const std::string& name, mode_t mode) {
-    const std::string bytes = ReadFixture(fixture);
-    ASSERT_FALSE(bytes.empty()) << fixture;
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
-    ASSERT_EQ(0, chmod((dir_ + "/" + name).c_str(), mode));
+    const std::string path = tmp_.Path(name);
+    std::ofstream(path, std::ios::binary) << ReadFixture(fixture);
+    ASSERT_EQ(0, chmod(path.c_str(), mode));
     struct utimbuf times = {1709647620, 1709647620};
-    ASSERT_EQ(0, utime((dir_ + "/" + name).c_str(), &times));
-    files_.push_back(name);
+    ASSERT_EQ(0, utime(path.c_str(), &times));
   }
 
-  // Runs the lister as the walk does and gives its output.
+  // Runs the lister as the walk does and gives its output. The directory
+  // is read with each entry's status, or by name only.
   std::string Run(const FinderOptions& opts, bool records_have_status) {
+    CountingFileSystem fs(records_have_status ? &real_ : &name_only_);
     // The walk makes the directory current before its archives are listed.
-    EXPECT_EQ(kDosOk, fs_.ChangeDirectory(dir_));
-    fs_.status = records_have_status;
+    EXPECT_EQ(kDosOk, fs.ChangeDirectory(dir_));
     std::string text;
     Output out(&text, false, Charset::kBytes);
     Listing listing(&out, &formats_, ColumnWidths{}, opts.BareListing);
-    DirectoryCache cache(&fs_);
+    DirectoryCache cache(&fs);
     std::vector<FindRecord> entries;
     cache.ListDirectory(".", &entries);  // the walk's own reading
     ArchiveVisit visit{&cache, dir_,    &opts.Patterns, &opts,
@@ -195,16 +155,21 @@ class FinderArchiveListerTest : public ::testing::Test {
     lister.ListArchives(visit);
     out.Flush();
     EXPECT_EQ(0, chdir(saved_.c_str()));
+    listings_ = fs.listings.total;
     entries_ = listing.EntryCount;
     bytes_ = listing.ByteTotal;
     return text;
   }
 
+  ScopedTimeZone utc_{"UTC"};
+  ScopedTempDir tmp_;
+  const std::string dir_ = tmp_.path();
+  std::string saved_;
   Formats formats_ = PinnedFormats();
-  CountingFileSystem fs_;
+  RealFileSystem real_;
+  RealFileSystem name_only_{ListingDetail::kNamesAndTypes};
   ArchiveBuffer buffer_;
-  std::string dir_, saved_;
-  std::vector<std::string> files_;
+  int listings_ = 0;
   uint64_t entries_ = 0;
   int64_t bytes_ = 0;
 };
@@ -220,7 +185,7 @@ TEST_F(FinderArchiveListerTest, NameOnlyWalkReadsTheArchiveStatusItself) {
   EXPECT_EQ(expected, Run(opts, false));
   EXPECT_EQ(1u, entries_);
   // The directory is read once: the listing asks for the walk's reading.
-  EXPECT_EQ(1, fs_.listings);
+  EXPECT_EQ(1, listings_);
 }
 
 TEST_F(FinderArchiveListerTest, KindsSwitchedOffAndBareListing) {
@@ -240,8 +205,7 @@ TEST_F(FinderArchiveListerTest, KindsSwitchedOffAndBareListing) {
 
 TEST_F(FinderArchiveListerTest, UnreadableArchiveIsReportedAndSkipped) {
   // A FIFO under an archive's name is found like a file but never opened.
-  ASSERT_EQ(0, mkfifo((dir_ + "/a.zip").c_str(), 0644));
-  files_.push_back("a.zip");
+  ASSERT_EQ(0, mkfifo(tmp_.Path("a.zip").c_str(), 0644));
   Put("members.zip", "b.zip", 0644);
   FinderOptions opts;
   opts.Patterns = {"a*"};

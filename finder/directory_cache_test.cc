@@ -2,34 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/counting_file_system.h"
 #include "testing/fake_file_system.h"
 
 namespace kestra {
 namespace {
 
-// Counts what reaches the file system underneath.
-class CountingFileSystem : public FakeFileSystem {
- public:
-  int ListDirectory(const std::string& dir,
-                    std::vector<FindRecord>* entries) override {
-    ++listings;
-    return FakeFileSystem::ListDirectory(dir, entries);
-  }
-  int Stat(const std::string& path, FindRecord* record) override {
-    ++stats;
-    return FakeFileSystem::Stat(path, record);
-  }
-  int ReadFile(const std::string& path, std::string* contents) override {
-    ++reads;
-    return FakeFileSystem::ReadFile(path, contents);
-  }
-  int listings = 0, stats = 0, reads = 0;
-};
-
 TEST(DirectoryCacheTest, AnswersRepeatsFromMemoryUntilTheDirectoryChanges) {
-  CountingFileSystem fs;
-  fs.AddFile("/d/descript.ion", "a b\r\n");
-  fs.AddFile("/e/x", "");
+  FakeFileSystem fake;
+  CountingFileSystem fs(&fake);
+  fake.AddFile("/d/descript.ion", "a b\r\n");
+  fake.AddFile("/e/x", "");
   fs.ChangeDirectory("/d");
   DirectoryCache cache(&fs);
   std::vector<FindRecord> entries;
@@ -41,18 +24,18 @@ TEST(DirectoryCacheTest, AnswersRepeatsFromMemoryUntilTheDirectoryChanges) {
     ASSERT_EQ(kDosOk, cache.Stat("descript.ion", &rec));
   }
   EXPECT_EQ("a b\r\n", text);
-  EXPECT_EQ(1, fs.listings);
-  EXPECT_EQ(1, fs.reads);
-  EXPECT_EQ(1, fs.stats);
+  EXPECT_EQ(1, fs.listings.total);
+  EXPECT_EQ(1, fs.reads.total);
+  EXPECT_EQ(1, fs.stats.total);
   // A name the listing lacks is not looked up at all.
   EXPECT_EQ(kDosFileNotFound, cache.Stat("DESCRIPT.ION", &rec));
-  EXPECT_EQ(1, fs.stats);
+  EXPECT_EQ(1, fs.stats.total);
   // Another directory: everything is read anew.
   ASSERT_EQ(kDosOk, cache.ChangeDirectory("/e"));
   ASSERT_EQ(kDosOk, cache.ListDirectory(".", &entries));
-  EXPECT_EQ(2, fs.listings);
+  EXPECT_EQ(2, fs.listings.total);
   EXPECT_EQ(kDosFileNotFound, cache.ReadFile("descript.ion", &text));
-  EXPECT_EQ(2, fs.reads);
+  EXPECT_EQ(2, fs.reads.total);
 }
 
 }  // namespace

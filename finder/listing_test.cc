@@ -5,24 +5,10 @@
 #include "finder/output.h"
 #include "library/file_record.h"
 #include "library/formats.h"
-#include "library/settings.h"
+#include "testing/pinned_formats.h"
 
 namespace kestra {
 namespace {
-
-// Day-month-year with "." and a 24-hour clock: 8 and 5 columns.
-Formats PinnedFormats() {
-  Formats f;
-  CountryInfo country;
-  f.InitFormats(country, true);
-  SettingsStore store;
-  store.ReadText(
-      "[DateAndTimeFormats]\ndateformat=ddmmyy\ndatesep=.\ntimesep=:\n"
-      "timeformat=24\nmillesep='\n",
-      "KESTRA.INI", nullptr);
-  f.ReadFormatSettings(store);
-  return f;
-}
 
 FileRecord File(const std::string& name, const std::string& ext, int64_t size,
                 const std::string& desc = "", uint8_t attr = 0) {

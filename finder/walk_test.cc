@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "finder/archive_lister.h"
 #include "finder/listing.h"
 #include "finder/output.h"
@@ -11,26 +9,11 @@
 #include "library/formats.h"
 #include "library/platform/date_time.h"
 #include "library/platform/drives.h"
+#include "testing/counting_file_system.h"
 #include "testing/fake_file_system.h"
 
 namespace kestra {
 namespace {
-
-// Counts the reads that reach the file system underneath.
-class CountingFileSystem : public FakeFileSystem {
- public:
-  int ListDirectory(const std::string& dir,
-                    std::vector<FindRecord>* entries) override {
-    ++listings[Absolute(dir)];
-    return FakeFileSystem::ListDirectory(dir, entries);
-  }
-  int ReadFile(const std::string& path, std::string* contents) override {
-    ++reads[Absolute(path)];
-    return FakeFileSystem::ReadFile(path, contents);
-  }
-  std::map<std::string, int> listings;
-  std::map<std::string, int> reads;
-};
 
 // Marks where the walk hands the archives over.
 class MarkingLister : public ArchiveLister {
@@ -66,7 +49,8 @@ class WalkTest : public ::testing::Test {
     return text;
   }
 
-  CountingFileSystem fs;
+  FakeFileSystem fake;
+  CountingFileSystem fs{&fake};
   Formats formats;
   std::string text;
   Output out;
@@ -75,11 +59,11 @@ class WalkTest : public ::testing::Test {
 };
 
 TEST_F(WalkTest, OrderWithinOneDirectoryAndListedTwice) {
-  fs.AddDirectory("/t/b", kTime);
-  fs.AddDirectory("/t/a", kTime);
-  fs.AddFile("/t/x.txt", "12345", kTime);
-  fs.AddFile("/t/y.doc", "1", kTime);
-  fs.AddFile("/t/a/z.txt", "", kTime);
+  fake.AddDirectory("/t/b", kTime);
+  fake.AddDirectory("/t/a", kTime);
+  fake.AddFile("/t/x.txt", "12345", kTime);
+  fake.AddFile("/t/y.doc", "1", kTime);
+  fake.AddFile("/t/a/z.txt", "", kTime);
   FinderOptions opts;
   opts.BareListing = true;
   opts.Patterns = {"*.txt", "*.t*"};
@@ -92,24 +76,24 @@ TEST_F(WalkTest, OrderWithinOneDirectoryAndListedTwice) {
 }
 
 TEST_F(WalkTest, EachDirectoryAndDescriptionFileReadOnce) {
-  fs.AddFile("/t/x.txt", "1", kTime);
-  fs.AddFile("/t/DESCRIPT.ION", "x.txt one\r\n", kTime);
-  fs.AddFile("/t/s/y.txt", "1", kTime);
-  fs.AddFile("/t/s/descript.ion", "y.txt two\r\n", kTime);
+  fake.AddFile("/t/x.txt", "1", kTime);
+  fake.AddFile("/t/DESCRIPT.ION", "x.txt one\r\n", kTime);
+  fake.AddFile("/t/s/y.txt", "1", kTime);
+  fake.AddFile("/t/s/descript.ion", "y.txt two\r\n", kTime);
   FinderOptions opts;
   opts.Patterns = {"*.*", "x.*", "*.txt"};
   opts.DescSearch = "o";
   Run(opts, "/t");
   EXPECT_EQ(5u, entries);  // x.txt under three patterns, y.txt under two
-  for (const char* dir : {"/t", "/t/s"}) EXPECT_EQ(1, fs.listings[dir]) << dir;
-  EXPECT_EQ(1, fs.reads["/t/DESCRIPT.ION"]);
-  EXPECT_EQ(1, fs.reads["/t/s/descript.ion"]);
+  for (const char* dir : {"/t", "/t/s"}) EXPECT_EQ(1, fs.listings.At(dir)) << dir;
+  EXPECT_EQ(1, fs.reads.At("/t/DESCRIPT.ION"));
+  EXPECT_EQ(1, fs.reads.At("/t/s/descript.ion"));
 }
 
 TEST_F(WalkTest, StaysOnItsFileSystem) {
-  fs.AddFile("/t/in/a.txt", "", kTime);
-  fs.AddFile("/t/mnt/b.txt", "", kTime);
-  fs.SetDevice("/t/mnt", 2);
+  fake.AddFile("/t/in/a.txt", "", kTime);
+  fake.AddFile("/t/mnt/b.txt", "", kTime);
+  fake.SetDevice("/t/mnt", 2);
   FinderOptions opts;
   opts.BareListing = true;
   opts.Patterns = {"*.txt"};
@@ -118,10 +102,10 @@ TEST_F(WalkTest, StaysOnItsFileSystem) {
 }
 
 TEST_F(WalkTest, StartDirectoryThatCannotBeEntered) {
-  fs.AddFile("/here/a.txt", "", kTime);
+  fake.AddFile("/here/a.txt", "", kTime);
   fs.ChangeDirectory("/here");
-  fs.AddFile("/locked/b.txt", "", kTime);
-  fs.FailPath("/locked", kDosAccessDenied);
+  fake.AddFile("/locked/b.txt", "", kTime);
+  fake.FailPath("/locked", kDosAccessDenied);
   FinderOptions opts;
   opts.BareListing = true;
   EXPECT_EQ("Unable to read directory /missing\n", Run(opts, "/missing/"));
@@ -130,7 +114,7 @@ TEST_F(WalkTest, StartDirectoryThatCannotBeEntered) {
 }
 
 TEST_F(WalkTest, HeadingTotalsAndRootShownAsSlash) {
-  fs.AddFile("/r.txt", "abc", kTime);
+  fake.AddFile("/r.txt", "abc", kTime);
   FinderOptions opts;
   opts.Patterns = {"r.*"};
   opts.SearchArj = opts.SearchLzh = opts.SearchZip = false;
@@ -140,9 +124,9 @@ TEST_F(WalkTest, HeadingTotalsAndRootShownAsSlash) {
 }
 
 TEST_F(WalkTest, WarningForOverlongDescriptions) {
-  fs.AddFile("/t/a.txt", "", kTime);
-  fs.AddFile("/t/descript.ion", "a.txt " + std::string(250, 'd') + "\r\n", kTime);
-  fs.AddFile("/t/s/b.txt", "", kTime);
+  fake.AddFile("/t/a.txt", "", kTime);
+  fake.AddFile("/t/descript.ion", "a.txt " + std::string(250, 'd') + "\r\n", kTime);
+  fake.AddFile("/t/s/b.txt", "", kTime);
   FinderOptions opts;
   opts.BareListing = true;
   opts.Patterns = {"a.*", "*.txt"};
@@ -154,11 +138,11 @@ TEST_F(WalkTest, WarningForOverlongDescriptions) {
 }
 
 TEST_F(WalkTest, DrivesInLetterOrderFixedOrAll) {
-  fs.AddFile("/c.txt", "", kTime);
-  fs.AddFile("/data/d.txt", "", kTime);
-  fs.AddFile("/net/e.txt", "", kTime);
-  fs.SetDevice("/data", 2);
-  fs.SetDevice("/net", 3);
+  fake.AddFile("/c.txt", "", kTime);
+  fake.AddFile("/data/d.txt", "", kTime);
+  fake.AddFile("/net/e.txt", "", kTime);
+  fake.SetDevice("/data", 2);
+  fake.SetDevice("/net", 3);
   DriveTable drives;
   drives.BuildFromMounts(&fs,
                          {{"/dev/sda1", "/", "ext4"},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/platform/date_time.h"
+#include "testing/counting_file_system.h"
 #include "testing/fake_file_system.h"
 #include "library/platform/real_file_system.h"
 
@@ -296,27 +297,18 @@ TEST(FileList, FailedScanKeepsItsCodeAndReadsNoDescriptions) {
   EXPECT_TRUE(list.UnlistedLines.empty());
 }
 
-// A fake file system that counts its directory listings.
-class CountingFileSystem : public FakeFileSystem {
- public:
-  int ListDirectory(const std::string& dir, std::vector<FindRecord>* entries) override {
-    ++listings;
-    return FakeFileSystem::ListDirectory(dir, entries);
-  }
-  int listings = 0;
-};
-
 // Looking for the description file under another case of its name, or
 // finding none, reads no second listing of the directory.
 TEST(FileList, OneListingPerLoad) {
   for (const char* desc_name : {"Descript.Ion", ""}) {
-    CountingFileSystem fs;
-    fs.AddFile("/d/a.txt", "");
-    if (*desc_name) fs.AddFile(std::string("/d/") + desc_name, "A.TXT text\r\n");
+    FakeFileSystem fake;
+    CountingFileSystem fs(&fake);
+    fake.AddFile("/d/a.txt", "");
+    if (*desc_name) fake.AddFile(std::string("/d/") + desc_name, "A.TXT text\r\n");
     ASSERT_EQ(fs.ChangeDirectory("/d"), kDosOk);
     FileList list(&fs, ListSettings());
     list.Init("/d", "*.*", 0);
-    EXPECT_EQ(fs.listings, 1) << desc_name;
+    EXPECT_EQ(fs.listings.total, 1) << desc_name;
     EXPECT_EQ(list.DescFileName, desc_name);
     EXPECT_EQ(list.At(2)->GetDesc(), *desc_name ? "text" : "");
   }

@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "finder/archives/archive_test_support.h"
+#include "testing/archives/archive_test_support.h"
 #include "finder/archives/arj_reader.h"
 #include "finder/archives/zip_reader.h"
 #include "library/formats.h"
 #include "library/platform/real_file_system.h"
+#include "testing/scoped_temp_dir.h"
+#include "testing/scoped_time_zone.h"
 
 namespace kestra {
 namespace {
@@ -52,33 +54,15 @@ class RecordingSink : public ArchiveListingSink {
 class ArchiveListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tz = getenv("TZ");
-    had_tz_ = tz != nullptr;
-    if (had_tz_) old_tz_ = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-    char name[] = "/tmp/archive_listing_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
     options_.Patterns = {"*.*"};
     options_.SearchLzh = options_.SearchZip = options_.SearchArj = true;
     options_.formats = &formats_;
     options_.Widths = {8, 6};
   }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(system(command.c_str()), 0);
-    if (had_tz_) {
-      setenv("TZ", old_tz_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
 
   /// Copies a fixture into the directory under name, with the fixed time.
   void Put(const std::string& fixture, const std::string& name) {
-    const std::string path = dir_ + "/" + name;
+    const std::string path = tmp_.Path(name);
     std::ofstream out(path, std::ios::binary);
     out << ReadFixture(fixture);
     out.close();
@@ -96,9 +80,9 @@ class ArchiveListingTest : public ::testing::Test {
   Formats formats_;
   BlockReader buffer_;
   ArchiveListOptions options_;
-  std::string dir_;
-  bool had_tz_ = false;
-  std::string old_tz_;
+  ScopedTimeZone utc_{"UTC"};
+  ScopedTempDir tmp_;
+  const std::string dir_ = tmp_.path();
 };
 
 TEST_F(ArchiveListingTest, KindsInOrderWithHeadingAndOneArchiveLineEach) {
@@ -222,12 +206,14 @@ TEST_F(ArchiveListingTest, KindsSwitchedOffAreNotRead) {
   Put("members.lzh", "members.lzh");
   options_.SearchZip = false;
   options_.SearchLzh = false;
-  const RecordingSink sink = List();
-  EXPECT_TRUE(sink.lines.empty());
+  EXPECT_TRUE(List().lines.empty());
+  // Switched on, the same directory lists the LZH members.
+  options_.SearchLzh = true;
+  EXPECT_EQ(List().run_count, 2u);
 }
 
 TEST_F(ArchiveListingTest, UnreadableArchiveIsReportedAndTheRestListed) {
-  ASSERT_EQ(mkfifo((dir_ + "/pipe.zip").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(tmp_.Path("pipe.zip").c_str(), 0644), 0);
   Put("members.zip", "members.zip");
   options_.Patterns = {"readme.*"};
   const RecordingSink sink = List();

@@ -1,59 +1,29 @@
 #include "finder/archives/arj_reader.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "finder/archives/archive_test_support.h"
 #include "library/platform/date_time.h"
+#include "testing/archives/archive_test_support.h"
+#include "testing/scoped_time_zone.h"
 
 namespace kestra {
 namespace {
 
-// 2021-03-04 05:06:08 in the DOS layout.
-constexpr uint32_t kFixtureTime = 0x526428C4;
-
 RecordingVisitor ReadArj(const std::string& bytes, size_t buffer_size = 65500) {
-  MemoryArchiveSource source(bytes);
-  BlockReader buffer(buffer_size);
-  RecordingVisitor visitor;
-  ReadArjMembers(&source, &buffer, &visitor);
-  return visitor;
+  return ReadMembers(ReadArjMembers, bytes, buffer_size);
 }
 
 // The fixtures are read with the times of UTC, as they were made.
 class ArjReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = getenv("TZ");
-    had_tz_ = tz != nullptr;
-    if (had_tz_) old_tz_ = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (had_tz_) {
-      setenv("TZ", old_tz_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  bool had_tz_ = false;
-  std::string old_tz_;
-};
-
-struct Expected {
-  const char* name;
-  uint64_t size;
-  uint64_t csize;
-  uint8_t attr;
+  ScopedTimeZone utc_{"UTC"};
 };
 
 // Sizes as "arj v" reports them.
-const std::vector<Expected> kMembers = {
+const std::vector<ExpectedMember> kMembers = {
     {"readme.txt", 6, 6, 0x20},
     {"docs/readme.txt", 35, 31, 0x20},
     {"SUB/Readme.Txt", 11, 11, 0x20},
@@ -61,16 +31,15 @@ const std::vector<Expected> kMembers = {
     {"ro.txt", 10, 10, 0x01},
 };
 
-void ExpectMembers(const RecordingVisitor& v, const std::vector<Expected>& want,
-                   const char* label) {
-  ASSERT_EQ(v.members.size(), want.size()) << label;
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(v.members[i].Name, want[i].name) << label;
-    EXPECT_EQ(v.members[i].Size, want[i].size) << label << " " << want[i].name;
-    EXPECT_EQ(v.members[i].CompressedSize, want[i].csize) << label;
-    EXPECT_EQ(v.members[i].Time, kFixtureTime) << label << " " << want[i].name;
-  }
-}
+// The same made with -2d: the DOS attribute bytes as stored (ro.txt was
+// read-only on the host).
+const std::vector<ExpectedMember> kDosMembers = {
+    {"readme.txt", 6, 6, 0x20},
+    {"docs/readme.txt", 35, 31, 0x20},
+    {"SUB/Readme.Txt", 11, 11, 0x20},
+    {"a_very_long_member_name.text", 17, 17, 0x20},
+    {"ro.txt", 10, 10, 0x21},
+};
 
 TEST_F(ArjReaderTest, CurrentArjWithItsLongFirstHeaderReadsEveryName) {
   // Made on this host without -2d: UNIX times and permission bits, which
@@ -78,19 +47,13 @@ TEST_F(ArjReaderTest, CurrentArjWithItsLongFirstHeaderReadsEveryName) {
   for (size_t size : {16u, 100u, 65500u}) {
     const RecordingVisitor v = ReadArj(ReadFixture("members.arj"), size);
     ExpectMembers(v, kMembers, "members.arj");
-    for (size_t i = 0; i < v.members.size() && i < kMembers.size(); ++i) {
-      EXPECT_EQ(v.members[i].Attr, kMembers[i].attr) << kMembers[i].name;
-    }
     EXPECT_TRUE(v.messages.empty());
   }
 }
 
 TEST_F(ArjReaderTest, DosHostKeepsTheStoredTimeAndAttributeByte) {
   const RecordingVisitor v = ReadArj(ReadFixture("dos.arj"));
-  ExpectMembers(v, kMembers, "dos.arj");
-  ASSERT_EQ(v.members.size(), 5u);
-  EXPECT_EQ(v.members[0].Attr, 0x20);
-  EXPECT_EQ(v.members[4].Attr & 0x01, 0x01);  // read-only on the host
+  ExpectMembers(v, kDosMembers, "dos.arj");
   EXPECT_TRUE(v.messages.empty());
 }
 
@@ -100,7 +63,7 @@ TEST_F(ArjReaderTest, ArchiveBehindAStubPassesOverItsMainHeader) {
   EXPECT_EQ(v.messages[0], kArjMagicMissing);
   EXPECT_EQ(v.messages[1], "");
   // The main header ("dos.arj") is not a member.
-  ExpectMembers(v, kMembers, "stub.arj");
+  ExpectMembers(v, kDosMembers, "stub.arj");
 }
 
 TEST_F(ArjReaderTest, ContinuedMemberNameFollowsTheFirstHeader) {
@@ -125,6 +88,10 @@ TEST_F(ArjReaderTest, MessageCases) {
   const std::vector<Case> cases = {
       {"empty.arj", {magic, "message "}},
       {"notarj.arj", {magic, "message "}},
+      // A whole archive lists its members and says nothing.
+      {"dos.arj",
+       {"member readme.txt", "member docs/readme.txt", "member SUB/Readme.Txt",
+        "member a_very_long_member_name.text", "member ro.txt"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadArj(ReadFixture(c.fixture)).events, c.events) << c.fixture;
@@ -196,6 +163,10 @@ TEST_F(ArjReaderTest, HeaderCutShortByTheEndIsNotAMember) {
   EXPECT_TRUE(v.events.empty());
   const RecordingVisitor cut_fields = ReadArj(whole.substr(0, 0x35 + 20));
   EXPECT_TRUE(cut_fields.events.empty());
+  // Cut after the first member's data (0x7F), that member is listed.
+  const RecordingVisitor first = ReadArj(whole.substr(0, 0x7F));
+  ASSERT_EQ(first.members.size(), 1u);
+  EXPECT_EQ(first.members[0].Name, "readme.txt");
 }
 
 TEST_F(ArjReaderTest, HugeSizeEndsTheListingAfterThatMember) {

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "finder/archives/archive_source.h"
-#include "finder/archives/archive_test_support.h"
 #include "library/platform/real_file_system.h"
+#include "testing/archives/archive_test_support.h"
 
 namespace kestra {
 namespace {

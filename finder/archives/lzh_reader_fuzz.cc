@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "finder/archives/archive_fuzz_support.h"
+#include "testing/archives/archive_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kestra::FuzzArchiveReader(kestra::ArchiveKind::kLzh, data, size);

@@ -5,57 +5,33 @@
 
 #include <gtest/gtest.h>
 
-#include "finder/archives/archive_test_support.h"
+#include "testing/archives/archive_test_support.h"
 
 namespace kestra {
 namespace {
 
 using std::string_literals::operator""s;
 
-// 2021-03-04 05:06:08 in the DOS layout.
-constexpr uint32_t kFixtureTime = 0x526428C4;
-
 RecordingVisitor ReadLzh(const std::string& bytes, size_t buffer_size = 65500) {
-  MemoryArchiveSource source(bytes);
-  BlockReader buffer(buffer_size);
-  RecordingVisitor visitor;
-  ReadLzhMembers(&source, &buffer, &visitor);
-  return visitor;
-}
-
-struct Expected {
-  const char* name;
-  uint64_t size;
-  uint64_t csize;
-};
-
-void ExpectMembers(const RecordingVisitor& v, const std::vector<Expected>& want,
-                   const std::string& label) {
-  ASSERT_EQ(v.members.size(), want.size()) << label;
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(v.members[i].Name, want[i].name) << label;
-    EXPECT_EQ(v.members[i].Size, want[i].size) << label << " " << want[i].name;
-    EXPECT_EQ(v.members[i].CompressedSize, want[i].csize) << label;
-    EXPECT_EQ(v.members[i].Time, kFixtureTime) << label << " " << want[i].name;
-    EXPECT_EQ(v.members[i].Attr, 0x20) << label << " " << want[i].name;
-  }
-  EXPECT_TRUE(v.messages.empty()) << label;
+  return ReadMembers(ReadLzhMembers, bytes, buffer_size);
 }
 
 // Sizes as "lha v" reports them.
+const std::vector<ExpectedMember> kMembers = {
+    {"readme.txt", 6, 6, 0x20},
+    {"docs\\readme.txt", 35, 29, 0x20},
+    {"SUB\\Readme.Txt", 11, 11, 0x20},
+    {"a_very_long_member_name.text", 17, 17, 0x20},
+    {"a\\b.txt", 5, 5, 0x20},
+    {"emptydir\\", 0, 0, 0x20},
+};
+
 TEST(LzhReaderTest, LevelZeroAndOneArchivesListEveryMember) {
-  const std::vector<Expected> level0 = {
-      {"readme.txt", 6, 6},
-      {"docs\\readme.txt", 35, 29},
-      {"SUB\\Readme.Txt", 11, 11},
-      {"a_very_long_member_name.text", 17, 17},
-      {"a\\b.txt", 5, 5},
-      {"emptydir\\", 0, 0},
-  };
   for (size_t size : {16u, 40u, 65500u}) {
-    const std::string label = "block of " + std::to_string(size);
-    ExpectMembers(ReadLzh(ReadFixture("members.lzh"), size), level0,
-                  "members.lzh " + label);
+    const std::string label = "members.lzh, block of " + std::to_string(size);
+    const RecordingVisitor v = ReadLzh(ReadFixture("members.lzh"), size);
+    ExpectMembers(v, kMembers, label);
+    EXPECT_TRUE(v.messages.empty()) << label;
   }
   const RecordingVisitor v1 = ReadLzh(ReadFixture("level1.lzh"));
   ASSERT_EQ(v1.members.size(), 6u);
@@ -89,6 +65,12 @@ TEST(LzhReaderTest, NothingIsPrintedForShortOrForeignFiles) {
     const RecordingVisitor v = ReadLzh(in);
     EXPECT_TRUE(v.events.empty()) << in.size();
   }
+  // The same reader lists a whole archive, and one cut after its first
+  // member lists that member.
+  const std::string whole = ReadFixture("members.lzh");
+  EXPECT_EQ(ReadLzh(whole).members.size(), 6u);
+  EXPECT_EQ(ReadLzh(whole.substr(0, 40)).events,
+            std::vector<std::string>{"member readme.txt"});
 }
 
 // A level-0 header: size, checksum, method, sizes, time, attribute,

@@ -5,42 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "finder/archives/archive_test_support.h"
+#include "testing/archives/archive_test_support.h"
 
 namespace kestra {
 namespace {
 
 using std::string_literals::operator""s;
 
-// 2021-03-04 05:06:08 in the DOS layout.
-constexpr uint32_t kFixtureTime = 0x526428C4;
-
 RecordingVisitor ReadZip(const std::string& bytes, size_t buffer_size = 65500) {
-  MemoryArchiveSource source(bytes);
-  BlockReader buffer(buffer_size);
-  RecordingVisitor visitor;
-  ReadZipMembers(&source, &buffer, &visitor);
-  return visitor;
-}
-
-struct Expected {
-  const char* name;
-  uint64_t size;
-  uint64_t csize;
-};
-
-void ExpectMembers(const RecordingVisitor& v, const std::vector<Expected>& want,
-                   bool check_time = true) {
-  ASSERT_EQ(v.members.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(v.members[i].Name, want[i].name) << i;
-    EXPECT_EQ(v.members[i].Size, want[i].size) << want[i].name;
-    EXPECT_EQ(v.members[i].CompressedSize, want[i].csize) << want[i].name;
-    EXPECT_EQ(v.members[i].Attr, 0) << want[i].name;
-    if (check_time) {
-      EXPECT_EQ(v.members[i].Time, kFixtureTime) << want[i].name;
-    }
-  }
+  return ReadMembers(ReadZipMembers, bytes, buffer_size);
 }
 
 // Sizes as zipinfo reports them for the fixtures.
@@ -49,21 +22,25 @@ TEST(ZipReaderTest, ListsEveryMemberOfAWellFormedArchiveQuietly) {
   ASSERT_FALSE(zip.empty());
   for (size_t size : {16u, 31u, 65500u}) {
     const RecordingVisitor v = ReadZip(zip, size);
-    ExpectMembers(v, {{"readme.txt", 6, 6},
-                      {"docs/readme.txt", 35, 24},
-                      {"SUB/Readme.Txt", 11, 11},
-                      {"a_very_long_member_name.text", 17, 17},
-                      {"a\\b.txt", 5, 5}});
+    ExpectMembers(v,
+                  {{"readme.txt", 6, 6, 0},
+                   {"docs/readme.txt", 35, 24, 0},
+                   {"SUB/Readme.Txt", 11, 11, 0},
+                   {"a_very_long_member_name.text", 17, 17, 0},
+                   {"a\\b.txt", 5, 5, 0}},
+                  "members.zip, block of " + std::to_string(size));
     EXPECT_TRUE(v.messages.empty()) << "block of " << size;
   }
 }
 
 TEST(ZipReaderTest, StreamedMembersShowDescriptorSizesAndHideNothing) {
   const RecordingVisitor v = ReadZip(ReadFixture("streamed.zip"), 16);
-  ExpectMembers(v, {{"readme.txt", 6, 8},
-                    {"docs/readme.txt", 35, 24},
-                    {"SUB/Readme.Txt", 11, 13},
-                    {"a_very_long_member_name.text", 17, 19}});
+  ExpectMembers(v,
+                {{"readme.txt", 6, 8, 0},
+                 {"docs/readme.txt", 35, 24, 0},
+                 {"SUB/Readme.Txt", 11, 13, 0},
+                 {"a_very_long_member_name.text", 17, 19, 0}},
+                "streamed.zip");
   EXPECT_TRUE(v.messages.empty());
 }
 
@@ -81,7 +58,8 @@ TEST(ZipReaderTest, StreamedZip64MemberUsesEightByteDescriptorSizes) {
 
 TEST(ZipReaderTest, Zip64SizesComeFromTheExtraField) {
   const RecordingVisitor v = ReadZip(ReadFixture("zip64.zip"));
-  ExpectMembers(v, {{"readme.txt", 6, 6}, {"docs/readme.txt", 35, 24}});
+  ExpectMembers(v, {{"readme.txt", 6, 6, 0}, {"docs/readme.txt", 35, 24, 0}},
+                "zip64.zip");
   EXPECT_TRUE(v.messages.empty());
 }
 
@@ -110,6 +88,10 @@ TEST(ZipReaderTest, MessageCases) {
   const std::vector<Case> cases = {
       {"empty.zip", {missing, "message "}},
       {"cut.zip", {"member readme.txt", missing, "message "}},
+      // The file cut.zip was cut from lists every member and says nothing.
+      {"members.zip",
+       {"member readme.txt", "member docs/readme.txt", "member SUB/Readme.Txt",
+        "member a_very_long_member_name.text", "member a\\b.txt"}},
   };
   for (const Case& c : cases) {
     const RecordingVisitor v = ReadZip(ReadFixture(c.fixture));
@@ -146,6 +128,10 @@ TEST(ZipReaderTest, HeaderCutShortIsNotAMember) {
   // Cut inside the first header's name: nothing listed, nothing said.
   const RecordingVisitor v = ReadZip(whole.substr(0, 35));
   EXPECT_TRUE(v.events.empty());
+  // Cut after the first member's data, that member is listed.
+  const RecordingVisitor first = ReadZip(whole.substr(0, 46));
+  ASSERT_EQ(first.members.size(), 1u);
+  EXPECT_EQ(first.members[0].Name, "readme.txt");
 }
 
 TEST(ZipReaderTest, DescriptorMustMatchItsDistance) {

@@ -1,16 +1,19 @@
 // Helpers for the archive tests: a visitor that records what a reader
-// hands over, fixture paths, and a builder for hand-made archive bytes.
-#ifndef KESTRA_FINDER_ARCHIVES_ARCHIVE_TEST_SUPPORT_H_
-#define KESTRA_FINDER_ARCHIVES_ARCHIVE_TEST_SUPPORT_H_
+// hands over, a run of a reader over bytes, checks of the members the
+// fixtures hold, and a builder for hand-made archive bytes.
+#ifndef KESTRA_TESTING_ARCHIVES_ARCHIVE_TEST_SUPPORT_H_
+#define KESTRA_TESTING_ARCHIVES_ARCHIVE_TEST_SUPPORT_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "finder/archives/archive_member.h"
+#include "finder/archives/archive_source.h"
+#include "finder/archives/block_reader.h"
+#include "testing/fixtures.h"
 
 namespace kestra {
 
@@ -40,22 +43,33 @@ class RecordingVisitor : public ArchiveVisitor {
   std::vector<std::string> events;
 };
 
-/// The path of a committed archive fixture.
-inline std::string ArchiveFixture(const std::string& name) {
-  std::string here = __FILE__;
-  here.erase(here.rfind('/'));            // .../finder/archives
-  here.erase(here.rfind('/'));            // .../finder
-  here.erase(here.rfind('/'));            // the source tree
-  return here + "/tests/fixtures/archives/" + name;
-}
+/// The time every member of the committed fixtures carries: 2021-03-04
+/// 05:06:08 in the DOS layout.
+constexpr uint32_t kFixtureTime = 0x526428C4;
 
-/// The whole content of a fixture (empty when it cannot be read).
-inline std::string ReadFixture(const std::string& name) {
-  std::ifstream in(ArchiveFixture(name), std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+/// A reader of one archive format (ReadZipMembers and its kind).
+using MemberReader = void (*)(ArchiveSource* source, BlockReader* buffer,
+                              ArchiveVisitor* visitor);
+
+/// Runs reader over bytes through a block of buffer_size bytes and gives
+/// what it handed over.
+RecordingVisitor ReadMembers(MemberReader reader, const std::string& bytes,
+                             size_t buffer_size = 65500);
+
+/// One member a fixture should list.
+struct ExpectedMember {
+  const char* name;
+  uint64_t size;
+  uint64_t csize;
+  uint8_t attr;
+};
+
+/// Checks that v saw exactly the members of want, in order, each with its
+/// name, sizes and attributes and (when check_time) the fixtures' time.
+/// label names the case in failure messages.
+void ExpectMembers(const RecordingVisitor& v,
+                   const std::vector<ExpectedMember>& want,
+                   const std::string& label, bool check_time = true);
 
 /// Builds archive bytes field by field, little-endian.
 class Bytes {
@@ -75,4 +89,4 @@ class Bytes {
 
 }  // namespace kestra
 
-#endif  // KESTRA_FINDER_ARCHIVES_ARCHIVE_TEST_SUPPORT_H_
+#endif  // KESTRA_TESTING_ARCHIVES_ARCHIVE_TEST_SUPPORT_H_

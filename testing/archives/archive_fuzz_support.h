@@ -1,8 +1,8 @@
 // The body shared by the archive readers' fuzz targets: each input is
 // listed through a small and a full-sized block, and the two listings
 // must agree, since the block size must never change what a reader sees.
-#ifndef KESTRA_FINDER_ARCHIVES_ARCHIVE_FUZZ_SUPPORT_H_
-#define KESTRA_FINDER_ARCHIVES_ARCHIVE_FUZZ_SUPPORT_H_
+#ifndef KESTRA_TESTING_ARCHIVES_ARCHIVE_FUZZ_SUPPORT_H_
+#define KESTRA_TESTING_ARCHIVES_ARCHIVE_FUZZ_SUPPORT_H_
 
 #include <cstdint>
 #include <cstdlib>
@@ -62,4 +62,4 @@ inline void FuzzArchiveReader(ArchiveKind kind, const uint8_t* data, size_t size
 
 }  // namespace kestra
 
-#endif  // KESTRA_FINDER_ARCHIVES_ARCHIVE_FUZZ_SUPPORT_H_
+#endif  // KESTRA_TESTING_ARCHIVES_ARCHIVE_FUZZ_SUPPORT_H_
