@@ -17,6 +17,7 @@
 #include "library/platform/real_file_system.h"
 #include "testing/fake_environment.h"
 #include "testing/memory_terminal.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace kestra {
 namespace {
@@ -28,31 +29,25 @@ constexpr int kFiles = 16378;
 class DescribedDirectory {
  public:
   DescribedDirectory() {
-    char tmpl[] = "/tmp/kestra-browser-bench-XXXXXX";
-    dir_ = mkdtemp(tmpl);
     std::string descriptions;
     for (int i = 0; i < kFiles; ++i) {
       char name[32];
       snprintf(name, sizeof name, "file%05d.%s", (i * 7919) % kFiles,
                (i % 3 == 0) ? "txt" : (i % 3 == 1) ? "doc" : "c");
-      FILE* f = fopen((dir_ + "/" + name).c_str(), "wb");
+      FILE* f = fopen(dir_.Path(name).c_str(), "wb");
       fwrite(descriptions.data(), 1, size_t(i % 97), f);  // assorted sizes
       fclose(f);
       descriptions += std::string(name) + " Description of entry " +
                       std::to_string(i) + "\r\n";
     }
-    FILE* f = fopen((dir_ + "/DESCRIPT.ION").c_str(), "wb");
+    FILE* f = fopen(dir_.Path("DESCRIPT.ION").c_str(), "wb");
     fwrite(descriptions.data(), 1, descriptions.size(), f);
     fclose(f);
   }
-  ~DescribedDirectory() {
-    std::string command = "rm -rf '" + dir_ + "'";
-    if (system(command.c_str()) != 0) fprintf(stderr, "cannot remove %s\n", dir_.c_str());
-  }
-  const std::string& path() const { return dir_; }
+  const std::string& path() const { return dir_.path(); }
 
  private:
-  std::string dir_;
+  ScopedTempDir dir_;
 };
 
 DescribedDirectory& Directory() {

@@ -12,6 +12,7 @@
 
 #include "editor/browser_test_support.h"
 #include "testing/fake_process.h"
+#include "testing/scoped_temp_dir.h"
 #include "library/platform/process.h"
 #include "library/settings.h"
 
@@ -237,9 +238,6 @@ TEST_F(ExternalCommandsTest, BlankViewerCommandRunsNothing) {
 class RealChildTest : public ExternalCommandsTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kestra_children_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     Script("comspec", "printf '[%s]' \"$@\" >> " + QuoteForShell(dir_ + "/comspec.log") +
                           "\nexec /bin/sh \"$@\"\n");
     Script("viewer", "printf '[%s]' \"$@\" >> " + QuoteForShell(dir_ + "/viewer.log") + "\n");
@@ -247,7 +245,6 @@ class RealChildTest : public ExternalCommandsTest {
     h.editor.services.runner = &real_;
     h.env.vars["PAGER"] = dir_ + "/viewer";
   }
-  void TearDown() override { real_.Run("/bin/rm", {"-rf", dir_}); }
   void Script(const std::string& name, const std::string& body) {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path) << "#!/bin/sh\n" << body;
@@ -260,7 +257,8 @@ class RealChildTest : public ExternalCommandsTest {
     return s.str();
   }
 
-  std::string dir_;
+  ScopedTempDir tmp_;
+  const std::string dir_ = tmp_.path();
   RealProcessRunner real_;
 };
 

@@ -18,6 +18,7 @@
 #include "library/platform/real_file_system.h"
 #include "testing/fake_environment.h"
 #include "testing/memory_terminal.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace kestra {
 namespace {
@@ -87,9 +88,8 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 TEST(SaveCrashTest, EveryKillLeavesCompleteContents) {
-  char dir_template[] = "/tmp/quillet-crash-XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  const std::string dir = dir_template;
+  const ScopedTempDir tmp;
+  const std::string& dir = tmp.path();
   const std::string old_text = "a.txt the old first\r\nb.txt the old second\r\n";
   const std::string new_text = "a.txt the new first line\r\nb.txt the old second\r\n";
   WriteFile(dir + "/a.txt", "a");
@@ -135,9 +135,6 @@ TEST(SaveCrashTest, EveryKillLeavesCompleteContents) {
     break;
   }
   EXPECT_GE(kills, 8);  // rename, write (before, halfway, after), syncs, erase
-  for (const char* name : {"a.txt", "b.txt", "DESCRIPT.ION", "DESCRIPT.OLD"})
-    unlink((dir + "/" + name).c_str());
-  rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "library/file_list.h"
 #include "library/platform/real_file_system.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace kestra {
 namespace {
@@ -32,26 +33,17 @@ std::string FileName(int i) {
 class BenchDirectory {
  public:
   explicit BenchDirectory(bool described) {
-    char tmpl[] = "/tmp/kestra_file_list_bench_XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) return;
-    dir_ = tmpl;
     std::string desc;
     for (int i = 0; i < kFiles; ++i) {
-      std::ofstream(dir_ + "/" + FileName(i));
+      std::ofstream(dir_.Path(FileName(i)));
       desc += FileName(i) + " Description of file number " + std::to_string(i) + "\r\n";
     }
-    if (described) std::ofstream(dir_ + "/DESCRIPT.ION", std::ios::binary) << desc;
+    if (described) std::ofstream(dir_.Path("DESCRIPT.ION"), std::ios::binary) << desc;
   }
-  ~BenchDirectory() {
-    if (dir_.empty()) return;
-    for (int i = 0; i < kFiles; ++i) unlink((dir_ + "/" + FileName(i)).c_str());
-    unlink((dir_ + "/DESCRIPT.ION").c_str());
-    rmdir(dir_.c_str());
-  }
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return dir_.path(); }
 
  private:
-  std::string dir_;
+  ScopedTempDir dir_;
 };
 
 const std::string& Directory(bool described) {

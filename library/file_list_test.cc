@@ -14,6 +14,7 @@
 #include "library/platform/date_time.h"
 #include "testing/counting_file_system.h"
 #include "testing/fake_file_system.h"
+#include "testing/scoped_temp_dir.h"
 #include "library/platform/real_file_system.h"
 
 namespace kestra {
@@ -358,9 +359,6 @@ TEST_F(FileListFake, FreeRemovesOneRecord) {
 class FileListRealDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kestra_file_list_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     old_cwd_ = cwd;
@@ -368,16 +366,14 @@ class FileListRealDir : public ::testing::Test {
   }
   void TearDown() override {
     ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
-    for (const std::string& f : files_) unlink((dir_ + "/" + f).c_str());
-    rmdir(dir_.c_str());
   }
   void Write(const std::string& name, const std::string& contents) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << contents;
-    files_.push_back(name);
+    std::ofstream(tmp_.Path(name), std::ios::binary) << contents;
   }
+  ScopedTempDir tmp_;
+  const std::string dir_ = tmp_.path();
   RealFileSystem fs_;
-  std::string dir_, old_cwd_;
-  std::vector<std::string> files_;
+  std::string old_cwd_;
 };
 
 TEST_F(FileListRealDir, EmptyDirectoryGivesDotEntriesFirst) {

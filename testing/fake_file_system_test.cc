@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/platform/real_file_system.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace kestra {
 namespace {
@@ -169,9 +170,8 @@ TEST(FakeFileSystem, RemoveSetAttributesAndDevices) {
 // The fake answers with the codes the real file system gives for the same
 // operation on the same tree.
 TEST(FakeFileSystem, CodesAgreeWithTheRealFileSystem) {
-  char templ[] = "/tmp/kestra-ffs-XXXXXX";
-  ASSERT_NE(mkdtemp(templ), nullptr);
-  const std::string root = templ;
+  const ScopedTempDir tmp;
+  const std::string& root = tmp.path();
   ASSERT_EQ(mkdir((root + "/dir").c_str(), 0755), 0);
   std::ofstream(root + "/file") << "x";
   std::ofstream(root + "/other") << "y";
@@ -203,7 +203,6 @@ TEST(FakeFileSystem, CodesAgreeWithTheRealFileSystem) {
   for (const auto& [name, op] : ops) {
     EXPECT_EQ(op(&fake), op(&real)) << name;
   }
-  ASSERT_EQ(system(("rm -rf '" + root + "'").c_str()), 0);
 }
 
 TEST(FakeFileSystem, WriteFileDurablyWithInjectedFailures) {

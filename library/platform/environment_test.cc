@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "testing/scoped_temp_dir.h"
+
 namespace kestra {
 namespace {
 
@@ -32,9 +34,6 @@ TEST(Environment, ProgramPathIsTheRunningBinary) {
 class ProgramPathFromArgv0Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/kestra-env-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
     ASSERT_EQ(mkdir((dir_ + "/bin").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir_ + "/real").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir_ + "/plain").c_str(), 0755), 0);
@@ -44,11 +43,8 @@ class ProgramPathFromArgv0Test : public ::testing::Test {
     ASSERT_EQ(symlink("../real/quillet", (dir_ + "/bin/quillet").c_str()), 0);
     ASSERT_NE(realpath(dir_.c_str(), resolved_), nullptr);
   }
-  void TearDown() override {
-    ASSERT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
-
-  std::string dir_;
+  ScopedTempDir tmp_;
+  const std::string dir_ = tmp_.path();
   char resolved_[PATH_MAX];
 };
 

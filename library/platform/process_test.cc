@@ -11,6 +11,7 @@
 
 #include "library/platform/dos_types.h"
 #include "testing/fake_environment.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace kestra {
 namespace {
@@ -42,15 +43,6 @@ TEST(CommandInterpreterTest, ComspecThenShellThenBinSh) {
 // A scratch directory for what the children write.
 class RealProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kestra_process_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    RealProcessRunner runner;
-    runner.Run("/bin/rm", {"-rf", dir_});
-  }
   std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -59,7 +51,8 @@ class RealProcessTest : public ::testing::Test {
   }
   bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-  std::string dir_;
+  ScopedTempDir tmp_;
+  const std::string dir_ = tmp_.path();
 };
 
 // A real shell given the quoted name hands the child exactly the name,

@@ -11,40 +11,28 @@
 #include <vector>
 
 #include "library/platform/real_file_system.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace kestra {
 namespace {
 
 constexpr int kEntries = 16380;
 
-// Removes the benchmark's directory when the program ends.
-struct RemoveAtExit {
-  std::string dir;
-  ~RemoveAtExit() {
-    if (!dir.empty()) {
-      const std::string command = "rm -rf '" + dir + "'";
-      const int status = system(command.c_str());
-      (void)status;
-    }
-  }
-};
-
-// A directory with kEntries empty files, made once for every benchmark.
+// A directory with kEntries empty files, made once for every benchmark and
+// removed when the program ends.
 const std::string& BenchDirectory() {
-  static RemoveAtExit remover;
-  static const std::string dir = [] {
-    char templ[] = "/tmp/kestra-bench-XXXXXX";
-    if (mkdtemp(templ) == nullptr) abort();
+  static const ScopedTempDir dir;
+  static const bool filled = [] {
     for (int i = 0; i < kEntries; ++i) {
-      const std::string path = std::string(templ) + "/file" + std::to_string(i) + ".txt";
+      const std::string path = dir.Path("file" + std::to_string(i) + ".txt");
       const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
       if (fd < 0) abort();
       close(fd);
     }
-    remover.dir = templ;
-    return std::string(templ);
+    return true;
   }();
-  return dir;
+  (void)filled;
+  return dir.path();
 }
 
 void BM_ListDirectory(benchmark::State& state) {

@@ -15,28 +15,16 @@
 #include <string>
 
 #include "library/platform/date_time.h"
+#include "testing/scoped_temp_dir.h"
+#include "testing/scoped_time_zone.h"
 
 namespace kestra {
 namespace {
 
-// A fresh directory under /tmp, removed with everything in it at the end.
+// A fresh directory, removed with everything in it at the end, and the
+// times of UTC.
 class RealFileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/kestra-rfs-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-    old_tz_ = getenv("TZ") ? getenv("TZ") : "";
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (!old_tz_.empty()) setenv("TZ", old_tz_.c_str(), 1); else unsetenv("TZ");
-    tzset();
-    std::string command = "chmod -R u+rwx '" + dir_ + "' && rm -rf '" + dir_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   void Write(const std::string& name, const std::string& contents,
@@ -56,9 +44,10 @@ class RealFileSystemTest : public ::testing::Test {
     return st.st_mode & 07777;
   }
 
+  ScopedTimeZone utc_{"UTC"};
+  ScopedTempDir tmp_;
+  const std::string dir_ = tmp_.path();
   RealFileSystem fs_;
-  std::string dir_;
-  std::string old_tz_;
 };
 
 const FindRecord* FindByName(const std::vector<FindRecord>& entries,
