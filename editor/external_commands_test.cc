@@ -85,20 +85,29 @@ TEST_F(ExternalCommandsTest, ViewerAndEditorRunWithTheQuotedPath) {
 }
 
 TEST_F(ExternalCommandsTest, HostileNamesStayOneQuotedWord) {
-  const std::string names[] = {"it's", "$(rm -rf x)", "`id`", "a;b", "new\nline", "-rf"};
-  for (const std::string& name : names) h.fs.AddFile("/data/" + name, "");
+  struct Case {
+    std::string name;
+    std::string command;
+  };
+  const Case cases[] = {
+      {"it's", "less '/data/it'\\''s'"},
+      {"$(rm -rf x)", "less '/data/$(rm -rf x)'"},
+      {"`id`", "less '/data/`id`'"},
+      {"a;b", "less '/data/a;b'"},
+      {"new\nline", "less '/data/new\nline'"},
+      {"-rf", "less '/data/-rf'"},
+  };
+  for (const Case& c : cases) h.fs.AddFile("/data/" + c.name, "");
   h.Start();
-  for (const std::string& name : names) {
+  for (const Case& c : cases) {
     runner.calls.clear();
-    h.editor.view.currentIndex = IndexOf(name);
+    h.editor.view.currentIndex = IndexOf(c.name);
     ASSERT_GE(h.editor.view.currentIndex, 0);
     MakeCurrent(&h.editor, h.editor.view.currentIndex);
     h.Key(kKeyF3);
     ASSERT_EQ(runner.calls.size(), 1u);
-    EXPECT_EQ(runner.calls[0].args.at(1), "less " + QuoteForShell("/data/" + name));
+    EXPECT_EQ(runner.calls[0].args.at(1), c.command);
   }
-  // The quoting of the one name with a quote in it, written out.
-  EXPECT_EQ(QuoteForShell("/data/it's"), "'/data/it'\\''s'");
 }
 
 TEST_F(ExternalCommandsTest, ViewerKeepsTheEntryAndUnsavedChanges) {

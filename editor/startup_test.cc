@@ -157,7 +157,7 @@ TEST_F(StartupTest, SettingsOfTheEditor) {
   EditorHarness plain;
   plain.term.PushKey(kKeyEsc);
   plain.Run();
-  EXPECT_EQ(plain.editor.settings.wordDelimiters, std::string(" ") + kDefaultDelimiters);
+  EXPECT_EQ(plain.editor.settings.wordDelimiters, " ,.();:-!?/[]{}+*='`\"@%&$_\x9C");
   EXPECT_EQ(plain.editor.settings.wordDelimiters.size(), 27u);
   EXPECT_TRUE(plain.editor.line.overstrikeMode);
 }

@@ -10,7 +10,7 @@ TEST(HeaderTest, OnePatternAndPath) {
   opts.StartDir = "/home/u/";
   std::vector<std::string> lines = HeaderLines(opts);
   ASSERT_EQ(7u, lines.size());
-  EXPECT_EQ(TrakkaBannerLine(), lines[0]);
+  EXPECT_EQ("TRAKKA 0.1  Copyright (c) 2026 the KESTRA developers", lines[0]);
   EXPECT_EQ("", lines[1]);
   EXPECT_EQ("", lines[4]);
   EXPECT_EQ("Filename  = *.*.", lines[5]);

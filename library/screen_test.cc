@@ -123,8 +123,10 @@ TEST_F(ScreenTest, HelpScreen) {
             "Alt-X (Alt-Q), ESC:          Exit (quit) program (Alt-X stays in current dir)");
   EXPECT_EQ(shot.rows[21].substr(2, 30), "Ctrl-R Ctrl-N/E/S/D:         r");
   EXPECT_EQ(shot.rows[8], std::string(80, ' '));
-  EXPECT_NE(shot.rows[23].find(BannerLine()), std::string::npos);
-  EXPECT_NE(shot.rows[24].find(kCreditsLine), std::string::npos);
+  EXPECT_NE(shot.rows[23].find("QUILLET 0.1  Copyright (c) 2026 the KESTRA developers"),
+            std::string::npos);
+  EXPECT_NE(shot.rows[24].find("Screen and keyboard through ncursesw, by the ncurses authors"),
+            std::string::npos);
   EXPECT_EQ(shot.rows[23].substr(0, 7), std::string(7, ' '));
   EXPECT_EQ(shot.cursorShape, kHiddenCursor);
   EXPECT_EQ(shot.At(3, 4).fg, 7);

@@ -191,8 +191,8 @@ TEST_F(ArchiveListingTest, BareListingReadsArchivesButPrintsOnlyMessages) {
   options_.BareListing = true;
   const RecordingSink sink = List();
   std::vector<std::string> messages = {
-      std::string("!") + kZipSignatureMissing, "!",
-      std::string("!") + kArjMagicMissing, "!"};
+      "!ZIP file error: local file header signature missing!", "!",
+      "!ARJ file error: magic file header signature missing!", "!"};
   std::vector<std::string> got = sink.lines;
   EXPECT_EQ(got.size(), 4u);
   EXPECT_EQ(sink.run_count, 0u);

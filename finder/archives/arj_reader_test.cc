@@ -60,7 +60,7 @@ TEST_F(ArjReaderTest, DosHostKeepsTheStoredTimeAndAttributeByte) {
 TEST_F(ArjReaderTest, ArchiveBehindAStubPassesOverItsMainHeader) {
   const RecordingVisitor v = ReadArj(ReadFixture("stub.arj"));
   ASSERT_EQ(v.messages.size(), 2u);
-  EXPECT_EQ(v.messages[0], kArjMagicMissing);
+  EXPECT_EQ(v.messages[0], "ARJ file error: magic file header signature missing!");
   EXPECT_EQ(v.messages[1], "");
   // The main header ("dos.arj") is not a member.
   ExpectMembers(v, kDosMembers, "stub.arj");
@@ -80,7 +80,8 @@ TEST_F(ArjReaderTest, ContinuedMemberNameFollowsTheFirstHeader) {
 }
 
 TEST_F(ArjReaderTest, MessageCases) {
-  const std::string magic = std::string("message ") + kArjMagicMissing;
+  const std::string magic =
+      "message ARJ file error: magic file header signature missing!";
   struct Case {
     const char* fixture;
     std::vector<std::string> events;
@@ -152,7 +153,7 @@ TEST_F(ArjReaderTest, UnixHostTimeAndModeAreConverted) {
   EXPECT_EQ(v.members[0].Time, kFixtureTime);
   EXPECT_EQ(v.members[0].Attr, 0x20);
   EXPECT_EQ(v.members[1].Attr, 0x01);
-  EXPECT_EQ(v.members[1].Time, PackUnixTime(stamp));
+  EXPECT_EQ(v.members[1].Time, kFixtureTime);
 }
 
 TEST_F(ArjReaderTest, HeaderCutShortByTheEndIsNotAMember) {

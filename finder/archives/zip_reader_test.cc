@@ -84,7 +84,8 @@ TEST(ZipReaderTest, MessageCases) {
     const char* fixture;
     std::vector<std::string> events;
   };
-  const std::string missing = std::string("message ") + kZipSignatureMissing;
+  const std::string missing =
+      "message ZIP file error: local file header signature missing!";
   const std::vector<Case> cases = {
       {"empty.zip", {missing, "message "}},
       {"cut.zip", {"member readme.txt", missing, "message "}},
@@ -109,7 +110,7 @@ TEST(ZipReaderTest, SignatureSearchStepsFourBytes) {
   EXPECT_EQ(at4.events, std::vector<std::string>{"member q"});
   RecordingVisitor at2 = ReadZip("ju" + member);
   EXPECT_EQ(at2.events, (std::vector<std::string>{
-                            "message " + std::string(kZipSignatureMissing),
+                            "message ZIP file error: local file header signature missing!",
                             "message "}));
 }
 
@@ -166,7 +167,7 @@ TEST(ZipReaderTest, MissingDescriptorFallsBackToFourByteSearch) {
   const RecordingVisitor v = ReadZip(zip);
   EXPECT_EQ(v.events, (std::vector<std::string>{
                           "member s", "member t",
-                          "message " + std::string(kZipSignatureMissing),
+                          "message ZIP file error: local file header signature missing!",
                           "message "}));
   EXPECT_EQ(v.members[0].Size, 0u);
 }
