@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/browser_test_support.h"
-#include "testing/fake_process.h"
-#include "testing/scoped_temp_dir.h"
 #include "library/platform/process.h"
 #include "library/settings.h"
+#include "testing/fake_process.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace kestra {
 namespace {

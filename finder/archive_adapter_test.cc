@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "testing/archives/archive_test_support.h"
 #include "finder/directory_cache.h"
 #include "finder/finder_options.h"
 #include "finder/listing.h"
 #include "finder/output.h"
 #include "library/formats.h"
 #include "library/platform/real_file_system.h"
+#include "testing/archives/archive_test_support.h"
 #include "testing/counting_file_system.h"
 #include "testing/pinned_formats.h"
 #include "testing/scoped_temp_dir.h"

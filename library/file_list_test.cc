@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "library/platform/date_time.h"
+#include "library/platform/real_file_system.h"
 #include "testing/counting_file_system.h"
 #include "testing/fake_file_system.h"
 #include "testing/scoped_temp_dir.h"
-#include "library/platform/real_file_system.h"
 
 namespace kestra {
 namespace {

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/archives/archive_test_support.h"
 #include "finder/archives/arj_reader.h"
 #include "finder/archives/zip_reader.h"
 #include "library/formats.h"
 #include "library/platform/real_file_system.h"
+#include "testing/archives/archive_test_support.h"
 #include "testing/scoped_temp_dir.h"
 #include "testing/scoped_time_zone.h"
 
