@@ -6,31 +6,10 @@
 #include <ctime>
 #include <string>
 
+#include "testing/scoped_time_zone.h"
+
 namespace kestra {
 namespace {
-
-// Sets TZ for the duration of a test and puts the old value back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* tz) {
-    const char* old = getenv("TZ");
-    had_old_ = old != nullptr;
-    if (had_old_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (had_old_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_old_ = false;
-  std::string old_;
-};
 
 DateTime Make(int y, int mo, int d, int h, int mi, int s) {
   DateTime dt;
