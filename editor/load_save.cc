@@ -1,12 +1,15 @@
 #include "editor/load_save.h"
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include "editor/browser.h"
 #include "editor/editor.h"
 #include "library/description_file.h"
 #include "library/fatal_error.h"
 #include "library/platform/file_system.h"
+#include "library/row_text.h"
 #include "library/terminal/terminal.h"
 #include "library/text_helpers.h"
 
@@ -74,6 +77,19 @@ void LoadDirectory(Editor* e) {
     ShowDirectoryLine(e, true);
   }
   ShowDescTooLongWarning(e);
+  ShowDescFileState(e);
+}
+
+void ShowDescFileState(Editor* e) {
+  const FileList* list = CheckNil(e->view.CurrentList.get());
+  if (list->DescFileUnreadable) {
+    Message(e, "Unable to read DESCRIPT.ION !");
+  } else if (list->DescFromBackup) {
+    // The backup of a save cut short: the next save writes it back as
+    // the description file.
+    e->modified = true;
+    Message(e, "Descriptions restored from DESCRIPT.OLD");
+  }
 }
 
 void ShowListStatusWarning(Editor* e) {
@@ -98,22 +114,39 @@ bool WriteEntryLine(const FileRecord& record, std::string* out) {
   return AppendEntryLine(record, out);
 }
 
-std::string BackupName(const std::string& desc_file_name) {
-  std::string name = desc_file_name;
-  if (name.size() < 3) return name + ".old";
-  static const char kFrom[] = "ion";
-  static const char kTo[] = "old";
-  for (size_t i = 0; i < 3; ++i) {
-    char& c = name[name.size() - 3 + i];
-    const bool upper = c >= 'A' && c <= 'Z';
-    if (LoCase(c) == kFrom[i]) c = upper ? UpCase(kTo[i]) : kTo[i];
-  }
-  return name;
+namespace {
+
+// The message that names the entries whose descriptions no line can carry.
+// A long name is cut so that the message keeps to its row.
+std::string UnwritableMessage(const std::vector<std::string>& names) {
+  const std::string shown = "\"" + ShortenWithTilde(names.front(), 24) + "\"";
+  if (names.size() == 1)
+    return "Description not saved: no line can hold the name " + shown;
+  return "Descriptions not saved: no line can hold " + shown + " and " +
+         std::to_string(names.size() - 1) + " more";
 }
+
+// Removes every backup of the description file (any case of its name).
+void RemoveBackups(FileSystem* fs, const std::string& backup) {
+  if (Exists(fs, backup)) fs->Remove(backup);
+  for (int i = 0; i < 8; ++i) {  // a handful of spellings at the most
+    const std::string other = FindBackupFile(fs);
+    if (other.empty() || fs->Remove(other) != kDosOk) break;
+  }
+}
+
+}  // namespace
 
 bool SaveDescriptions(Editor* e) {
   FileSystem* fs = e->services.fs;
   FileList* list = CheckNil(e->view.CurrentList.get());
+
+  // A description file that could not be read would lose every line it
+  // holds: it is never replaced.
+  if (list->DescFileUnreadable) {
+    Message(e, "Unable to write DESCRIPT.ION !");
+    return false;
+  }
 
   FreeSpaceInfo space;
   if (fs->FreeSpace(".", &space) == kDosOk &&
@@ -121,45 +154,56 @@ bool SaveDescriptions(Editor* e) {
     Message(e, "Probably out of disk space. Nevertheless trying to save DESCRIPT.ION...");
   e->screen.ShowStatusText("Saving descriptions........  please wait.", 41);
 
-  // The file keeps the name it has; a new one is named in lower case.
+  // The file keeps the name it has; descriptions restored from a backup
+  // go back under the backup's case of the name; a new file is named in
+  // lower case.
   std::string name = FindDescriptionFile(fs);
-  if (name.empty()) name = list->DescFileName.empty() ? kNewDescFileName : list->DescFileName;
+  if (name.empty()) {
+    if (list->DescFromBackup)
+      name = NameFromBackup(list->DescFileName);
+    else
+      name = list->DescFileName.empty() ? kNewDescFileName : list->DescFileName;
+  }
   const std::string backup = BackupName(name);
 
   const std::string dir = fs->CurrentDirectory();
   DirectoryEntryNames names(fs, dir);
+  std::vector<std::string> unwritable;
   const std::string text = WriteDescriptionText(
-      *list, [&names](std::string_view n) { return names.Exists(n); });
+      *list, [&names](std::string_view n) { return names.Exists(n); }, &unwritable);
 
-  int permissions = kDefaultPermissions;
   const bool had_file = Exists(fs, name);
-  if (had_file && fs->GetPermissions(name, &permissions) != kDosOk)
+  int permissions = kDefaultPermissions;
+  const std::string& permissions_from = had_file ? name : list->DescFileName;
+  if (!permissions_from.empty() &&
+      fs->GetPermissions(permissions_from, &permissions) != kDosOk)
     permissions = kDefaultPermissions;
 
-  // The old file becomes the backup. When that fails (a backup is left
-  // from an earlier save, which this save leaves alone) the new contents
-  // go to a scratch file that then replaces the old file in one step, so
-  // the old contents stay whole until the new ones are on the disk.
-  const bool backed_up = had_file && fs->Rename(name, backup) == kDosOk;
-  if (backed_up) fs->SyncDirectory(".");
-
+  // The new contents are written whole to a scratch file first. Only then
+  // does the old file become the backup, and the scratch file take its
+  // name in one step. At every moment the description file, or when it is
+  // missing the backup, holds complete descriptions.
   bool ok = true;
+  bool backed_up = false;
   if (text.empty()) {
-    if (Exists(fs, name) && fs->Remove(name) != kDosOk) ok = false;
-  } else if (had_file && !backed_up) {
-    WriteFailure failure = WriteFailure::kNone;
-    if (fs->WriteFileDurably(kScratchName, text, permissions, &failure) != kDosOk ||
-        fs->ReplaceFile(kScratchName, name) != kDosOk) {
-      ok = false;
-      if (failure != WriteFailure::kCreate) fs->Remove(kScratchName);
-    }
+    if (had_file && fs->Remove(name) != kDosOk) ok = false;
   } else {
     WriteFailure failure = WriteFailure::kNone;
-    if (fs->WriteFileDurably(name, text, permissions, &failure) != kDosOk) {
+    if (fs->WriteFileDurably(kScratchName, text, permissions, &failure) != kDosOk) {
       ok = false;
-      // A partly written file goes, so that the old one returns under its
-      // name.
-      if (backed_up && failure != WriteFailure::kCreate) fs->Remove(name);
+      if (failure != WriteFailure::kCreate) fs->Remove(kScratchName);
+    } else {
+      if (had_file) {
+        // A backup left from an earlier save makes room: the description
+        // file itself is complete.
+        if (Exists(fs, backup)) fs->Remove(backup);
+        backed_up = fs->Rename(name, backup) == kDosOk;
+        if (backed_up) fs->SyncDirectory(".");
+      }
+      if (fs->ReplaceFile(kScratchName, name) != kDosOk) {
+        ok = false;
+        fs->Remove(kScratchName);
+      }
     }
   }
   if (!ok) {
@@ -168,15 +212,16 @@ bool SaveDescriptions(Editor* e) {
     Message(e, "Unable to write DESCRIPT.ION !");
     return false;
   }
-  // The new file's entry reaches the disk before the backup goes.
+  // The new file's entry reaches the disk before any backup goes.
+  fs->SyncDirectory(".");
+  RemoveBackups(fs, backup);
   fs->SyncDirectory(".");
   list->DescFileName = text.empty() ? std::string() : name;
-  e->modified = false;
-  e->screen.DrawBottomLine(true, !e->pasteBuffer.empty(), false, false);
-  if (backed_up) {
-    fs->Remove(backup);
-    fs->SyncDirectory(".");
-  }
+  list->DescFromBackup = false;
+  // A description that no line could carry is still only in the list.
+  e->modified = !unwritable.empty();
+  e->screen.DrawBottomLine(true, !e->pasteBuffer.empty(), e->modified, false);
+  if (!unwritable.empty()) Message(e, UnwritableMessage(unwritable));
   return true;
 }
 

@@ -22,18 +22,22 @@ void ShowListStatusWarning(Editor* e);
 /// The warning for descriptions cut on reading, when there were any.
 void ShowDescTooLongWarning(Editor* e);
 
+/// The message for a description file that could not be read, or for
+/// descriptions restored from a backup (which also sets modified).
+void ShowDescFileState(Editor* e);
+
 /// Appends the line of one record; tells whether a line was written.
 bool WriteEntryLine(const FileRecord& record, std::string* out);
 
-/// The backup's name for a description file name: the extension's letters
-/// ION become OLD in the same case ("DESCRIPT.OLD", "descript.old").
-std::string BackupName(const std::string& desc_file_name);
-
 /// Writes the description file of the current directory from CurrentList:
-/// the old file is renamed to the backup, the new one written and flushed
-/// to the disk with the old permission bits, then the backup is erased. A
-/// list without lines erases the file. On any failure the old file is put
-/// back under its name and modified stays set. Tells whether it saved.
+/// the new contents go whole to a scratch file, flushed to the disk with
+/// the old permission bits; then the old file becomes the backup, the
+/// scratch file takes its name, and every backup is erased. A list
+/// without lines erases the file. A description file that could not be
+/// read is never replaced. On any failure the old file stays or is put
+/// back under its name and modified stays set. Descriptions no line can
+/// carry stay in the list: they are named in a message and modified stays
+/// set. Tells whether the file was written.
 bool SaveDescriptions(Editor* e);
 
 /// Asks whether to save (unless saving without asking) and saves on Y, by

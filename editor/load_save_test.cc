@@ -88,13 +88,6 @@ TEST_F(LoadSaveTest, NameCaseIsKeptAndANewFileIsLowerCase) {
   }
 }
 
-TEST(BackupNameTest, SameCaseAsTheFile) {
-  EXPECT_EQ(BackupName("DESCRIPT.ION"), "DESCRIPT.OLD");
-  EXPECT_EQ(BackupName("descript.ion"), "descript.old");
-  EXPECT_EQ(BackupName("Descript.Ion"), "Descript.Old");
-  EXPECT_EQ(BackupName("dEsCrIpT.iOn"), "dEsCrIpT.oLd");
-}
-
 TEST_F(LoadSaveTest, PermissionBitsAreKept) {
   h.fs.AddFile("/data/DESCRIPT.ION", "a.txt old\r\n", 0, kAttrReadOnly);
   Load();
@@ -116,7 +109,7 @@ TEST_F(LoadSaveTest, FailedWritesKeepTheOldFileAndTheEditIndicator) {
     LoadDirectory(&x.editor);
     x.editor.view.CurrentList->At(2)->AssignDesc("a much longer new text");
     x.editor.modified = true;
-    x.fs.FailWrite("/data/DESCRIPT.ION", step);
+    x.fs.FailWrite("/data/.descript.new", step);
     x.term.PushSnapshot();
     x.term.PushKey(kKeyEsc);
     EXPECT_FALSE(SaveDescriptions(&x.editor));
@@ -131,16 +124,17 @@ TEST_F(LoadSaveTest, FailedWritesKeepTheOldFileAndTheEditIndicator) {
   }
 }
 
-TEST_F(LoadSaveTest, StaleBackupIsLeftAlone) {
+TEST_F(LoadSaveTest, StaleBackupIsGoneAfterASave) {
   h.fs.AddFile("/data/DESCRIPT.ION", "a.txt current\r\n");
   h.fs.AddFile("/data/DESCRIPT.OLD", "a.txt older\r\n");
+  h.fs.AddFile("/data/descript.old", "a.txt oldest\r\n");
   Load();
   Find("a.txt")->AssignDesc("newest");
   ASSERT_TRUE(SaveDescriptions(&e));
   EXPECT_EQ(h.fs.Contents("/data/DESCRIPT.ION"), "a.txt newest\r\n");
-  EXPECT_EQ(h.fs.Contents("/data/DESCRIPT.OLD"), "a.txt older\r\n");
-  FindRecord scratch;
-  EXPECT_NE(h.fs.Stat("/data/.descript.new", &scratch), kDosOk);
+  FindRecord rec;
+  for (const char* gone : {"/data/DESCRIPT.OLD", "/data/descript.old", "/data/.descript.new"})
+    EXPECT_EQ(h.fs.Stat(gone, &rec), kDosFileNotFound) << gone;
 }
 
 TEST_F(LoadSaveTest, FailedWriteBesideStaleBackupKeepsCurrentFile) {

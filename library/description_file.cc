@@ -130,13 +130,67 @@ std::string FindDescriptionFile(FileSystem* fs) {
   return FindNameIgnoringCase(fs, ".", kDescFileName, true);
 }
 
-void ReadDescriptionFile(FileSystem* fs, FileList* list) {
-  std::string name = FindDescriptionFile(fs);
-  if (name.empty()) return;
+std::string FindBackupFile(FileSystem* fs) {
+  for (const char* name : {"DESCRIPT.OLD", "descript.old"}) {
+    FindRecord found;
+    if (fs->Stat(name, &found) == kDosOk && (found.Attr & kAttrDirectory) == 0)
+      return name;
+  }
+  return FindNameIgnoringCase(fs, ".", kBackupFileName, true);
+}
+
+namespace {
+
+// Puts the letters of to in place of the last three of name where they
+// are a case of from, keeping each letter's case.
+std::string SwapExtension(const std::string& name, const char* from, const char* to) {
+  std::string out = name;
+  if (out.size() < 3) return out;
+  for (size_t i = 0; i < 3; ++i) {
+    char& c = out[out.size() - 3 + i];
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (LoCase(c) == from[i]) c = upper ? UpCase(to[i]) : to[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string BackupName(const std::string& desc_file_name) {
+  if (desc_file_name.size() < 3) return desc_file_name + ".old";
+  return SwapExtension(desc_file_name, "ion", "old");
+}
+
+std::string NameFromBackup(const std::string& backup_name) {
+  if (backup_name.size() < 3) return kNewDescFileName;
+  return SwapExtension(backup_name, "old", "ion");
+}
+
+DescriptionFileLocation LocateDescriptionFile(FileSystem* fs) {
+  DescriptionFileLocation location;
+  location.name = FindDescriptionFile(fs);
+  if (location.name.empty()) {
+    location.name = FindBackupFile(fs);
+    location.from_backup = !location.name.empty();
+  }
+  return location;
+}
+
+void ReadDescriptionFile(FileSystem* fs, FileList* list,
+                         const DescriptionFileLocation& location) {
+  if (location.name.empty()) return;
   std::string bytes;
-  if (fs->ReadFile(name, &bytes) != kDosOk) return;
-  list->DescFileName = name;
+  list->DescFileName = location.name;
+  list->DescFromBackup = location.from_backup;
+  if (fs->ReadFile(location.name, &bytes) != kDosOk) {
+    list->DescFileUnreadable = true;
+    return;
+  }
   ReadDescriptionText(bytes, list);
+}
+
+void ReadDescriptionFile(FileSystem* fs, FileList* list) {
+  ReadDescriptionFile(fs, list, LocateDescriptionFile(fs));
 }
 
 std::string WrittenName(std::string_view name) {
@@ -171,12 +225,19 @@ bool AppendEntryLine(const FileRecord& rec, std::string* out) {
 }
 
 std::string WriteDescriptionText(const FileList& list,
-                                 const EntryExists& entry_exists) {
+                                 const EntryExists& entry_exists,
+                                 std::vector<std::string>* unwritable) {
   std::string out;
   if (list.HasBom) out = kUtf8Bom;
   size_t lines = 0;
-  for (int i = 0; i < list.Count(); ++i)
-    if (AppendEntryLine(*list.At(i), &out)) ++lines;
+  for (int i = 0; i < list.Count(); ++i) {
+    const FileRecord& rec = *list.At(i);
+    if (AppendEntryLine(rec, &out)) {
+      ++lines;
+    } else if (unwritable != nullptr && !Stripped(rec.GetDesc()).empty()) {
+      unwritable->push_back(rec.FullName());
+    }
+  }
   for (const std::string& text : list.UnlistedLines) {
     if (text.empty() || HasLineEnd(text)) continue;
     DescriptionLine line = ParseDescriptionLine(text);
@@ -195,12 +256,14 @@ std::string WriteDescriptionText(const FileList& list,
 
 bool DirectoryEntryNames::Exists(std::string_view name) {
   if (!loaded_) {
-    std::vector<FindRecord> entries;
-    if (fs_->ListDirectory(dir_, &entries) == kDosOk)
-      for (const FindRecord& e : entries) lower_names_.insert(LowerCopy(e.Name));
+    // Names only: an entry whose status cannot be read (a link that points
+    // nowhere) still exists.
+    std::vector<std::string> names;
+    listed_ = fs_->ListNames(dir_, &names) == kDosOk;
+    for (const std::string& n : names) lower_names_.insert(LowerCopy(n));
     loaded_ = true;
   }
-  return lower_names_.count(LowerCopy(name)) != 0;
+  return !listed_ || lower_names_.count(LowerCopy(name)) != 0;
 }
 
 }  // namespace kestra

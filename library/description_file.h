@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace kestra {
 
@@ -29,6 +30,8 @@ constexpr size_t kMaxDescLine = 255;
 constexpr char kDescFileName[] = "DESCRIPT.ION";
 /// The name a new description file is written under.
 constexpr char kNewDescFileName[] = "descript.ion";
+/// The preferred name of the backup a save keeps while it writes.
+constexpr char kBackupFileName[] = "DESCRIPT.OLD";
 /// The UTF-8 byte order mark some programs put at the start of the file.
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
@@ -64,9 +67,36 @@ void ReadDescriptionText(std::string_view bytes, FileList* list);
 /// Empty when there is none.
 std::string FindDescriptionFile(FileSystem* fs);
 
-/// Finds and reads the description file of the current directory into
-/// list and sets list->DescFileName. A file that cannot be read counts as
-/// none.
+/// The name of the backup of the current directory's description file
+/// (DESCRIPT.OLD, else descript.old, else any other case of it), empty
+/// when there is none.
+std::string FindBackupFile(FileSystem* fs);
+
+/// The backup's name for a description file name: the extension's letters
+/// ION become OLD in the same case ("DESCRIPT.OLD", "descript.old").
+std::string BackupName(const std::string& desc_file_name);
+/// The description file's name for a backup name, in the backup's case
+/// ("descript.old" gives "descript.ion").
+std::string NameFromBackup(const std::string& backup_name);
+
+/// Where the descriptions of the current directory are read from.
+struct DescriptionFileLocation {
+  std::string name;          ///< the file to read; empty when there is none
+  bool from_backup = false;  ///< name is the backup of a save cut short
+};
+
+/// The description file of the current directory; when there is none, a
+/// backup left by a save that was cut short holds its descriptions and is
+/// read in its place.
+DescriptionFileLocation LocateDescriptionFile(FileSystem* fs);
+
+/// Reads the file at location into list and sets list->DescFileName and
+/// list->DescFromBackup. A file that exists but cannot be read gives no
+/// descriptions and sets list->DescFileUnreadable, so that no save
+/// replaces it.
+void ReadDescriptionFile(FileSystem* fs, FileList* list,
+                         const DescriptionFileLocation& location);
+/// Locates and reads the description file of the current directory.
 void ReadDescriptionFile(FileSystem* fs, FileList* list);
 
 /// The name as a line writes it: in double quotes when it holds a blank or
@@ -88,12 +118,18 @@ using EntryExists = std::function<bool(std::string_view name)>;
 /// The whole description file for list: the byte order mark when the file
 /// read had one, a line for every record with a description in list
 /// order, then the unlisted lines whose name entry_exists confirms.
-/// Empty when there is no line to write.
+/// Empty when there is no line to write. The full names of records whose
+/// description no line can carry (WrittenName is empty) are added to
+/// unwritable when given.
 std::string WriteDescriptionText(const FileList& list,
-                                 const EntryExists& entry_exists);
+                                 const EntryExists& entry_exists,
+                                 std::vector<std::string>* unwritable = nullptr);
 
 /// The names of one directory, read once on first use, to tell whether an
 /// entry exists under a name exactly or without regard to the case of A-Z.
+/// A name counts whatever its status: a symbolic link that points nowhere
+/// exists. When the directory cannot be listed every name counts, so that
+/// no line is dropped for want of a listing.
 class DirectoryEntryNames {
  public:
   /// Names of directory dir as fs lists it.
@@ -107,6 +143,7 @@ class DirectoryEntryNames {
   FileSystem* fs_;
   std::string dir_;
   bool loaded_ = false;
+  bool listed_ = false;
   std::unordered_set<std::string> lower_names_;
 };
 

@@ -1,12 +1,16 @@
 #include "library/description_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "library/file_list.h"
+#include "library/platform/forwarding_file_system.h"
+#include "library/platform/real_file_system.h"
 #include "testing/fake_file_system.h"
 
 namespace kestra {
@@ -216,6 +220,16 @@ TEST(WriteDescriptionText, ByteOrderMarkComesBack) {
   EXPECT_EQ(again->At(0)->GetDesc(), "x");
 }
 
+TEST(WriteDescriptionText, NamesNoLineCanHoldAreReported) {
+  auto list = ListOf({"a\" b", "c\nd", "e f", "plain", "undescribed\r"});
+  for (int i = 0; i < list->Count(); ++i)
+    if (list->At(i)->FullName() != "undescribed\r") list->At(i)->AssignDesc("text");
+  std::vector<std::string> unwritable;
+  EXPECT_EQ(WriteDescriptionText(*list, Never, &unwritable),
+            "\"e f\" text\r\nplain text\r\n");
+  EXPECT_EQ(unwritable, (std::vector<std::string>{"a\" b", "c\nd"}));
+}
+
 TEST(WriteDescriptionText, NothingToWriteGivesNothing) {
   auto list = ListOf({"a", "b"});
   ReadDescriptionText("\xEF\xBB\xBF" "a \x04info only\r\nb  \r\ngone x\r\n", list.get());
@@ -330,7 +344,21 @@ TEST(FindDescriptionFile, PrefersUpperThenLowerThenAnyCase) {
   }
 }
 
-TEST(ReadDescriptionFile, AFileThatCannotBeReadCountsAsNone) {
+// Passes everything on, except that reading the named file fails.
+class UnreadableFile : public ForwardingFileSystem {
+ public:
+  UnreadableFile(FileSystem* fs, std::string name)
+      : ForwardingFileSystem(fs), name_(std::move(name)) {}
+  int ReadFile(const std::string& path, std::string* contents) override {
+    if (path == name_) return kDosAccessDenied;
+    return base()->ReadFile(path, contents);
+  }
+
+ private:
+  std::string name_;
+};
+
+TEST(ReadDescriptionFile, AFileThatCannotBeReadIsMarkedUnreadable) {
   FakeFileSystem fs;
   fs.AddFile("/d/x", "");
   fs.AddFile("/d/DESCRIPT.ION", "x text\r\n");
@@ -338,13 +366,86 @@ TEST(ReadDescriptionFile, AFileThatCannotBeReadCountsAsNone) {
   auto list = ListOf({"x"});
   ReadDescriptionFile(&fs, list.get());
   EXPECT_EQ(list->DescFileName, "DESCRIPT.ION");
+  EXPECT_FALSE(list->DescFileUnreadable);
   EXPECT_EQ(list->At(0)->GetDesc(), "text");
 
-  fs.FailPath("/d/DESCRIPT.ION", kDosAccessDenied);
+  UnreadableFile unreadable(&fs, "DESCRIPT.ION");
   auto unread = ListOf({"x"});
-  ReadDescriptionFile(&fs, unread.get());
-  EXPECT_EQ(unread->DescFileName, "");
+  ReadDescriptionFile(&unreadable, unread.get());
+  EXPECT_EQ(unread->DescFileName, "DESCRIPT.ION");
+  EXPECT_TRUE(unread->DescFileUnreadable);
   EXPECT_EQ(unread->At(0)->GetDesc(), "");
+}
+
+TEST(LocateDescriptionFile, TheBackupStandsInOnlyWithoutADescriptionFile) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> dirs;
+    std::string name;
+    bool from_backup;
+  } cases[] = {
+      {{"DESCRIPT.ION", "DESCRIPT.OLD"}, {}, "DESCRIPT.ION", false},
+      {{"Descript.Ion", "descript.old"}, {}, "Descript.Ion", false},
+      {{"DESCRIPT.OLD"}, {}, "DESCRIPT.OLD", true},
+      {{"descript.old", "DESCRIPT.OLD"}, {}, "DESCRIPT.OLD", true},
+      {{"Descript.Old", "descript.old"}, {}, "descript.old", true},
+      {{"dEsCrIpT.oLd"}, {}, "dEsCrIpT.oLd", true},
+      {{"descript.old"}, {"DESCRIPT.ION"}, "descript.old", true},
+      {{}, {"DESCRIPT.OLD"}, "", false},
+      {{"descript.bak"}, {}, "", false},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.AddDirectory("/d");
+    for (const std::string& f : c.files) fs.AddFile("/d/" + f, "x y\r\n");
+    for (const std::string& d : c.dirs) fs.AddDirectory("/d/" + d);
+    ASSERT_EQ(fs.ChangeDirectory("/d"), kDosOk);
+    const DescriptionFileLocation location = LocateDescriptionFile(&fs);
+    EXPECT_EQ(location.name, c.name) << c.name;
+    EXPECT_EQ(location.from_backup, c.from_backup) << c.name;
+  }
+}
+
+TEST(BackupName, SameCaseBothWays) {
+  struct Case {
+    const char* file;
+    const char* backup;
+  } cases[] = {
+      {"DESCRIPT.ION", "DESCRIPT.OLD"},
+      {"descript.ion", "descript.old"},
+      {"Descript.Ion", "Descript.Old"},
+      {"dEsCrIpT.iOn", "dEsCrIpT.oLd"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BackupName(c.file), c.backup);
+    EXPECT_EQ(NameFromBackup(c.backup), c.file);
+  }
+}
+
+// An entry exists by its name alone: a symbolic link that points nowhere
+// is in the directory, although its status cannot be read.
+TEST(DirectoryEntryNames, ADanglingLinkExists) {
+  char tmpl[] = "/tmp/kestra_names_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  ASSERT_EQ(symlink("/nonexistent/kestra/target", (dir + "/Dangling").c_str()), 0);
+  RealFileSystem fs;
+  DirectoryEntryNames names(&fs, dir);
+  EXPECT_TRUE(names.Exists("Dangling"));
+  EXPECT_TRUE(names.Exists("dangling"));
+  EXPECT_FALSE(names.Exists("other"));
+  unlink((dir + "/Dangling").c_str());
+  rmdir(dir.c_str());
+}
+
+// A directory that cannot be listed drops no line for want of a listing.
+TEST(DirectoryEntryNames, AnUnlistableDirectoryKeepsEveryName) {
+  FakeFileSystem fs;
+  fs.AddFile("/d/a", "");
+  fs.FailPath("/d", kDosAccessDenied);
+  DirectoryEntryNames names(&fs, "/d");
+  EXPECT_TRUE(names.Exists("a"));
+  EXPECT_TRUE(names.Exists("anything"));
 }
 
 TEST(DirectoryEntryNames, ExactOrCaselessOnly) {

@@ -165,6 +165,8 @@ void FileList::Clear() {
   FindError = 0;
   DescTooLong = false;
   DescFileName.clear();
+  DescFromBackup = false;
+  DescFileUnreadable = false;
   HasBom = false;
   DescEncoding = TextEncoding::kCp437;
   UnlistedLines.clear();
@@ -184,7 +186,9 @@ void FileList::Init(const std::string& path, const std::string& pattern,
   Scan(&fs, pattern);
   if (FindError != 0) return;
   try {
-    ReadDescriptionFile(&fs, this);
+    const DescriptionFileLocation location = LocateDescriptionFile(&fs);
+    if (location.from_backup) HideBackup(location.name);
+    ReadDescriptionFile(&fs, this, location);
   } catch (const std::bad_alloc&) {
     Status = kListOutOfMemory;
   }
@@ -211,6 +215,15 @@ void FileList::Scan(FileSystem* fs, const std::string& pattern) {
   OrderAsInserted(&found, settings_.SortCriterion);
   records_ = std::move(found);
   if (Count() == Capacity) Status = kListTooManyFiles;
+}
+
+void FileList::HideBackup(const std::string& name) {
+  for (size_t i = 0; i < records_.size(); ++i) {
+    if (records_[i]->FullName() != name || records_[i]->IsDir) continue;
+    records_[i]->Attr |= kAttrHidden;
+    if (!settings_.ShowHidden) records_.erase(records_.begin() + ptrdiff_t(i));
+    return;
+  }
 }
 
 bool FileList::Insert(std::unique_ptr<FileRecord>* rec) {

@@ -107,8 +107,15 @@ class FileList {
   bool DescTooLong = false;  ///< a description in the file was over 200 characters
 
   /// The name the description file was read under ("DESCRIPT.ION",
-  /// "descript.ion", ...), empty when the directory had none.
+  /// "descript.ion", ..., or the backup's name), empty when the directory
+  /// had none.
   std::string DescFileName;
+  /// DescFileName is a backup left by a save that was cut short, read
+  /// because the directory has no description file.
+  bool DescFromBackup = false;
+  /// The description file exists but could not be read: the list holds
+  /// none of its descriptions, and a save must not replace it.
+  bool DescFileUnreadable = false;
   /// The description file began with a UTF-8 byte order mark.
   bool HasBom = false;
   /// The encoding of the description file's texts, decided when it is read
@@ -122,6 +129,10 @@ class FileList {
  private:
   void Clear();
   void Scan(FileSystem* fs, const std::string& pattern);
+  /// A backup read in place of the description file counts as that file:
+  /// its record is hidden, and leaves the list unless hidden entries are
+  /// shown.
+  void HideBackup(const std::string& name);
 
   FileSystem* fs_;
   ListSettings settings_;

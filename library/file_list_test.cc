@@ -401,5 +401,35 @@ TEST_F(FileListRealDir, ReadsDescriptionsOfRealFiles) {
             (std::vector<std::string>{".rc hidden one", "apple\tno"}));
 }
 
+// A directory holding only the backup of a save cut short: its lines are
+// the descriptions, and the backup itself counts as the description file.
+TEST_F(FileListRealDir, BackupIsReadWhenTheDescriptionFileIsMissing) {
+  Write("Zebra.TXT", "12345");
+  Write("descript.old", "zebra.txt striped\r\n");
+  FileList list(&fs_, ListSettings());
+  list.Init(dir_, "*.*", 0);
+  ASSERT_EQ(Names(list), (std::vector<std::string>{".", "..", "Zebra.TXT"}));
+  EXPECT_EQ(list.At(2)->GetDesc(), "striped");
+  EXPECT_EQ(list.DescFileName, "descript.old");
+  EXPECT_TRUE(list.DescFromBackup);
+
+  ListSettings hidden;
+  hidden.ShowHidden = true;
+  FileList shown(&fs_, hidden);
+  shown.Init(dir_, "*.*", 0);
+  ASSERT_EQ(Names(shown),
+            (std::vector<std::string>{".", "..", "Zebra.TXT", "descript.old"}));
+  EXPECT_EQ(shown.At(3)->Attr & kAttrHidden, kAttrHidden);
+
+  // Beside a description file, a backup is an ordinary entry and unread.
+  Write("DESCRIPT.ION", "zebra.txt current\r\n");
+  FileList both(&fs_, ListSettings());
+  both.Init(dir_, "*.*", 0);
+  ASSERT_EQ(Names(both), (std::vector<std::string>{".", "..", "Zebra.TXT", "descript.old"}));
+  EXPECT_EQ(both.At(3)->Attr & kAttrHidden, 0);
+  EXPECT_EQ(both.At(2)->GetDesc(), "current");
+  EXPECT_FALSE(both.DescFromBackup);
+}
+
 }  // namespace
 }  // namespace kestra
