@@ -18,6 +18,7 @@
 #include "library/platform/real_file_system.h"
 #include "testing/fake_environment.h"
 #include "testing/memory_terminal.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace kestra {
 namespace {
@@ -25,9 +26,7 @@ namespace {
 class SaveRealFsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/quillet-save-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = tmp_.path();
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     old_cwd_ = cwd;
@@ -37,8 +36,6 @@ class SaveRealFsTest : public ::testing::Test {
   }
   void TearDown() override {
     ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
-    for (const std::string& name : Names()) unlink((dir_ + "/" + name).c_str());
-    rmdir(dir_.c_str());
   }
   void Write(const std::string& name, const std::string& contents) {
     std::ofstream(dir_ + "/" + name, std::ios::binary) << contents;
@@ -64,6 +61,7 @@ class SaveRealFsTest : public ::testing::Test {
   // The bottom row of the n-th picture taken.
   std::string MessageRow(size_t n) { return term_.snapshots.at(n).rows.at(24); }
 
+  const ScopedTempDir tmp_;
   RealFileSystem fs_;
   FakeEnvironment env_;
   MemoryTerminal term_{80, 25};

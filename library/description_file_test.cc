@@ -1,17 +1,19 @@
 #include "library/description_file.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/file_list.h"
 #include "library/platform/forwarding_file_system.h"
 #include "library/platform/real_file_system.h"
 #include "testing/fake_file_system.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace kestra {
 namespace {
@@ -425,17 +427,14 @@ TEST(BackupName, SameCaseBothWays) {
 // An entry exists by its name alone: a symbolic link that points nowhere
 // is in the directory, although its status cannot be read.
 TEST(DirectoryEntryNames, ADanglingLinkExists) {
-  char tmpl[] = "/tmp/kestra_names_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
-  ASSERT_EQ(symlink("/nonexistent/kestra/target", (dir + "/Dangling").c_str()), 0);
+  const ScopedTempDir tmp;
+  const std::string& dir = tmp.path();
+  ASSERT_EQ(symlink("/nonexistent/kestra/target", tmp.Path("Dangling").c_str()), 0);
   RealFileSystem fs;
   DirectoryEntryNames names(&fs, dir);
   EXPECT_TRUE(names.Exists("Dangling"));
   EXPECT_TRUE(names.Exists("dangling"));
   EXPECT_FALSE(names.Exists("other"));
-  unlink((dir + "/Dangling").c_str());
-  rmdir(dir.c_str());
 }
 
 // A directory that cannot be listed drops no line for want of a listing.
