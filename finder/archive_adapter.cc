@@ -7,57 +7,11 @@
 #include "finder/finder_options.h"
 #include "finder/listing.h"
 #include "finder/output.h"
-#include "library/platform/forwarding_file_system.h"
 #include "library/platform/paths.h"
 #include "library/text_helpers.h"
 
 namespace kestra {
 
-namespace {
-
-// Tells whether name ends in .lzh, .zip or .arj in any case: the files the
-// archive listing looks at.
-bool HasArchiveExtension(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string ext = LowerCopy(name.substr(name.size() - 4));
-  return ext == ".lzh" || ext == ".zip" || ext == ".arj";
-}
-
-// The walk's file system as the archive listing sees it. When the walk
-// reads names only, the status of each archive file is read here, since
-// the archive line shows its size, date and attributes; an archive whose
-// status cannot be read is left out, like any such entry.
-class ArchiveFileSystem : public ForwardingFileSystem {
- public:
-  ArchiveFileSystem(FileSystem* fs, bool records_have_status)
-      : ForwardingFileSystem(fs), records_have_status_(records_have_status) {}
-
-  int ListDirectory(const std::string& dir,
-                    std::vector<FindRecord>* entries) override {
-    const int code = base()->ListDirectory(dir, entries);
-    if (code != kDosOk || records_have_status_) return code;
-    std::vector<FindRecord> kept;
-    kept.reserve(entries->size());
-    for (FindRecord& entry : *entries) {
-      if ((entry.Attr & kAttrDirectory) != 0 ||
-          !HasArchiveExtension(entry.Name)) {
-        kept.push_back(std::move(entry));
-        continue;
-      }
-      FindRecord status;
-      if (base()->Stat(JoinPath(dir, entry.Name), &status) != kDosOk) continue;
-      status.Name = std::move(entry.Name);
-      kept.push_back(std::move(status));
-    }
-    entries->swap(kept);
-    return kDosOk;
-  }
-
- private:
-  bool records_have_status_;
-};
-
-}  // namespace
 
 std::string UnreadableArchiveMessage(const std::string& path) {
   return "Unable to read archive " + path;
@@ -98,7 +52,7 @@ void FinderArchiveSink::ArchiveFailed(const std::string& path, int code) {
     if (shown.empty() || shown.back() != '/') shown += '/';
     shown += name;
   }
-  out_->WriteLine(UnreadableArchiveMessage(shown));
+  out_->MessageLine(UnreadableArchiveMessage(shown));
 }
 
 FinderArchiveLister::FinderArchiveLister(const Formats* formats)
@@ -133,12 +87,9 @@ void FinderArchiveLister::ListArchives(const ArchiveVisit& visit) {
 
   const std::string directory_text =
       visit.directory.empty() ? std::string("/") : visit.directory;
-  ArchiveFileSystem fs(visit.fs, visit.records_have_status);
   FinderArchiveSink sink(visit.listing, visit.out, directory_text);
-  // The walk has made the directory current, so the archives are found and
-  // opened there by their bare names.
-  kestra::ListArchives(&fs, ".", directory_text, options, reader_.get(),
-                       &sink);
+  kestra::ListArchives(visit.dir, *visit.entries, directory_text, options,
+                       reader_.get(), &sink);
 }
 
 }  // namespace kestra

@@ -8,18 +8,18 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "finder/directory_cache.h"
+#include "finder/directory_snapshot.h"
 #include "finder/finder_options.h"
 #include "finder/listing.h"
 #include "finder/output.h"
 #include "library/formats.h"
 #include "library/platform/real_file_system.h"
 #include "testing/archives/archive_test_support.h"
-#include "testing/counting_file_system.h"
 #include "testing/pinned_formats.h"
 #include "testing/scoped_temp_dir.h"
 #include "testing/scoped_time_zone.h"
@@ -117,16 +117,40 @@ TEST(FinderArchiveSinkTest, RootDirectoryNamesArchivesFromSlash) {
   EXPECT_EQ("Unable to read archive /a.lzh\n", run.text);
 }
 
-// A temporary directory made current for the test, with the run around a
-// lister as the walk sets it up.
+// Passes every operation on to a directory and counts its listings.
+class CountingDirectory : public Directory {
+ public:
+  explicit CountingDirectory(Directory* dir) : dir_(dir) {}
+  int List(ListingDetail detail, std::vector<FindRecord>* entries) override {
+    ++listings;
+    return dir_->List(detail, entries);
+  }
+  int Stat(const std::string& name, FindRecord* record) override {
+    return dir_->Stat(name, record);
+  }
+  int ReadFile(const std::string& name, std::string* contents) override {
+    return dir_->ReadFile(name, contents);
+  }
+  int OpenRandomAccess(const std::string& name,
+                       std::unique_ptr<RandomAccessFile>* file) override {
+    return dir_->OpenRandomAccess(name, file);
+  }
+  int OpenSubdirectory(const std::string& name,
+                       std::unique_ptr<Directory>* dir) override {
+    return dir_->OpenSubdirectory(name, dir);
+  }
+  uint64_t Device() const override { return dir_->Device(); }
+  int listings = 0;
+
+ private:
+  Directory* dir_;
+};
+
+// A temporary directory, with the run around a lister as the walk sets it
+// up.
 class FinderArchiveListerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char here[4096];
-    ASSERT_NE(nullptr, getcwd(here, sizeof here));
-    saved_ = here;
-    buffer_.Allocate(kMaxArchiveBufferSize);
-  }
+  void SetUp() override { buffer_.Allocate(kMaxArchiveBufferSize); }
 
   // Copies fixture to name, dated 2024-03-05 14:07 UTC with mode.
   void Put(const std::string& fixture, const std::string& name, mode_t mode) {
@@ -137,25 +161,28 @@ class FinderArchiveListerTest : public ::testing::Test {
     ASSERT_EQ(0, utime(path.c_str(), &times));
   }
 
-  // Runs the lister as the walk does and gives its output. The directory
-  // is read with each entry's status, or by name only.
+  // Runs the lister as the walk does and gives its output: the walk's one
+  // reading of the directory (names and types only, with the archives'
+  // status added, unless records_have_status) is handed over.
   std::string Run(const FinderOptions& opts, bool records_have_status) {
-    CountingFileSystem fs(records_have_status ? &real_ : &name_only_);
-    // The walk makes the directory current before its archives are listed.
-    EXPECT_EQ(kDosOk, fs.ChangeDirectory(dir_));
+    std::unique_ptr<Directory> opened;
+    EXPECT_EQ(kDosOk, real_.OpenDirectory(dir_, &opened));
+    CountingDirectory dir(opened.get());
+    SnapshotNeeds needs;
+    needs.Detail = records_have_status ? ListingDetail::kFullStatus
+                                       : ListingDetail::kNamesAndTypes;
+    needs.ArchiveStatus = true;
+    DirectorySnapshot snapshot;
+    ReadDirectorySnapshot(&dir, needs, &snapshot);
     std::string text;
     Output out(&text, false, Charset::kBytes);
     Listing listing(&out, &formats_, ColumnWidths{}, opts.BareListing);
-    DirectoryCache cache(&fs);
-    std::vector<FindRecord> entries;
-    cache.ListDirectory(".", &entries);  // the walk's own reading
-    ArchiveVisit visit{&cache, dir_,    &opts.Patterns, &opts,
-                       &listing, &out, &buffer_,       records_have_status};
+    ArchiveVisit visit{&dir,  &snapshot.Entries, dir_, &opts.Patterns,
+                       &opts, &listing,          &out, &buffer_};
     FinderArchiveLister lister(&formats_);
     lister.ListArchives(visit);
     out.Flush();
-    EXPECT_EQ(0, chdir(saved_.c_str()));
-    listings_ = fs.listings.total;
+    listings_ = dir.listings;
     entries_ = listing.EntryCount;
     bytes_ = listing.ByteTotal;
     return text;
@@ -164,10 +191,8 @@ class FinderArchiveListerTest : public ::testing::Test {
   ScopedTimeZone utc_{"UTC"};
   ScopedTempDir tmp_;
   const std::string dir_ = tmp_.path();
-  std::string saved_;
   Formats formats_ = PinnedFormats();
   RealFileSystem real_;
-  RealFileSystem name_only_{ListingDetail::kNamesAndTypes};
   ArchiveBuffer buffer_;
   int listings_ = 0;
   uint64_t entries_ = 0;
@@ -184,7 +209,7 @@ TEST_F(FinderArchiveListerTest, NameOnlyWalkReadsTheArchiveStatusItself) {
       "+ a_very_long_        17  4.03.21  5:06\n";
   EXPECT_EQ(expected, Run(opts, false));
   EXPECT_EQ(1u, entries_);
-  // The directory is read once: the listing asks for the walk's reading.
+  // The directory is read once: the listing takes the walk's reading.
   EXPECT_EQ(1, listings_);
 }
 

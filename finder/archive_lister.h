@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "library/platform/dos_types.h"
+
 namespace kestra {
 
-class FileSystem;
+class Directory;
 class Listing;
 class Output;
 struct FinderOptions;
@@ -29,21 +31,20 @@ struct ArchiveBuffer {
   size_t BufferSize = 0;             ///< 0 when not allocated
 };
 
-/// What the walk hands over for one directory. The directory is the
-/// current directory of fs when the listers run; fs reads it from the
-/// walk's cache, so finding the archives costs no second directory read.
+/// What the walk hands over for one directory: the directory, opened,
+/// and the entries it read of it, so finding the archives costs no second
+/// directory read.
 struct ArchiveVisit {
-  FileSystem* fs;
+  Directory* dir;
+  /// The directory's entries in directory order; the archive files among
+  /// them carry their status.
+  const std::vector<FindRecord>* entries;
   std::string directory;  ///< as headings show it, no trailing "/"; "" for "/"
   const std::vector<std::string>* patterns;  ///< the run's 1 to 6 patterns
   const FinderOptions* options;
   Listing* listing;       ///< counters and BareListing
   Output* out;            ///< lines and pager steps
   ArchiveBuffer* buffer;  ///< allocated when any archive kind is on
-  /// False when fs lists names and types only (a bare walk reads no
-  /// status): sizes and times in its records are 0 and the read-only bit
-  /// is missing, so a lister then reads an archive's status with fs->Stat.
-  bool records_have_status = true;
 };
 
 /// Lists the members of a directory's archives. The walk calls

@@ -45,16 +45,35 @@ void Output::AppendRaw(std::string_view bytes) {
   at_line_start_ = bytes.back() == '\n';
 }
 
+void Output::Convert(std::string_view text, Charset charset, std::string* out) {
+  if (charset == Charset::kBytes || IsPlainAscii(text)) {
+    out->append(text);
+  } else if (charset == Charset::kCp437Utf8) {
+    out->append(Cp437ToUtf8(text));
+  } else {
+    for (unsigned char c : text) out->push_back(IsControlByte(c) ? '?' : char(c));
+  }
+}
+
 void Output::Append(std::string_view text) {
   if (text.empty()) return;
-  if (charset_ == Charset::kBytes || IsPlainAscii(text)) {
-    buffer_.append(text);
-  } else if (charset_ == Charset::kCp437Utf8) {
-    buffer_.append(Cp437ToUtf8(text));
-  } else {
-    for (unsigned char c : text) buffer_.push_back(IsControlByte(c) ? '?' : char(c));
-  }
+  Convert(text, charset_, &buffer_);
   at_line_start_ = false;
+}
+
+void Output::MessageLine(std::string_view text) {
+  if (!messages_to_error_) {
+    WriteLine(text);
+    return;
+  }
+  CheckBreak();
+  std::string line;
+  Convert(text, error_charset_, &line);
+  line.push_back('\n');
+  if (error_sink_ != nullptr)
+    error_sink_->append(line);
+  else
+    WriteAll(kStandardError, line);  // a failure here ends nothing
 }
 
 bool Output::WriteOut(bool report) {

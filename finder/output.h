@@ -48,6 +48,20 @@ class Output {
   /// Writes one line of the system's text (CP437 bytes) and its line end.
   /// A break requested meanwhile ends the run first.
   void WriteLine(std::string_view text);
+  /// A message of the finder's own about something it could not read
+  /// ("Unable to read directory ..."). It goes to standard error once
+  /// SendMessagesToStandardError was called (the bare listing, whose
+  /// standard output holds paths only), else it is written as WriteLine
+  /// writes.
+  void MessageLine(std::string_view text);
+  /// Sends MessageLine to standard error in charset (chosen for what
+  /// standard error is), or to *sink when given (tests).
+  void SendMessagesToStandardError(Charset charset, std::string* sink = nullptr) {
+    messages_to_error_ = true;
+    error_charset_ = charset;
+    error_sink_ = sink;
+  }
+
   /// WriteLine, then a pager step when paging is on.
   void ListLine(std::string_view text);
   /// Ends the current line when something stands on it.
@@ -80,12 +94,17 @@ class Output {
 
  private:
   void Append(std::string_view text);
+  // Appends text to out as charset shows it.
+  static void Convert(std::string_view text, Charset charset, std::string* out);
   void AppendRaw(std::string_view bytes);
   bool WriteOut(bool report);
   [[noreturn]] void End(RunEnd why);
 
   int fd_ = -1;
   std::string* sink_ = nullptr;
+  bool messages_to_error_ = false;
+  Charset error_charset_ = Charset::kSafeBytes;
+  std::string* error_sink_ = nullptr;
   bool console_;
   Charset charset_;
   std::string buffer_;

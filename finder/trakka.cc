@@ -206,10 +206,17 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
                             : &no_archives;
   // A bare listing by name shows nothing of an entry's status, so its walk
   // need not read the status of every entry.
-  RealFileSystem names_only(ListingDetail::kNamesAndTypes);
-  const bool only_names = NeedsOnlyNames(opts, list_settings);
-  Walker walker(only_names ? static_cast<FileSystem*>(&names_only) : &fs, opts,
-                list_settings, &listing, &out, archives, &buffer, !only_names);
+  const ListingDetail detail = NeedsOnlyNames(opts, list_settings)
+                                   ? ListingDetail::kNamesAndTypes
+                                   : ListingDetail::kFullStatus;
+  // The bare listing's standard output holds paths only.
+  if (opts.BareListing) {
+    const bool error_console = IsTerminal(kStandardError);
+    out.SendMessagesToStandardError(
+        ChooseCharset(error_console, LocaleIsUtf8()));
+  }
+  Walker walker(&fs, opts, list_settings, &listing, &out, archives, &buffer,
+                detail);
   g_run.Scanning = true;
   walker.Search(drives);
   g_run.Scanning = false;

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "finder/archive_lister.h"
-#include "finder/directory_cache.h"
 #include "finder/listing.h"
 #include "finder/output.h"
 #include "library/fatal_error.h"
 #include "library/file_list.h"
+#include "library/platform/directory.h"
 #include "library/platform/drives.h"
 #include "library/platform/find.h"
 #include "library/platform/paths.h"
@@ -36,7 +36,7 @@ bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
 Walker::Walker(FileSystem* fs, const FinderOptions& opts,
                const ListSettings& list_settings, Listing* listing, Output* out,
                ArchiveLister* archives, ArchiveBuffer* buffer,
-               bool records_have_status)
+               ListingDetail detail)
     : fs_(fs),
       opts_(opts),
       list_settings_(list_settings),
@@ -44,8 +44,9 @@ Walker::Walker(FileSystem* fs, const FinderOptions& opts,
       out_(out),
       archives_(archives),
       buffer_(buffer),
-      wanted_(uint8_t(opts.AttrWanted & ~(kAttrDirectory | kAttrVolume))),
-      records_have_status_(records_have_status) {
+      wanted_(uint8_t(opts.AttrWanted & ~(kAttrDirectory | kAttrVolume))) {
+  needs_.Detail = detail;
+  needs_.ArchiveStatus = opts.AnyArchiveKind();
   if (opts.DescSearchByCharacters && !opts.DescSearch.empty())
     needle_.emplace(opts.DescSearch, TextEncoding::kUtf8);
 }
@@ -79,9 +80,13 @@ void Walker::Search(const DriveTable& drives) {
   }
 }
 
-void Walker::ReadStatus(FileRecord* rec) {
+namespace {
+
+// Fills in the size, time and attributes of a record listed from names
+// and types alone.
+void ReadStatus(Directory* dir, FileRecord* rec) {
   FindRecord found;
-  if (fs_->Stat(rec->FullName(), &found) != kDosOk) return;
+  if (dir->Stat(rec->FullName(), &found) != kDosOk) return;
   const FileRecord full = FileRecord::InitFromFind(found);
   rec->Attr = full.Attr;
   rec->Size = full.Size;
@@ -89,90 +94,117 @@ void Walker::ReadStatus(FileRecord* rec) {
   rec->IsDir = full.IsDir;
 }
 
+}  // namespace
+
 void Walker::ScanDirectory(const std::string& path) {
-  std::string change = path;
-  while (change.size() > 1 && change.back() == '/') change.pop_back();
-  uint64_t device = 0;
-  if (change.empty() || fs_->DeviceOf(change, &device) != kDosOk) {
-    out_->WriteLine(UnreadableDirectoryMessage(change.empty() ? "." : change));
+  std::string start = path;
+  while (start.size() > 1 && start.back() == '/') start.pop_back();
+  std::unique_ptr<Directory> root;
+  if (start.empty() || fs_->OpenDirectory(start, &root) != kDosOk) {
+    out_->MessageLine(UnreadableDirectoryMessage(start.empty() ? "." : start));
     return;
   }
-  Visit(change, device);
+  const uint64_t device = root->Device();
+
+  // The directories whose subdirectories are still to visit, the deepest
+  // on top. Each keeps its directory open while subdirectories of it
+  // wait, so that they are opened relative to it whatever the length of
+  // their paths.
+  struct Level {
+    std::unique_ptr<Directory> dir;
+    std::string path;
+    std::vector<std::string> subdirectories;
+    size_t next = 0;
+  };
+  std::vector<Level> levels;
+  levels.push_back(Level{std::move(root), start, {}, 0});
+  Visit(levels.back().dir.get(), start, &levels.back().subdirectories);
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.subdirectories.size()) {
+      levels.pop_back();
+      continue;
+    }
+    const std::string& name = level.subdirectories[level.next++];
+    const std::string child_path = JoinPath(level.path, name);
+    std::unique_ptr<Directory> child;
+    const int code = level.dir->OpenSubdirectory(name, &child);
+    // A directory is closed once its last subdirectory is open, so a long
+    // chain of single subdirectories holds two directories open, not one
+    // per level.
+    if (level.next == level.subdirectories.size()) levels.pop_back();
+    if (code == kDosPathNotFound) continue;  // a link, or gone meanwhile
+    if (code != kDosOk) {
+      out_->CheckBreak();
+      listing_->StartDirectory();
+      archives_->StartDirectory();
+      out_->MessageLine(UnreadableDirectoryMessage(child_path));
+      continue;
+    }
+    if (child->Device() != device) continue;
+    Level next{std::move(child), child_path, {}, 0};
+    Visit(next.dir.get(), next.path, &next.subdirectories);
+    // A directory with nothing below it needs no place on the stack.
+    if (!next.subdirectories.empty()) levels.push_back(std::move(next));
+  }
 }
 
-void Walker::Visit(const std::string& path, uint64_t device) {
+void Walker::Visit(Directory* dir, const std::string& path,
+                   std::vector<std::string>* subdirectories) {
   out_->CheckBreak();
   listing_->StartDirectory();
   archives_->StartDirectory();
   const std::string display = WithoutTrailingSlash(path);
-  if (fs_->ChangeDirectory(path) != kDosOk) {
-    out_->WriteLine(UnreadableDirectoryMessage(path));
+
+  ReadDirectorySnapshot(dir, needs_, &snapshot_);
+  if (snapshot_.Code != kDosOk) {
+    out_->MessageLine(UnreadableDirectoryMessage(path));
     return;
   }
-
-  std::vector<std::string> subdirectories;
-  {
-    // One reading of the directory and its description file serves every
-    // pattern, the archives and the subdirectories.
-    DirectoryCache cache(fs_);
-    for (const std::string& pattern : opts_.Patterns) {
-      std::unique_ptr<FileList> list;
-      try {
-        list = std::make_unique<FileList>(&cache, list_settings_);
-        list->Init(path, pattern, 0);
-      } catch (const std::bad_alloc&) {
-        RaiseError("Unable to allocate DescFileList");
-      }
-      if (list->FindError != kDosOk) {
-        out_->WriteLine(UnreadableDirectoryMessage(path));
-        return;
-      }
-      if (list->Status == kListTooManyFiles)
-        out_->WriteLine(
-            "Warning! Too many files in directory, description file will be "
-            "truncated!");
-      else if (list->Status == kListOutOfMemory)
-        out_->WriteLine(
-            "Warning! Out of memory, description file will be truncated!");
-      if (list->DescTooLong)
-        out_->WriteLine(
-            "Warning! Some descriptions are too long; they will be truncated.");
-      for (int i = 0; i < list->Count(); ++i) {
-        FileRecord& rec = *list->At(i);
-        if (!SelectEntry(rec, opts_, wanted_, needle_ ? &*needle_ : nullptr,
-                         list->DescEncoding))
-          continue;
-        if (!records_have_status_ && !listing_->bare()) ReadStatus(&rec);
-        listing_->ListEntry(rec, display);
-      }
+  const bool names_only = needs_.Detail == ListingDetail::kNamesAndTypes;
+  for (const std::string& pattern : opts_.Patterns) {
+    std::unique_ptr<FileList> list;
+    try {
+      list = std::make_unique<FileList>(fs_, list_settings_);
+      list->InitFromEntries(snapshot_.Entries, pattern, 0, snapshot_.DescFile,
+                            snapshot_.DescBytes, snapshot_.DescRead);
+    } catch (const std::bad_alloc&) {
+      RaiseError("Unable to allocate DescFileList");
     }
-
-    if (opts_.AnyArchiveKind()) {
-      ArchiveVisit visit{&cache,   display, &opts_.Patterns,     &opts_,
-                         listing_, out_,    buffer_, records_have_status_};
-      archives_->ListArchives(visit);
-    }
-    if (!listing_->bare() && listing_->DirEntryCount > 0)
-      listing_->PrintDirTotal();
-
-    std::vector<FindRecord> entries;
-    if (cache.ListDirectory(".", &entries) != kDosOk) return;
-    for (const FindRecord& entry : entries) {
-      if ((entry.Attr & kAttrDirectory) == 0 ||
-          !AttributesMatchMask(entry.Attr, kMaskSubdirectories) ||
-          entry.Name == "." || entry.Name == "..")
+    if (list->Status == kListTooManyFiles)
+      out_->WriteLine(
+          "Warning! Too many files in directory, description file will be "
+          "truncated!");
+    else if (list->Status == kListOutOfMemory)
+      out_->WriteLine(
+          "Warning! Out of memory, description file will be truncated!");
+    if (list->DescTooLong)
+      out_->WriteLine(
+          "Warning! Some descriptions are too long; they will be truncated.");
+    for (int i = 0; i < list->Count(); ++i) {
+      FileRecord& rec = *list->At(i);
+      if (!SelectEntry(rec, opts_, wanted_, needle_ ? &*needle_ : nullptr,
+                       list->DescEncoding))
         continue;
-      subdirectories.push_back(entry.Name);
+      if (names_only && !listing_->bare()) ReadStatus(dir, &rec);
+      listing_->ListEntry(rec, display);
     }
   }
 
-  for (const std::string& name : subdirectories) {
-    const std::string child = JoinPath(path, name);
-    uint64_t child_device = 0;
-    if (!fs_->IsRealDirectory(child) ||
-        fs_->DeviceOf(child, &child_device) != kDosOk || child_device != device)
+  if (opts_.AnyArchiveKind()) {
+    ArchiveVisit visit{dir,      &snapshot_.Entries, display, &opts_.Patterns,
+                       &opts_,   listing_,           out_,    buffer_};
+    archives_->ListArchives(visit);
+  }
+  if (!listing_->bare() && listing_->DirEntryCount > 0)
+    listing_->PrintDirTotal();
+
+  for (const FindRecord& entry : snapshot_.Entries) {
+    if ((entry.Attr & kAttrDirectory) == 0 ||
+        !AttributesMatchMask(entry.Attr, kMaskSubdirectories) ||
+        entry.Name == "." || entry.Name == "..")
       continue;
-    Visit(child, device);
+    subdirectories->push_back(entry.Name);
   }
 }
 

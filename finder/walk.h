@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <string>
 
+#include "finder/directory_snapshot.h"
 #include "finder/finder_options.h"
 #include "library/list_settings.h"
 #include "library/text/text_search.h"
@@ -14,6 +16,7 @@
 namespace kestra {
 
 class ArchiveLister;
+class Directory;
 class DriveTable;
 class FileSystem;
 class Listing;
@@ -35,16 +38,19 @@ bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
                  uint8_t wanted, const TextNeedle* needle = nullptr,
                  TextEncoding desc_encoding = TextEncoding::kCp437);
 
-/// One run's walk over directories.
+/// One run's walk over directories. Each directory is read once, into a
+/// snapshot of its entries and description file, and every subdirectory
+/// is opened relative to its parent, so a tree of any depth is walked.
 class Walker {
  public:
   /// The walk reads through fs, lists through listing and out, and hands
-  /// archives to archives (with buffer). None is owned. records_have_status
-  /// is false when fs lists names and types only.
+  /// archives to archives (with buffer). None is owned. detail says what
+  /// is read of each entry (names and types only where the run shows and
+  /// selects nothing else).
   Walker(FileSystem* fs, const FinderOptions& opts,
          const ListSettings& list_settings, Listing* listing, Output* out,
          ArchiveLister* archives, ArchiveBuffer* buffer,
-         bool records_have_status = true);
+         ListingDetail detail = ListingDetail::kFullStatus);
 
   /// The whole search: the start directory, or with AllDrives or
   /// FixedDrives the drives of the table in letter order (all of them, or
@@ -52,15 +58,15 @@ class Walker {
   void Search(const DriveTable& drives);
 
   /// Lists directory path (absolute, with or without a trailing "/") and
-  /// every directory below it on the same file system. A path that cannot
-  /// be entered or read is reported in one line and skipped.
+  /// every directory below it on the same file system. A directory that
+  /// cannot be opened or read is reported in one line and skipped.
   void ScanDirectory(const std::string& path);
 
  private:
-  void Visit(const std::string& path, uint64_t device);
-  // Fills in the size, time and attributes of a record listed from names
-  // alone.
-  void ReadStatus(FileRecord* rec);
+  /// Lists one directory; fills subdirectories with the names of the
+  /// subdirectories to visit next, in order.
+  void Visit(Directory* dir, const std::string& path,
+             std::vector<std::string>* subdirectories);
 
   FileSystem* fs_;
   const FinderOptions& opts_;
@@ -73,6 +79,8 @@ class Walker {
   bool records_have_status_;
   // The search text's characters, when it is compared by characters.
   std::optional<TextNeedle> needle_;
+  SnapshotNeeds needs_;
+  DirectorySnapshot snapshot_;
 };
 
 /// Tells whether a run can walk with names and types alone: a bare listing

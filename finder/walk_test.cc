@@ -113,6 +113,23 @@ TEST_F(WalkTest, StartDirectoryThatCannotBeEntered) {
   EXPECT_EQ("Unable to read directory /locked\n", Run(opts, "/locked/"));
 }
 
+// The bare listing's standard output holds paths only: a directory that
+// cannot be read is reported on standard error, and the walk goes on.
+TEST_F(WalkTest, BareListingReportsOnStandardError) {
+  fake.AddFile("/t/a.txt", "", kTime);
+  fake.AddFile("/t/locked/b.txt", "", kTime);
+  fake.AddFile("/t/z/c.txt", "", kTime);
+  fake.FailPath("/t/locked", kDosAccessDenied);
+  std::string errors;
+  out.SendMessagesToStandardError(Charset::kBytes, &errors);
+  FinderOptions opts;
+  opts.BareListing = true;
+  opts.Patterns = {"*.txt"};
+  EXPECT_EQ("/t/a.txt\n<archives of /t>\n/t/z/c.txt\n<archives of /t/z>\n",
+            Run(opts, "/t"));
+  EXPECT_EQ("Unable to read directory /t/locked\n", errors);
+}
+
 TEST_F(WalkTest, HeadingTotalsAndRootShownAsSlash) {
   fake.AddFile("/r.txt", "abc", kTime);
   FinderOptions opts;

@@ -193,6 +193,42 @@ void ReadDescriptionFile(FileSystem* fs, FileList* list) {
   ReadDescriptionFile(fs, list, LocateDescriptionFile(fs));
 }
 
+namespace {
+
+// The entry named name (upper case) in any case: the exact name, else its
+// lower case, else the first other case in directory order. Directories
+// are passed over.
+std::string ChooseByCase(const std::vector<FindRecord>& entries,
+                         const std::string& name) {
+  const std::string lower = LowerCopy(name);
+  const FindRecord* lower_found = nullptr;
+  const FindRecord* other = nullptr;
+  for (const FindRecord& entry : entries) {
+    if (entry.Name.size() != name.size() || (entry.Attr & kAttrDirectory) != 0)
+      continue;
+    if (entry.Name == name) return entry.Name;
+    if (entry.Name == lower) {
+      if (lower_found == nullptr) lower_found = &entry;
+    } else if (other == nullptr && EqualsIgnoringCase(entry.Name, name)) {
+      other = &entry;
+    }
+  }
+  if (lower_found != nullptr) return lower_found->Name;
+  return other != nullptr ? other->Name : std::string();
+}
+
+}  // namespace
+
+DescriptionFileLocation LocateDescriptionFile(const std::vector<FindRecord>& entries) {
+  DescriptionFileLocation location;
+  location.name = ChooseByCase(entries, kDescFileName);
+  if (location.name.empty()) {
+    location.name = ChooseByCase(entries, kBackupFileName);
+    location.from_backup = !location.name.empty();
+  }
+  return location;
+}
+
 std::string WrittenName(std::string_view name) {
   if (name.empty() || HasLineEnd(name)) return std::string();
   std::string written;

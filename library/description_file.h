@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "library/platform/dos_types.h"
+
 namespace kestra {
 
 class FileList;
@@ -98,6 +100,13 @@ void ReadDescriptionFile(FileSystem* fs, FileList* list,
                          const DescriptionFileLocation& location);
 /// Locates and reads the description file of the current directory.
 void ReadDescriptionFile(FileSystem* fs, FileList* list);
+
+/// Where the descriptions of a directory are read from, chosen among its
+/// entries (directory order, as a listing gives them) as
+/// LocateDescriptionFile chooses: DESCRIPT.ION, else descript.ion, else any
+/// other case of it; when there is none, the backup of the same names.
+/// Directories are passed over.
+DescriptionFileLocation LocateDescriptionFile(const std::vector<FindRecord>& entries);
 
 /// The name as a line writes it: in double quotes when it holds a blank or
 /// begins with a quote. Empty when no line can carry the name so that it

@@ -405,6 +405,12 @@ TEST(LocateDescriptionFile, TheBackupStandsInOnlyWithoutADescriptionFile) {
     const DescriptionFileLocation location = LocateDescriptionFile(&fs);
     EXPECT_EQ(location.name, c.name) << c.name;
     EXPECT_EQ(location.from_backup, c.from_backup) << c.name;
+    // The same choice among the entries of one listing of the directory.
+    std::vector<FindRecord> entries;
+    ASSERT_EQ(fs.ListDirectory(".", &entries), kDosOk);
+    const DescriptionFileLocation listed = LocateDescriptionFile(entries);
+    EXPECT_EQ(listed.name, c.name) << c.name;
+    EXPECT_EQ(listed.from_backup, c.from_backup) << c.name;
   }
 }
 

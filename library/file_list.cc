@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "library/description_file.h"
-#include "library/listing_cache.h"
 #include "library/platform/find.h"
+#include "library/platform/wildcard.h"
 
 namespace kestra {
 
@@ -116,13 +116,16 @@ void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records,
     order[i] = uint32_t(i);
   }
 
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+  // Equal keys keep their given order through the index, so a plain sort,
+  // which needs no memory of its own, orders as a stable one would.
+  std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
     const SortKey& a = keys[x];
     const SortKey& b = keys[y];
     if (a.dir != b.dir) return a.dir;
     if (a.number != b.number) return reversed ? a.number > b.number : a.number < b.number;
-    int c = a.text.compare(b.text);
-    return reversed ? c > 0 : c < 0;
+    const int c = a.text.compare(b.text);
+    if (c != 0) return reversed ? c > 0 : c < 0;
+    return x < y;
   });
 
   // Nothing below allocates, so the records move only once all is ready.
@@ -133,18 +136,24 @@ void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records,
 
 }  // namespace
 
-void OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
+bool OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
                      int criterion) {
   // Inserting one by one puts each record before the first one that does
   // not compare lower, so equal records end up newest first. Sorting the
   // reversed sequence stably gives the same order in n log n.
-  auto dots_end = std::stable_partition(
-      records->begin(), records->end(),
-      [](const std::unique_ptr<FileRecord>& r) { return IsDotEntry(*r); });
-  std::reverse(dots_end, records->end());
-  size_t first = size_t(dots_end - records->begin());
+  // "." and ".." go to the front in their given order (without the
+  // buffer a stable partition may take).
+  size_t first = 0;
+  for (size_t i = 0; i < records->size(); ++i) {
+    if (!IsDotEntry(*(*records)[i])) continue;
+    std::rotate(records->begin() + ptrdiff_t(first), records->begin() + ptrdiff_t(i),
+                records->begin() + ptrdiff_t(i) + 1);
+    ++first;
+  }
+  std::reverse(records->begin() + ptrdiff_t(first), records->end());
   try {
     SortByKeys(records, first, criterion);
+    return true;
   } catch (const std::bad_alloc&) {
     // Short of memory: sort through Compare itself, which needs none.
     std::stable_sort(records->begin() + ptrdiff_t(first), records->end(),
@@ -153,6 +162,7 @@ void OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
                        return Compare(x.get(), y.get(), criterion) < 0;
                      });
   }
+  return false;
 }
 
 FileList::FileList(FileSystem* fs, const ListSettings& settings)
@@ -180,39 +190,64 @@ void FileList::Init(const std::string& path, const std::string& pattern,
     return;
   }
   Capacity = (limit <= 0 || limit > kMaxListCapacity) ? kMaxListCapacity : limit;
-  // The scan and the search for the description file under another case
-  // of its name share one reading of the directory.
-  ListingCache fs(fs_);
-  Scan(&fs, pattern);
-  if (FindError != 0) return;
+  // One reading of the directory serves the scan and the search for the
+  // description file under any case of its name.
+  std::vector<FindRecord> entries;
   try {
-    const DescriptionFileLocation location = LocateDescriptionFile(&fs);
+    FindError = fs_->ListDirectory(".", &entries);
+  } catch (const std::bad_alloc&) {
+    Status = kListOutOfMemory;
+  }
+  if (FindError != kDosOk) return;
+  Scan(entries, pattern);
+  try {
+    const DescriptionFileLocation location = LocateDescriptionFile(entries);
     if (location.from_backup) HideBackup(location.name);
-    ReadDescriptionFile(&fs, this, location);
+    ReadDescriptionFile(fs_, this, location);
   } catch (const std::bad_alloc&) {
     Status = kListOutOfMemory;
   }
 }
 
-void FileList::Scan(FileSystem* fs, const std::string& pattern) {
-  uint8_t mask = settings_.ShowHidden ? kMaskFileListHidden : kMaskFileList;
+void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
+                               const std::string& pattern, int limit,
+                               const DescriptionFileLocation& desc_file,
+                               std::string_view desc_bytes, bool desc_read) {
+  Clear();
+  Capacity = (limit <= 0 || limit > kMaxListCapacity) ? kMaxListCapacity : limit;
+  Scan(entries, pattern);
+  if (desc_file.name.empty()) return;
+  try {
+    if (desc_file.from_backup) HideBackup(desc_file.name);
+    DescFileName = desc_file.name;
+    DescFromBackup = desc_file.from_backup;
+    if (!desc_read) {
+      DescFileUnreadable = true;
+      return;
+    }
+    ReadDescriptionText(desc_bytes, this);
+  } catch (const std::bad_alloc&) {
+    Status = kListOutOfMemory;
+  }
+}
+
+void FileList::Scan(const std::vector<FindRecord>& entries,
+                    const std::string& pattern) {
+  const uint8_t mask = settings_.ShowHidden ? kMaskFileListHidden : kMaskFileList;
   std::vector<std::unique_ptr<FileRecord>> found;
-  int code = kDosOk;
   try {
     found.reserve(size_t(Capacity));
-    DirectorySearch search(fs);
-    FindRecord entry;
-    code = search.FindFirst(pattern, mask, &entry);
-    while (code == kDosOk && found.size() < size_t(Capacity)) {
-      found.push_back(
-          std::make_unique<FileRecord>(FileRecord::InitFromFind(entry)));
-      code = search.FindNext(&entry);
+    for (const FindRecord& entry : entries) {
+      if (found.size() >= size_t(Capacity)) break;
+      if (!AttributesMatchMask(entry.Attr, mask) ||
+          !MatchesPattern(pattern, entry.Name))
+        continue;
+      found.push_back(std::make_unique<FileRecord>(FileRecord::InitFromFind(entry)));
     }
   } catch (const std::bad_alloc&) {
     Status = kListOutOfMemory;
   }
-  FindError = code == kDosNoMoreFiles ? kDosOk : code;
-  OrderAsInserted(&found, settings_.SortCriterion);
+  if (!OrderAsInserted(&found, settings_.SortCriterion)) Status = kListOutOfMemory;
   records_ = std::move(found);
   if (Count() == Capacity) Status = kListTooManyFiles;
 }

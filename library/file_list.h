@@ -7,10 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "library/description_file.h"
 #include "library/file_record.h"
 #include "library/list_settings.h"
+#include "library/platform/dos_types.h"
 #include "library/text/text_codec.h"
 
 namespace kestra {
@@ -42,7 +45,9 @@ bool IsDotEntry(const FileRecord& rec);
 /// Puts records into the order inserting them one by one into an empty
 /// list would give: "." and ".." first in their given order, then the rest
 /// by Compare, records that compare equal in reverse of their given order.
-void OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
+/// Returns false when memory ran short on the way: the order is the same,
+/// reached by a slower sort that needs no memory.
+bool OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
                      int criterion);
 
 /// The records of one directory scan, kept in Compare order, with a
@@ -68,6 +73,17 @@ class FileList {
   /// list is complete; a full list or lack of memory still keeps the
   /// records found and still reads the description file.
   void Init(const std::string& path, const std::string& pattern, int limit);
+
+  /// Fills the list as Init does, from the entries of the directory read
+  /// beforehand (in directory order, as FileSystem::ListDirectory gives
+  /// them) and its description file: found at desc_file (as
+  /// LocateDescriptionFile finds it among the entries), holding desc_bytes
+  /// when desc_read (a file that could not be read gives no descriptions
+  /// and sets DescFileUnreadable).
+  void InitFromEntries(const std::vector<FindRecord>& entries,
+                       const std::string& pattern, int limit,
+                       const DescriptionFileLocation& desc_file,
+                       std::string_view desc_bytes, bool desc_read);
 
   /// Puts rec before the first record that does not compare lower than it.
   /// Returns false, and leaves rec with the caller, when the list is full.
@@ -128,7 +144,9 @@ class FileList {
 
  private:
   void Clear();
-  void Scan(FileSystem* fs, const std::string& pattern);
+  // Takes the entries that match pattern and the list's mask, in the order
+  // given, up to the capacity.
+  void Scan(const std::vector<FindRecord>& entries, const std::string& pattern);
   /// A backup read in place of the description file counts as that file:
   /// its record is hidden, and leaves the list unless hidden entries are
   /// shown.

@@ -7,7 +7,6 @@
 #include "finder/archives/lzh_reader.h"
 #include "finder/archives/zip_reader.h"
 #include "library/platform/find.h"
-#include "library/platform/paths.h"
 #include "library/platform/wildcard.h"
 
 namespace kestra {
@@ -113,33 +112,30 @@ void ListArchive(ArchiveKind kind, ArchiveSource* source,
   ReadArchiveMembers(kind, source, buffer, &lister);
 }
 
-void ListArchives(FileSystem* fs, const std::string& directory,
+void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
                   const std::string& directory_text,
                   const ArchiveListOptions& options, BlockReader* buffer,
                   ArchiveListingSink* sink) {
-  const std::string dir = directory.empty() ? "." : directory;
-  // One listing of the directory serves every kind: each takes the plain
-  // files whose names match its mask, in directory order, as a directory
-  // search with the archive mask would hand them over.
-  std::vector<FindRecord> entries;
-  if (fs->ListDirectory(dir, &entries) != kDosOk) return;
+  // The one listing of the directory serves every kind: each takes the
+  // plain files whose names match its mask, in directory order, as a
+  // directory search with the archive mask would hand them over.
   for (const KindSearch& k : kKinds) {
     if (!(options.*k.enabled)) continue;
     for (const FindRecord& found : entries) {
       if (!AttributesMatchMask(found.Attr, kMaskArchives) ||
           !MatchesPattern(k.mask, found.Name))
         continue;
-      const std::string path = JoinPath(dir, found.Name);
       std::unique_ptr<RandomAccessFile> source;
-      if (const int open = fs->OpenRandomAccess(path, &source); open != kDosOk) {
-        sink->ArchiveFailed(path, open);
+      if (const int open = dir->OpenRandomAccess(found.Name, &source);
+          open != kDosOk) {
+        sink->ArchiveFailed(found.Name, open);
         continue;
       }
       ListArchive(k.kind, source.get(), found, directory_text, options, buffer,
                   sink);
-      if (buffer->Failed()) sink->ArchiveFailed(path, kDosGeneralFailure);
+      if (buffer->Failed()) sink->ArchiveFailed(found.Name, kDosGeneralFailure);
       if (const int closed = source->Close(); closed != kDosOk) {
-        sink->ArchiveFailed(path, closed);
+        sink->ArchiveFailed(found.Name, closed);
       }
     }
   }

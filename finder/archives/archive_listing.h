@@ -13,8 +13,7 @@
 //   options.Widths = {date_width, time_width};
 //   ...
 //   // In each directory, after its own entries and before its total:
-//   ListArchives(&fs, "/path/of/dir", "/path/of/dir", options, &buffer,
-//                &sink);
+//   ListArchives(dir, entries, "/path/of/dir", options, &buffer, &sink);
 //
 // The sink receives every finished line and counts each listed member, so
 // the finder keeps its counters, its pager and its output in one place.
@@ -31,7 +30,7 @@
 #include "finder/archives/archive_source.h"
 #include "finder/archives/member_match.h"
 #include "library/platform/dos_types.h"
-#include "library/platform/file_system.h"
+#include "library/platform/directory.h"
 
 namespace kestra {
 
@@ -83,14 +82,15 @@ class ArchiveListingSink {
   virtual void ArchiveFailed(const std::string& path, int code) = 0;
 };
 
-/// Lists the matching members of every archive in directory: first the
+/// Lists the matching members of every archive of directory dir, whose
+/// entries (in directory order, with their status) are given: first the
 /// LZH, then the ZIP, then the ARJ archives (each kind only when searched),
 /// each kind's archives in directory order, found as ordinary files (no
 /// hidden, system or directory entries) whose names end in .lzh, .zip or
 /// .arj in any case. directory_text is the directory as headings show it
 /// (no trailing "/"; "/" for the root). Every archive gets its archive
 /// line before its first listed member.
-void ListArchives(FileSystem* fs, const std::string& directory,
+void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
                   const std::string& directory_text,
                   const ArchiveListOptions& options, BlockReader* buffer,
                   ArchiveListingSink* sink);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,17 @@ class ArchiveListingTest : public ::testing::Test {
 
   RecordingSink List() {
     RecordingSink sink;
-    ListArchives(&fs_, dir_, "/data", options_, &buffer_, &sink);
+    ListInto(&sink);
     return sink;
+  }
+
+  // Lists the archives of the directory, read once as the walk reads it.
+  void ListInto(RecordingSink* sink) {
+    std::unique_ptr<Directory> dir;
+    ASSERT_EQ(fs_.OpenDirectory(dir_, &dir), kDosOk);
+    std::vector<FindRecord> entries;
+    ASSERT_EQ(dir->List(ListingDetail::kFullStatus, &entries), kDosOk);
+    ListArchives(dir.get(), entries, "/data", options_, &buffer_, sink);
   }
 
   RealFileSystem fs_;
@@ -134,7 +144,7 @@ TEST_F(ArchiveListingTest, NoHeadingAfterTheDirectorysOwnEntries) {
   options_.Patterns = {"readme.*"};
   RecordingSink sink;
   sink.dir_count = 3;
-  ListArchives(&fs_, dir_, "/data", options_, &buffer_, &sink);
+  ListInto(&sink);
   ASSERT_FALSE(sink.lines.empty());
   EXPECT_EQ(sink.lines[0][0], '(');
 }

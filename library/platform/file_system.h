@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/platform/dos_types.h"
+#include "library/platform/directory.h"
 #include "library/platform/random_access_file.h"
 
 namespace kestra {
@@ -91,6 +92,13 @@ class FileSystem {
     *file = std::make_unique<OwnedMemoryFile>(std::move(contents));
     return kDosOk;
   }
+
+  /// Opens directory path for reading relative to it. This default reaches
+  /// the directory's entries by joining their names to path; the real file
+  /// system holds the directory open instead, so that any depth can be
+  /// reached.
+  virtual int OpenDirectory(const std::string& path,
+                            std::unique_ptr<Directory>* dir);
 
   /// Renames (moves) a file, replacing nothing: fails when to exists.
   virtual int Rename(const std::string& from, const std::string& to) = 0;

@@ -14,7 +14,9 @@ namespace kestra {
 
 /// Passes each operation, the optional ones included, to the file system
 /// it wraps. A wrapper overrides what it changes and calls base() for the
-/// rest.
+/// rest. OpenDirectory is the one exception: a directory is opened by its
+/// path through the wrapper itself, so that the wrapper sees every reading
+/// made through it.
 class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem* fs) : fs_(fs) {}

@@ -172,35 +172,9 @@ class FdCloser {
   int fd_;
 };
 
-}  // namespace
-
-int RealFileSystem::ListNames(const std::string& dir,
-                              std::vector<std::string>* names) {
-  names->clear();
-  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
-  if (stream == nullptr) return DosErrorFromErrno(errno);
-  DirCloser closer(stream);
-  for (;;) {
-    errno = 0;
-    const struct dirent* ent = readdir(stream);
-    if (ent == nullptr) {
-      if (errno == 0) return kDosOk;
-      const int err = errno;
-      names->clear();
-      return DosErrorFromErrno(err);
-    }
-    const char* name = ent->d_name;
-    if (IsDotName(name)) continue;
-    names->emplace_back(name);
-  }
-}
-
-int RealFileSystem::ListDirectory(const std::string& dir,
-                                  std::vector<FindRecord>* entries) {
+// Lists the directory open on fd, then closes fd.
+int ListAndClose(int fd, ListingDetail detail, std::vector<FindRecord>* entries) {
   entries->clear();
-  const int fd = open(dir.empty() ? "." : dir.c_str(),
-                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno);
   DIR* stream = fdopendir(fd);
   if (stream == nullptr) {
     const int err = errno;
@@ -208,7 +182,7 @@ int RealFileSystem::ListDirectory(const std::string& dir,
     return DosErrorFromErrno(err);
   }
   DirCloser closer(stream);
-  const bool names_only = detail_ == ListingDetail::kNamesAndTypes;
+  const bool names_only = detail == ListingDetail::kNamesAndTypes;
 
   struct stat st;
   // The dot entries come first whatever order the file system keeps; they
@@ -259,6 +233,165 @@ int RealFileSystem::ListDirectory(const std::string& dir,
   return kDosOk;
 }
 
+// Reads the whole regular file open on fd, then closes fd.
+int ReadAndClose(int fd, std::string* contents) {
+  contents->clear();
+  FdCloser closer(fd);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return FileError(errno);
+  if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
+
+  // Read until the end of the file, which may differ from st_size (files
+  // of /proc and /sys report 0).
+  // One byte more than the stated size lets the end show at once.
+  size_t used = 0;
+  contents->resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+  for (;;) {
+    if (used == contents->size()) {
+      // The file is longer than it said: grow by up to 1 MiB a step.
+      contents->resize(used + std::clamp<size_t>(used, 4096, size_t{1} << 20));
+    }
+    const ssize_t got = read(fd, contents->data() + used, contents->size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      contents->clear();
+      return FileError(err);
+    }
+    if (got == 0) break;
+    used += static_cast<size_t>(got);
+  }
+  contents->resize(used);
+  return kDosOk;
+}
+
+// Opens the regular file open on fd for reads at any offset; closes fd
+// when it is anything else.
+int RandomAccessFrom(int fd, std::unique_ptr<RandomAccessFile>* file) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int code = FileError(errno);
+    close(fd);
+    return code;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return kDosAccessDenied;
+  }
+  *file = std::make_unique<PosixRandomAccessFile>(
+      fd, st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0);
+  return kDosOk;
+}
+
+// O_NONBLOCK keeps an open from waiting on a FIFO; the status check that
+// follows then turns everything but a regular file away.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+int HoldDirectory(int fd, std::unique_ptr<Directory>* dir);
+
+// A directory held open by its descriptor.
+class PosixDirectory : public Directory {
+ public:
+  PosixDirectory(int fd, uint64_t device) : fd_(fd), device_(device) {}
+  ~PosixDirectory() override { close(fd_); }
+  PosixDirectory(const PosixDirectory&) = delete;
+  PosixDirectory& operator=(const PosixDirectory&) = delete;
+
+  int List(ListingDetail detail, std::vector<FindRecord>* entries) override {
+    entries->clear();
+    // The listing reads through a descriptor of its own, from the start.
+    const int fd = openat(fd_, ".", kDirectoryFlags);
+    if (fd < 0) return DosErrorFromErrno(errno);
+    return ListAndClose(fd, detail, entries);
+  }
+
+  int Stat(const std::string& name, FindRecord* record) override {
+    struct stat st;
+    if (fstatat(fd_, name.c_str(), &st, 0) != 0) return FileError(errno);
+    record->Name = name;
+    FillRecord(st, record);
+    return kDosOk;
+  }
+
+  int ReadFile(const std::string& name, std::string* contents) override {
+    contents->clear();
+    const int fd = openat(fd_, name.c_str(), kReadFlags);
+    if (fd < 0) return FileError(errno);
+    return ReadAndClose(fd, contents);
+  }
+
+  int OpenRandomAccess(const std::string& name,
+                       std::unique_ptr<RandomAccessFile>* file) override {
+    file->reset();
+    const int fd = openat(fd_, name.c_str(), kReadFlags);
+    if (fd < 0) return FileError(errno);
+    return RandomAccessFrom(fd, file);
+  }
+
+  int OpenSubdirectory(const std::string& name,
+                       std::unique_ptr<Directory>* dir) override {
+    dir->reset();
+    // O_NOFOLLOW: a symbolic link to a directory is not entered.
+    const int fd = openat(fd_, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+    if (fd < 0) return errno == ELOOP ? kDosPathNotFound : DosErrorFromErrno(errno);
+    return HoldDirectory(fd, dir);
+    return kDosOk;
+  }
+
+  uint64_t Device() const override { return device_; }
+
+ private:
+  int fd_;
+  uint64_t device_;
+};
+
+// Keeps the directory open on fd when its entries can be reached (status
+// read through "." needs the search permission, as entering it would);
+// closes fd otherwise.
+int HoldDirectory(int fd, std::unique_ptr<Directory>* dir) {
+  struct stat st;
+  if (fstatat(fd, ".", &st, 0) != 0) {
+    const int err = errno;
+    close(fd);
+    return DosErrorFromErrno(err);
+  }
+  *dir = std::make_unique<PosixDirectory>(fd, uint64_t(st.st_dev));
+  return kDosOk;
+}
+
+}  // namespace
+
+int RealFileSystem::ListNames(const std::string& dir,
+                              std::vector<std::string>* names) {
+  names->clear();
+  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
+  if (stream == nullptr) return DosErrorFromErrno(errno);
+  DirCloser closer(stream);
+  for (;;) {
+    errno = 0;
+    const struct dirent* ent = readdir(stream);
+    if (ent == nullptr) {
+      if (errno == 0) return kDosOk;
+      const int err = errno;
+      names->clear();
+      return DosErrorFromErrno(err);
+    }
+    const char* name = ent->d_name;
+    if (IsDotName(name)) continue;
+    names->emplace_back(name);
+  }
+}
+
+int RealFileSystem::ListDirectory(const std::string& dir,
+                                  std::vector<FindRecord>* entries) {
+  entries->clear();
+  const int fd = open(dir.empty() ? "." : dir.c_str(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  return ListAndClose(fd, detail_, entries);
+}
+
 int RealFileSystem::Stat(const std::string& path, FindRecord* record) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return FileError(errno);
@@ -292,60 +425,27 @@ int RealFileSystem::ChangeDirectory(const std::string& path) {
 
 int RealFileSystem::ReadFile(const std::string& path, std::string* contents) {
   contents->clear();
-  // O_NONBLOCK keeps a FIFO from stalling the open; anything but a
-  // regular file is refused below, so a FIFO or a device such as /dev/zero
-  // can never make the read wait or run on without end.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // A FIFO or a device such as /dev/zero is refused, so the read can never
+  // wait or run on without end.
+  const int fd = open(path.c_str(), kReadFlags);
   if (fd < 0) return FileError(errno);
-  FdCloser closer(fd);
-  struct stat st;
-  if (fstat(fd, &st) != 0) return FileError(errno);
-  if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
-
-  // Read until the end of the file, which may differ from st_size (files
-  // of /proc and /sys report 0).
-  // One byte more than the stated size lets the end show at once.
-  size_t used = 0;
-  contents->resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
-  for (;;) {
-    if (used == contents->size()) {
-      // The file is longer than it said: grow by up to 1 MiB a step.
-      contents->resize(used + std::clamp<size_t>(used, 4096, size_t{1} << 20));
-    }
-    const ssize_t got = read(fd, contents->data() + used, contents->size() - used);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      contents->clear();
-      return FileError(err);
-    }
-    if (got == 0) break;
-    used += static_cast<size_t>(got);
-  }
-  contents->resize(used);
-  return kDosOk;
+  return ReadAndClose(fd, contents);
 }
 
 int RealFileSystem::OpenRandomAccess(const std::string& path,
                                      std::unique_ptr<RandomAccessFile>* file) {
   file->reset();
-  // O_NONBLOCK keeps the open itself from waiting on a FIFO; the status
-  // check below then turns everything but a regular file away.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(path.c_str(), kReadFlags);
   if (fd < 0) return FileError(errno);
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    const int code = FileError(errno);
-    close(fd);
-    return code;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    close(fd);
-    return kDosAccessDenied;
-  }
-  *file = std::make_unique<PosixRandomAccessFile>(
-      fd, st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0);
-  return kDosOk;
+  return RandomAccessFrom(fd, file);
+}
+
+int RealFileSystem::OpenDirectory(const std::string& path,
+                                  std::unique_ptr<Directory>* dir) {
+  dir->reset();
+  const int fd = open(path.empty() ? "." : path.c_str(), kDirectoryFlags);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  return HoldDirectory(fd, dir);
 }
 
 int RealFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -397,11 +497,6 @@ int RealFileSystem::FreeSpace(const std::string& path, FreeSpaceInfo* info) {
 }
 
 int RealFileSystem::DeviceOf(const std::string& path, uint64_t* device) {
-  if (!last_directory_.empty() && path == last_directory_) {
-    last_directory_.clear();
-    *device = last_directory_device_;
-    return kDosOk;
-  }
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return DosErrorFromErrno(errno);
   *device = static_cast<uint64_t>(st.st_dev);
@@ -409,15 +504,8 @@ int RealFileSystem::DeviceOf(const std::string& path, uint64_t* device) {
 }
 
 bool RealFileSystem::IsRealDirectory(const std::string& path) {
-  last_directory_.clear();
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  if (detail_ == ListingDetail::kNamesAndTypes) {
-    // Not a link, so the status of the path is that of the directory.
-    last_directory_ = path;
-    last_directory_device_ = uint64_t(st.st_dev);
-  }
-  return true;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int RealFileSystem::WriteFileDurably(const std::string& path,

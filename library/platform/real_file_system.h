@@ -6,19 +6,6 @@
 
 namespace kestra {
 
-/// What ListDirectory reads of each entry.
-enum class ListingDetail {
-  /// The status of every entry (size, time, attributes), links followed.
-  kFullStatus,
-  /// Names and types only, taken from the directory itself: a directory
-  /// gets the directory bit, a file no read-only bit; size and time are 0.
-  /// The hidden bit comes from the name as always. Symbolic links and
-  /// entries of unknown type are read whole (following links; unreadable
-  /// ones are left out). Enough for a listing that shows and selects by
-  /// name and type alone, at a fraction of the cost.
-  kNamesAndTypes,
-};
-
 /// FileSystem over the POSIX calls (opendir, stat, chdir, statvfs, ...).
 /// Rename uses renameat2 with RENAME_NOREPLACE where the kernel and the
 /// file system have it; elsewhere it checks that the target is absent
@@ -37,6 +24,8 @@ class RealFileSystem : public FileSystem {
   int ReadFile(const std::string& path, std::string* contents) override;
   int OpenRandomAccess(const std::string& path,
                        std::unique_ptr<RandomAccessFile>* file) override;
+  int OpenDirectory(const std::string& path,
+                    std::unique_ptr<Directory>* dir) override;
   int Rename(const std::string& from, const std::string& to) override;
   int ReplaceFile(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
@@ -51,11 +40,6 @@ class RealFileSystem : public FileSystem {
 
  private:
   ListingDetail detail_;
-  // With kNamesAndTypes a walk asks IsRealDirectory and then DeviceOf of
-  // each subdirectory; the status read for the first answers the second
-  // when the path is the same.
-  std::string last_directory_;      ///< the path IsRealDirectory read last
-  uint64_t last_directory_device_ = 0;  ///< its device
 };
 
 /// Maps an errno value to the nearest DOS error code: ENOENT and ENOTDIR

@@ -284,6 +284,40 @@ TEST_F(RealFileSystemTest, NamesAndTypesListingSkipsTheStatus) {
   EXPECT_FALSE(names.IsRealDirectory(Path("link_to_dir")));
 }
 
+// An open directory reaches its entries relative to itself, so it keeps
+// working when its path changes, and never enters a symbolic link.
+TEST_F(RealFileSystemTest, OpenDirectoryReachesEntriesRelativeToIt) {
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  Write("sub/f.txt", "abc");
+  ASSERT_EQ(symlink("sub", Path("link").c_str()), 0);
+  std::unique_ptr<Directory> dir;
+  ASSERT_EQ(fs_.OpenDirectory(dir_, &dir), kDosOk);
+  std::unique_ptr<Directory> sub;
+  EXPECT_EQ(dir->OpenSubdirectory("link", &sub), kDosPathNotFound);
+  EXPECT_EQ(sub, nullptr);
+  EXPECT_EQ(dir->OpenSubdirectory("missing", &sub), kDosPathNotFound);
+  ASSERT_EQ(dir->OpenSubdirectory("sub", &sub), kDosOk);
+  EXPECT_EQ(sub->Device(), dir->Device());
+
+  ASSERT_EQ(rename(Path("sub").c_str(), Path("moved").c_str()), 0);
+  std::string text;
+  EXPECT_EQ(sub->ReadFile("f.txt", &text), kDosOk);
+  EXPECT_EQ(text, "abc");
+  FindRecord rec;
+  ASSERT_EQ(sub->Stat("f.txt", &rec), kDosOk);
+  EXPECT_EQ(rec.Name, "f.txt");
+  EXPECT_EQ(rec.Size, 3);
+  std::unique_ptr<RandomAccessFile> file;
+  ASSERT_EQ(sub->OpenRandomAccess("f.txt", &file), kDosOk);
+  EXPECT_EQ(file->Length(), 3u);
+  std::vector<FindRecord> entries;
+  ASSERT_EQ(sub->List(ListingDetail::kNamesAndTypes, &entries), kDosOk);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].Name, "f.txt");
+  EXPECT_EQ(sub->ReadFile("missing", &text), kDosFileNotFound);
+  EXPECT_EQ(fs_.OpenDirectory(Path("moved/f.txt"), &sub), kDosPathNotFound);
+}
+
 TEST_F(RealFileSystemTest, ListNamesGivesNamesWithoutDotEntries) {
   Write("a.txt", "a");
   ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);

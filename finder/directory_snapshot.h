@@ -1,0 +1,51 @@
+// One directory as the walk reads it, once: its entries and its
+// description file. The file lists of every pattern, the description
+// lookup, the archive listing and the choice of subdirectories all take
+// this one record.
+#ifndef KESTRA_FINDER_DIRECTORY_SNAPSHOT_H_
+#define KESTRA_FINDER_DIRECTORY_SNAPSHOT_H_
+
+#include <string>
+#include <vector>
+
+#include "library/description_file.h"
+#include "library/platform/directory.h"
+#include "library/platform/dos_types.h"
+
+namespace kestra {
+
+/// What a snapshot reads of each entry.
+struct SnapshotNeeds {
+  /// Every entry's status, or only names and types.
+  ListingDetail Detail = ListingDetail::kFullStatus;
+  /// With names and types only: the status of the archive files too
+  /// (names ending in .lzh, .zip or .arj), whose archive lines show it.
+  bool ArchiveStatus = false;
+};
+
+/// The entries of one directory and its description file.
+struct DirectorySnapshot {
+  /// kDosOk, or why the directory could not be listed (nothing else is
+  /// read then).
+  int Code = kDosOk;
+  /// Every entry in directory order, "." and ".." first (except in "/").
+  std::vector<FindRecord> Entries;
+  /// Where the descriptions are read from: the description file, or the
+  /// backup of a save cut short; no name when there is neither.
+  DescriptionFileLocation DescFile;
+  /// The file could be read; its bytes.
+  bool DescRead = false;
+  std::string DescBytes;
+};
+
+/// Reads the entries of dir and its description file into snapshot.
+void ReadDirectorySnapshot(Directory* dir, const SnapshotNeeds& needs,
+                           DirectorySnapshot* snapshot);
+
+/// Tells whether name ends in .lzh, .zip or .arj in any case: the files
+/// the archive listing looks at.
+bool HasArchiveExtension(std::string_view name);
+
+}  // namespace kestra
+
+#endif  // KESTRA_FINDER_DIRECTORY_SNAPSHOT_H_

@@ -1,0 +1,61 @@
+// One directory held open: its entries, their status, and the files and
+// subdirectories in it, all reached relative to the directory itself, so
+// that a walk goes to any depth whatever the length of its paths.
+#ifndef KESTRA_LIBRARY_PLATFORM_DIRECTORY_H_
+#define KESTRA_LIBRARY_PLATFORM_DIRECTORY_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/platform/dos_types.h"
+#include "library/platform/random_access_file.h"
+
+namespace kestra {
+
+/// What a directory listing reads of each entry.
+enum class ListingDetail {
+  /// The status of every entry (size, time, attributes), links followed.
+  kFullStatus,
+  /// Names and types only, taken from the directory itself: a directory
+  /// gets the directory bit, a file no read-only bit; size and time are 0.
+  /// The hidden bit comes from the name as always. Symbolic links and
+  /// entries of unknown type are read whole (following links; unreadable
+  /// ones are left out). Enough for a listing that shows and selects by
+  /// name and type alone, at a fraction of the cost.
+  kNamesAndTypes,
+};
+
+/// An open directory. Names are single entries of it, never paths. Every
+/// operation answers with a DOS error code, as FileSystem does.
+class Directory {
+ public:
+  virtual ~Directory() = default;
+
+  /// Lists every entry as FileSystem::ListDirectory does: "." and ".."
+  /// first (except in "/"), links followed, unreadable entries left out.
+  virtual int List(ListingDetail detail, std::vector<FindRecord>* entries) = 0;
+
+  /// The status of entry name (links followed); record->Name is name.
+  virtual int Stat(const std::string& name, FindRecord* record) = 0;
+
+  /// Reads the whole regular file name, byte for byte.
+  virtual int ReadFile(const std::string& name, std::string* contents) = 0;
+
+  /// Opens the regular file name for reads at any offset.
+  virtual int OpenRandomAccess(const std::string& name,
+                               std::unique_ptr<RandomAccessFile>* file) = 0;
+
+  /// Opens subdirectory name when it is a real directory, never through a
+  /// symbolic link (kDosPathNotFound then).
+  virtual int OpenSubdirectory(const std::string& name,
+                               std::unique_ptr<Directory>* dir) = 0;
+
+  /// The device number of the file system holding the directory.
+  virtual uint64_t Device() const = 0;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_PLATFORM_DIRECTORY_H_
