@@ -78,8 +78,7 @@ TEST_F(LoadSaveTest, NameCaseIsKeptAndANewFileIsLowerCase) {
     ASSERT_TRUE(SaveDescriptions(&x.editor));
     std::vector<FindRecord> entries;
     x.fs.ListDirectory("/data", &entries);
-    std::vector<std::string> names;
-    for (const FindRecord& r : entries) names.push_back(r.Name);
+    std::vector<std::string> names = EntryNames(entries);
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected = {".", "..", c.saved, "a.txt"};
     std::sort(expected.begin(), expected.end());

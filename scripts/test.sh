@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything in build/ (warnings as errors) and runs every test.
+# Builds everything in build-debug/ (Debug, warnings as errors) and runs
+# every test there; the end-to-end tests run that tree's programs. The
+# Release programs of scripts/run-editor.sh keep build/ to themselves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRA_WERROR=ON >/dev/null
-ninja -C build
-ctest --test-dir build --output-on-failure -j2
+cmake --preset debug >/dev/null
+cmake --build --preset debug
+ctest --preset debug

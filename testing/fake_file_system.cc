@@ -325,4 +325,10 @@ int FakeFileSystem::GetPermissions(const std::string& path, int* permissions) {
   return kDosOk;
 }
 
+std::vector<std::string> EntryNames(const std::vector<FindRecord>& entries) {
+  std::vector<std::string> names;
+  for (const FindRecord& e : entries) names.push_back(e.Name);
+  return names;
+}
+
 }  // namespace kestra

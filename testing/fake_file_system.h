@@ -86,6 +86,9 @@ class FakeFileSystem : public FileSystem {
   std::string cwd_ = "/";
 };
 
+/// The names of listed entries, in the order listed.
+std::vector<std::string> EntryNames(const std::vector<FindRecord>& entries);
+
 }  // namespace kestra
 
 #endif  // KESTRA_TESTING_FAKE_FILE_SYSTEM_H_

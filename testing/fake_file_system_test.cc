@@ -16,12 +16,6 @@
 namespace kestra {
 namespace {
 
-std::vector<std::string> Names(const std::vector<FindRecord>& entries) {
-  std::vector<std::string> names;
-  for (const FindRecord& e : entries) names.push_back(e.Name);
-  return names;
-}
-
 TEST(FakeFileSystem, ListingHasDotsFirstThenNamesInOrder) {
   FakeFileSystem fs;
   fs.AddFile("/d/zeta", "z", 7);
@@ -31,7 +25,7 @@ TEST(FakeFileSystem, ListingHasDotsFirstThenNamesInOrder) {
   fs.AddDirectory("/d", 42);
   std::vector<FindRecord> entries;
   ASSERT_EQ(fs.ListDirectory("/d", &entries), kDosOk);
-  EXPECT_EQ(Names(entries),
+  EXPECT_EQ(EntryNames(entries),
             (std::vector<std::string>{".", "..", "Alpha", "a.txt", "sub", "zeta"}));
   EXPECT_EQ(entries[0].Time, 42u);
   EXPECT_EQ(entries[0].Attr, kAttrDirectory);
@@ -40,7 +34,7 @@ TEST(FakeFileSystem, ListingHasDotsFirstThenNamesInOrder) {
   EXPECT_EQ(entries[5].Size, 1);
 
   ASSERT_EQ(fs.ListDirectory("/", &entries), kDosOk);
-  EXPECT_EQ(Names(entries), (std::vector<std::string>{"d"}));
+  EXPECT_EQ(EntryNames(entries), (std::vector<std::string>{"d"}));
 }
 
 TEST(FakeFileSystem, AttributesFollowTheRealRules) {
@@ -106,7 +100,7 @@ TEST(FakeFileSystem, FailPathCoversThePathAndEverythingBelow) {
   // Neighbours with a common prefix and the parent are untouched.
   EXPECT_EQ(fs.ReadFile("/mnt/cdrom2", &got), kDosOk);
   ASSERT_EQ(fs.ListDirectory("/mnt", &entries), kDosOk);
-  EXPECT_EQ(Names(entries), (std::vector<std::string>{".", "..", "cd", "cdrom2"}));
+  EXPECT_EQ(EntryNames(entries), (std::vector<std::string>{".", "..", "cd", "cdrom2"}));
 }
 
 TEST(FakeFileSystem, RenameMovesTreesAndNeverReplaces) {
