@@ -76,7 +76,6 @@ class Walker {
   ArchiveLister* archives_;
   ArchiveBuffer* buffer_;
   uint8_t wanted_;
-  bool records_have_status_;
   // The search text's characters, when it is compared by characters.
   std::optional<TextNeedle> needle_;
   SnapshotNeeds needs_;
