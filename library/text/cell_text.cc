@@ -1,5 +1,8 @@
 #include "library/text/cell_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "library/text/char_width.h"
 
 namespace kestra {
@@ -31,8 +34,24 @@ Cut CutPoint(std::u32string_view text, size_t cells) {
 }  // namespace
 
 bool IsPrintableAscii(std::string_view bytes) {
-  for (char b : bytes) {
-    const unsigned char c = static_cast<unsigned char>(b);
+  // Eight bytes at a time: a word holds a byte below 20h when subtracting
+  // 20h from every byte borrows into a byte whose top bit was clear, and a
+  // byte above 7Eh when adding 01h to every byte sets a top bit (or the
+  // top bit was set already).
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kTops = 0x8080808080808080ull;
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  while (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (((word - kOnes * 0x20) & ~word & kTops) != 0) return false;
+    if (((word + kOnes * 0x01) | word) & kTops) return false;
+    p += 8;
+    n -= 8;
+  }
+  for (; n > 0; ++p, --n) {
+    const unsigned char c = static_cast<unsigned char>(*p);
     if (c < 0x20 || c > 0x7E) return false;
   }
   return true;
@@ -73,29 +92,40 @@ std::string ShowName(std::string_view name, size_t cells) {
   if (IsPrintableAscii(name)) {
     if (name.size() <= cells) return std::string(name);
     if (cells == 0) return std::string();
-    std::string shown(name.substr(0, cells - 1));
-    shown.push_back('~');
+    std::string shown(name.substr(0, cells));
+    shown.back() = '~';
     return shown;
   }
   return ToDisplayUtf8(ShortenToCells(DecodeName(name), cells));
 }
 
+namespace {
+
+// Whether bytes cut to cells cells are its first cells bytes as they
+// stand: those are printable ASCII, and the byte after them is ASCII too,
+// not the start of a mark of zero width that would stay with the last.
+bool CutsAsAscii(std::string_view bytes, size_t cells) {
+  if (bytes.size() > cells && static_cast<unsigned char>(bytes[cells]) >= 0x80)
+    return false;
+  return IsPrintableAscii(bytes.substr(0, cells));
+}
+
+}  // namespace
+
 std::string ShowText(std::string_view bytes, TextEncoding encoding,
                      size_t cells) {
-  if (IsPrintableAscii(bytes))
-    return std::string(bytes.substr(0, cells));
+  if (CutsAsAscii(bytes, cells)) return std::string(bytes.substr(0, cells));
   return ToDisplayUtf8(CutToCells(DecodeText(bytes, encoding), cells));
 }
 
 std::string ShowPadded(std::string_view bytes, TextEncoding encoding,
                        size_t cells, Align align) {
-  if (IsPrintableAscii(bytes)) {
-    const std::string_view kept = bytes.substr(0, cells);
-    std::string out;
-    out.reserve(cells);
-    if (align == Align::kRight) out.append(cells - kept.size(), ' ');
-    out.append(kept);
-    out.resize(cells, ' ');
+  if (CutsAsAscii(bytes, cells)) {
+    std::string out(bytes.substr(0, cells));
+    if (align == Align::kRight)
+      out.insert(0, cells - out.size(), ' ');
+    else
+      out.resize(cells, ' ');
     return out;
   }
   return ToDisplayUtf8(PadToCells(DecodeText(bytes, encoding), cells, align));

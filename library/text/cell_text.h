@@ -4,8 +4,9 @@
 // Two forms of each operation: on decoded characters (std::u32string, see
 // text_codec.h), and on a text's bytes with its encoding, giving the UTF-8
 // the terminal shows. The byte forms take printable ASCII (20h-7Eh) as it
-// stands, one byte to a cell, without decoding it: on such texts they give
-// exactly what the byte-based ShortenWithTilde and CutTo give.
+// stands, one byte to a cell, without decoding it (a cut looks only at the
+// bytes it keeps and the one after them): on such texts they give exactly
+// what the byte-based ShortenWithTilde and CutTo give.
 #ifndef KESTRA_LIBRARY_TEXT_CELL_TEXT_H_
 #define KESTRA_LIBRARY_TEXT_CELL_TEXT_H_
 

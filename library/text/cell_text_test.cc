@@ -10,6 +10,21 @@
 namespace kestra {
 namespace {
 
+TEST(CellText, PrintableAsciiAtEveryPlace) {
+  // Each byte that is no printable ASCII, at each place of a text longer
+  // than the eight-byte steps.
+  const std::string plain = "abcdefghijklmnopq";
+  EXPECT_TRUE(IsPrintableAscii(plain));
+  EXPECT_TRUE(IsPrintableAscii(""));
+  EXPECT_TRUE(IsPrintableAscii(" ~ ~ ~ ~ ~ ~ ~ ~ ~"));
+  for (char bad : {'\x00', '\x01', '\x09', '\x1F', '\x7F', '\x80', '\xC3', '\xFF'})
+    for (size_t i = 0; i < plain.size(); ++i) {
+      std::string text = plain;
+      text[i] = bad;
+      EXPECT_FALSE(IsPrintableAscii(text)) << int(bad) << " at " << i;
+    }
+}
+
 TEST(CellText, WidthOfTexts) {
   EXPECT_EQ(CellWidth(U""), 0u);
   EXPECT_EQ(CellWidth(U"readme.txt"), 10u);
@@ -141,6 +156,11 @@ TEST(CellText, ShownTextsInBytes) {
       {"Jahres\xC3\xBC", TextEncoding::kCp437, 20, "Jahres├╝"},
       {"\xE6\x97\xA5\xE6\x9C\xAC", TextEncoding::kUtf8, 3, "日 "},
       {"ok\x04\xC2", TextEncoding::kCp437, 4, "ok♦┬"},
+      // A mark right after the cut stays with the last character kept.
+      {"abcdefgh\xCC\x81xyz", TextEncoding::kUtf8, 8, "abcdefgh\xCC\x81"},
+      {"abcdefgh\x82xyz", TextEncoding::kCp437, 8, "abcdefgh"},
+      {"abcdefgh\x01xyz", TextEncoding::kCp437, 8, "abcdefgh"},
+      {"abc\x01", TextEncoding::kCp437, 8, "abc☺"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ShowText(c.bytes, c.encoding, c.cells), c.shown) << c.bytes;
