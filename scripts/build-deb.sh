@@ -13,9 +13,9 @@ cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
   > /dev/null
 # Only what the package holds; the tests are built and run elsewhere.
-ninja -C build-deb quillet trakka kestra_docs > /dev/null
+ninja -C build-deb quillet trakka kestra_docs
 rm -f build-deb/kestra_*.deb
-(cd build-deb && cpack -G DEB > /dev/null)
+(cd build-deb && cpack -G DEB)
 deb=$(ls build-deb/kestra_*.deb)
 echo "$deb"
 dpkg-deb --field "$deb" Package Version Section Maintainer Depends

@@ -42,5 +42,16 @@ trakka_options=$("$BINDIR/trakka" --help | sed -n 's/^ \(-[a-z?]\).*/\1/p' | sor
 documents doc/man/quillet.1 $quillet_options
 documents doc/man/trakka.1 $trakka_options --help --version
 
+# Every key of quillet's help screen (its rows in library/screen.cc), and
+# the keys of its status row, are in quillet(1).
+help_keys=$(sed -n '/kHelpRows\[\] = {/,/^};/p' library/screen.cc \
+  | grep -oE '(Ctrl|Alt|Shift)-[A-Za-z0-9]+|\bF[0-9]+\b|\b(INS|DEL|ESC|ENTER|Backspace|PgUp|PgDn|Home|End)\b' \
+  | sort -u)
+[ "$(echo "$help_keys" | wc -l)" -ge 30 ] || fail "help screen keys not found: $help_keys"
+for key in $help_keys F1 F2 F10; do
+  if grep -qiwF -- "${key//-/\\-}" doc/man/quillet.1; then echo "ok   quillet.1 names $key"
+  else fail "quillet.1 does not name the key $key"; fi
+done
+
 if [ "$FAILURES" -ne 0 ]; then echo "$FAILURES check(s) failed"; exit 1; fi
 echo "all checks passed"
