@@ -7,6 +7,7 @@
 #include "finder/finder_options.h"
 #include "finder/listing.h"
 #include "finder/output.h"
+#include "library/platform/break_flag.h"
 #include "library/platform/paths.h"
 #include "library/text_helpers.h"
 
@@ -69,6 +70,9 @@ void FinderArchiveLister::ListArchives(const ArchiveVisit& visit) {
                                             visit.buffer->BufferSize);
     reader_block_ = visit.buffer->block.data();
     reader_size_ = visit.buffer->BufferSize;
+    // Ctrl-C stops the reading of an archive, however large, at its next
+    // header or block.
+    reader_->SetStopQuery(&BreakRequested);
   }
 
   const FinderOptions& opts = *visit.options;
@@ -90,6 +94,9 @@ void FinderArchiveLister::ListArchives(const ArchiveVisit& visit) {
   FinderArchiveSink sink(visit.listing, visit.out, directory_text);
   kestra::ListArchives(visit.dir, *visit.entries, directory_text, options,
                        reader_.get(), &sink);
+  // A break that stopped the reading ends the run here, before anything
+  // else is written.
+  visit.out->CheckBreak();
 }
 
 }  // namespace kestra

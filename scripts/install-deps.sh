@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need beyond the machine's image:
 # a C++ compiler, CMake, Ninja, GoogleTest, Google Benchmark, ncursesw,
-# tmux, bsdtar and arj (to cross-check the archive listings), clang with its
+# tmux, the real archivers and listers that make and cross-check the archive
+# listings (arj, lha of jlha-utils, lhasa, zip, unzip, bsdtar), clang with its
 # sanitizer runtimes for the fuzz targets, groff and mandoc (to check the
 # manual pages), and dpkg-dev, file and lintian (to build and check the
 # Debian package).
@@ -15,6 +16,10 @@ command -v g++ >/dev/null || need+=(g++)
 command -v tmux >/dev/null || need+=(tmux)
 command -v bsdtar >/dev/null || need+=(libarchive-tools)
 command -v arj >/dev/null || need+=(arj)
+command -v lha >/dev/null || need+=(jlha-utils)
+command -v lhasa >/dev/null || need+=(lhasa)
+command -v zip >/dev/null || need+=(zip)
+command -v unzip >/dev/null || need+=(unzip)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Cross-check: for every well-formed archive fixture, the member names (first
-# 12 characters, lower case), sizes and dates that trakka prints agree with
-# an independent lister: bsdtar (libarchive) for ZIP and LZH, arj itself for
-# ARJ, which libarchive does not read. A missing lister is a failure.
+# Cross-check: for every archive fixture that a real lister reads, the
+# member names (first 12 characters, lower case), sizes and dates that
+# trakka prints agree with the lister: unzip and bsdtar (libarchive) for
+# ZIP, arj itself for ARJ, lhasa for LZH of every header level. An archive
+# behind a stub that the lister cannot read is compared with the lister's
+# listing of the archive alone. A missing lister is a failure.
 cd "$(dirname "$0")/.." || exit 1
 source tests/trakka_common.sh "$@"
 # Year-month-day with "-", so dates compare as text.
@@ -13,7 +15,7 @@ source tests/trakka_common.sh "$@"
 FX=tests/fixtures/archives
 W=$T/work
 
-for tool in bsdtar arj; do
+for tool in unzip bsdtar arj lhasa; do
   if ! command -v "$tool" > /dev/null; then
     echo "FAIL $tool is missing: run scripts/install-deps.sh"
     exit 1
@@ -21,7 +23,8 @@ for tool in bsdtar arj; do
 done
 
 # Patterns that together match every member form once: plain names and
-# "/" paths, then "\" paths with a directory part of 1, 3, 4 and 8 characters.
+# "/" paths, then "\" paths with a directory part of 1, 3, 4 and 8 characters
+# (deeper paths match by their first directory).
 PATTERNS=('?\*.*' '???\*.*' '????\*.*' '????????\*.*')
 
 # Every member line of trakka as "name|size|date", name with "\" as "/".
@@ -38,13 +41,15 @@ trakka_members() {
     }'
 }
 
+# The month names of the listers' dates.
+MONTHS='BEGIN { split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", mon, " ")
+                for (i = 1; i <= 12; i++) month[mon[i]] = sprintf("%02d", i) }'
+
 # The same from bsdtar -tv: the month, day and year become yy-mm-dd. A
-# recent member shows a time in place of the year; the fixtures have none
-# such among those compared.
+# recent member shows a time in place of the year; the fixtures compared
+# here have none.
 bsdtar_members() {
-  TZ=UTC bsdtar -tvf "$FX/$1" | awk '
-    BEGIN { split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", m, " ")
-            for (i = 1; i <= 12; i++) month[m[i]] = sprintf("%02d", i) }
+  TZ=UTC bsdtar -tvf "$FX/$1" | awk "$MONTHS"'
     {
       line = $0
       for (i = 1; i <= 8; i++) sub(/^ *[^ ]+ +/, "", line)
@@ -54,40 +59,78 @@ bsdtar_members() {
     }'
 }
 
-# The same from arj v: a "NNN) path" line, then the line with the sizes and
-# the date.
+# The same from unzip -l: "size yyyy-mm-dd hh:mm   name".
+unzip_members() {
+  TZ=UTC unzip -l "$FX/$1" 2>/dev/null | awk '
+    /^ *[0-9]+  [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]   / {
+      line = $0
+      sub(/^ *[0-9]+  [^ ]+ [^ ]+   /, "", line)
+      gsub(/\\/, "/", line)
+      print tolower(substr(line, 1, 12)) "|" $1 "|" substr($2, 3)
+    }'
+}
+
+# The same from arj v: a "NNN) path" line, then (after the member's comment,
+# if any) the line with the host, the sizes and the date.
 arj_members() {
   TZ=UTC arj v "$FX/$1" | awk '
     /^[0-9][0-9][0-9]\) / { name = substr($0, 6); want = 1; next }
-    want && NF >= 6 {
+    want && /^ *[0-9]+ [A-Z][A-Z0-9-]* +[0-9]+ +[0-9]+ [0-9.]+ [0-9][0-9]-[0-9][0-9]-[0-9][0-9] / {
       gsub(/\\/, "/", name)
       print tolower(substr(name, 1, 12)) "|" $3 "|" $6
       want = 0
     }'
 }
 
-# compare FIXTURE LISTER
+# The same from lhasa v: the fields up to the method id vary with the
+# host; after it come the CRC, the month, day and year, and the name.
+lhasa_members() {
+  TZ=UTC lhasa v "$FX/$1" | awk "$MONTHS"'
+    {
+      m = 0
+      for (i = 1; i <= NF; i++) if ($i ~ /^-l[hz][0-9a-z]-$/) { m = i; break }
+      if (m == 0 || m + 5 > NF) next
+      line = $0
+      for (i = 1; i <= m + 4; i++) sub(/^ *[^ ]+ +/, "", line)
+      gsub(/\\/, "/", line)
+      name = tolower(substr(line, 1, 12))
+      print name "|" $(m - 2) "|" substr($(m + 4), 3, 2) "-" month[$(m + 2)] "-" sprintf("%02d", $(m + 3))
+    }'
+}
+
+# compare FIXTURE LISTER [LISTED]: LISTED (by default FIXTURE itself) is
+# what the lister reads.
 compare() {
-  local fixture=$1 lister=$2
+  local fixture=$1 lister=$2 listed=${3:-$1}
   trakka_members "$fixture" > "$W/$fixture.trakka"
-  "${lister}_members" "$fixture" > "$W/$fixture.other"
-  if [ ! -s "$W/$fixture.other" ]; then
+  "${lister}_members" "$listed" > "$W/$fixture.$lister"
+  if [ ! -s "$W/$fixture.$lister" ]; then
     echo "FAIL $fixture: $lister listed nothing"
     FAILURES=$((FAILURES + 1))
-  elif diff -u "$W/$fixture.other" "$W/$fixture.trakka" > "$W/diff"; then
-    echo "ok   $fixture ($(wc -l < "$W/$fixture.other") members, $lister)"
+  elif diff -u "$W/$fixture.$lister" "$W/$fixture.trakka" > "$W/diff"; then
+    echo "ok   $fixture ($(wc -l < "$W/$fixture.$lister") members, $lister${3:+ of $listed})"
   else
-    echo "FAIL $fixture against $lister"
+    echo "FAIL $fixture against $lister${3:+ of $listed}"
     cat "$W/diff"
     FAILURES=$((FAILURES + 1))
   fi
 }
 
-for f in members.zip streamed.zip zip64.zip members.lzh big.lzh; do
+for f in members.zip streamed.zip zip64.zip; do
   compare "$f" bsdtar
 done
-for f in members.arj dos.arj stub.arj volume2.arj; do
+for f in members.zip streamed.zip zip64.zip streamed_zip64.zip \
+         stub1.zip stub2.zip stub3.zip; do
+  compare "$f" unzip
+done
+for f in members.arj dos.arj stub.arj volume2.arj stored60ea.arj \
+         comments.arj stubbed.arj; do
   compare "$f" arj
 done
+for f in members.lzh level1.lzh level2.lzh big.lzh tree0.lzh tree1.lzh \
+         tree2.lzh; do
+  compare "$f" lhasa
+done
+compare stubbed.lzh lhasa tree2.lzh
 
 finish

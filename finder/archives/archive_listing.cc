@@ -122,6 +122,7 @@ void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
   for (const KindSearch& k : kKinds) {
     if (!(options.*k.enabled)) continue;
     for (const FindRecord& found : entries) {
+      if (buffer->Stopped()) return;
       if (!AttributesMatchMask(found.Attr, kMaskArchives) ||
           !MatchesPattern(k.mask, found.Name))
         continue;

@@ -1,9 +1,10 @@
 #include "finder/archives/arj_reader.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 
+#include "finder/archives/archive_crc.h"
 #include "library/platform/date_time.h"
 #include "library/platform/dos_types.h"
 
@@ -16,26 +17,76 @@ constexpr uint8_t kIdSecond = 0xEA;
 constexpr uint8_t kHostUnix = 2;
 constexpr uint8_t kFileTypeMainHeader = 2;
 constexpr uint16_t kUnixOwnerWrite = 0200;
+/// The largest basic header the format allows.
+constexpr uint16_t kMaxBasicHeader = 2600;
 
-/// The first header as read: its bytes from the size byte on. Fields that
-/// a short first header does not hold read as 0.
-struct FirstHeader {
-  uint8_t bytes[256];
+/// One basic header as read: the bytes from the first header size on,
+/// without the header id and the basic header size. Kept for one header
+/// at a time, so nothing is allocated per member.
+struct BasicHeader {
+  uint8_t bytes[kMaxBasicHeader];
+  uint16_t size = 0;
 
-  uint8_t At(size_t offset) const { return bytes[offset - 4]; }
-  uint32_t Le32(size_t offset) const {
-    const uint8_t* p = bytes + (offset - 4);
-    return p[0] | (p[1] << 8) | (p[2] << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+  /// The size of the first header, cut to the basic header.
+  size_t FirstSize() const { return bytes[0] < size ? bytes[0] : size; }
+
+  /// A byte of the first header by its offset from the header id; a field
+  /// that a short first header does not hold reads as 0.
+  uint8_t At(size_t offset) const {
+    const size_t i = offset - 4;
+    return i < FirstSize() ? bytes[i] : 0;
   }
   uint16_t Le16(size_t offset) const {
-    const uint8_t* p = bytes + (offset - 4);
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    return static_cast<uint16_t>(At(offset) | (At(offset + 1) << 8));
+  }
+  uint32_t Le32(size_t offset) const {
+    return Le16(offset) | (static_cast<uint32_t>(Le16(offset + 2)) << 16);
   }
 };
 
-/// Reads until a 60h, then until an EAh. False when the search ran past
-/// the end of the file.
+enum class HeaderCheck {
+  kGood,  // a header whose size and CRC match
+  kBad,   // anything else: not a header
+  kEnd,   // a basic header size of 0
+};
+
+/// Reads and checks the header whose basic header size stands at the
+/// buffer's position (right after its id). On kGood the buffer stands
+/// after the basic header's CRC.
+HeaderCheck ReadBasicHeader(BlockReader* buffer, BasicHeader* header) {
+  const uint16_t size = buffer->Read16();
+  if (size == 0) return HeaderCheck::kEnd;
+  if (size > kMaxBasicHeader) return HeaderCheck::kBad;
+  // The header and its CRC must lie within the file.
+  if (buffer->Length() - buffer->Position() < uint64_t{size} + 4 ||
+      buffer->Position() > buffer->Length()) {
+    return HeaderCheck::kBad;
+  }
+  for (uint16_t i = 0; i < size; ++i) {
+    header->bytes[i] = buffer->ReadArchiveByte();
+  }
+  header->size = size;
+  Crc32 crc;
+  crc.Add(header->bytes, size);
+  if (buffer->Read32() != crc.Value()) return HeaderCheck::kBad;
+  return HeaderCheck::kGood;
+}
+
+/// Passes over the extended headers that follow a basic header's CRC:
+/// each a 2-byte size, that many bytes and a 4-byte CRC, the last one
+/// followed by a size of 0.
+void SkipExtendedHeaders(BlockReader* buffer) {
+  for (;;) {
+    if (buffer->PastEnd() || buffer->Stopped()) return;
+    const uint16_t size = buffer->Read16();
+    if (size == 0) return;
+    buffer->Skip(uint64_t{size} + 4);
+  }
+}
+
+/// Searches from the buffer's position for a 60h followed, not
+/// necessarily at once, by an EAh. Returns false when the search runs past
+/// the end of the file; otherwise the buffer stands after the EAh.
 bool FindHeaderId(BlockReader* buffer) {
   uint8_t b;
   do {
@@ -48,6 +99,26 @@ bool FindHeaderId(BlockReader* buffer) {
   return !buffer->PastEnd();
 }
 
+/// Fills member from a checked member header.
+void TakeMember(const BasicHeader& header, ArchiveMember* member) {
+  member->ClearName();
+  for (size_t i = header.FirstSize(); i < header.size; ++i) {
+    if (header.bytes[i] == 0) break;
+    member->AppendNameByte(header.bytes[i]);
+  }
+  const uint32_t stamp = header.Le32(12);
+  const uint16_t mode = header.Le16(30);
+  if (header.At(7) == kHostUnix) {
+    member->Time = PackUnixTime(static_cast<time_t>(stamp));
+    member->Attr = (mode & kUnixOwnerWrite) ? kAttrArchive : kAttrReadOnly;
+  } else {
+    member->Time = stamp;
+    member->Attr = static_cast<uint8_t>(mode & 0xFF);
+  }
+  member->CompressedSize = header.Le32(16);
+  member->Size = header.Le32(20);
+}
+
 }  // namespace
 
 void ReadArjMembers(ArchiveSource* source, BlockReader* buffer,
@@ -55,76 +126,54 @@ void ReadArjMembers(ArchiveSource* source, BlockReader* buffer,
   buffer->Open(source, 0);
   const uint8_t magic0 = buffer->ReadArchiveByte();
   const uint8_t magic1 = buffer->ReadArchiveByte();
-  if (buffer->Failed()) return;
+  if (buffer->Failed() || buffer->Stopped()) return;
   if (magic0 != kIdFirst || magic1 != kIdSecond) {
     visitor->Message(kArjMagicMissing);
     visitor->Message("");
   }
+
   ArchiveMember member;
-  FirstHeader first;
-  // With the id at offset 0 the main header is read where it stands, so
-  // that stray 60h and EAh bytes in it cannot pass for a member's header.
-  // Anything there but a whole main header is left to the search from
-  // offset 2.
-  bool at_start = magic0 == kIdFirst && magic1 == kIdSecond;
+  BasicHeader header;
+  // Where the next search starts, and whether the next header is known to
+  // stand at the buffer's position, reached from a header that counted.
+  uint64_t search_from = 0;
+  bool walking = false;
   for (;;) {
-    const bool header_at_start = at_start;
-    at_start = false;
-    if (!header_at_start && !FindHeaderId(buffer)) return;
-    if (buffer->Failed()) return;
-    const uint64_t after_id = buffer->Position();
-    const uint16_t basic_size = buffer->Read16();
-    if (basic_size == 0) {
-      if (!header_at_start) return;  // the end-of-archive header
-      buffer->SeekTo(after_id);
-      continue;
-    }
-
-    memset(first.bytes, 0, sizeof first.bytes);
-    const uint8_t first_size = buffer->ReadArchiveByte();
-    first.bytes[0] = first_size;
-    for (size_t i = 1; i < first_size; ++i) {
-      first.bytes[i] = buffer->ReadArchiveByte();
-    }
-    member.ClearName();
-    // With a first header size of 0 the name would start on the size byte
-    // itself, a 00h: the name is empty and already ended.
-    if (first_size != 0) {
-      for (;;) {
-        const uint8_t c = buffer->ReadArchiveByte();  // 0 past the end
-        if (c == 0) break;
-        member.AppendNameByte(c);
-      }
-    }
-    const bool main_header = first.At(10) == kFileTypeMainHeader;
-    if (header_at_start && (!main_header || buffer->PastEnd())) {
-      buffer->SeekTo(after_id);
-      continue;
-    }
-    // A header that the end of the file cuts short is not a member.
-    if (buffer->PastEnd() || buffer->Failed()) return;
-
-    if (main_header) {
-      // The archive's main header: the search goes on after its basic
-      // header, and nothing of it is listed or skipped.
-      const uint64_t next = after_id + 2 + basic_size;
-      if (next > buffer->Position()) buffer->Skip(next - buffer->Position());
-      continue;
-    }
-
-    const uint32_t stamp = first.Le32(12);
-    const uint16_t mode = first.Le16(30);
-    if (first.At(7) == kHostUnix) {
-      member.Time = PackUnixTime(static_cast<time_t>(stamp));
-      member.Attr = (mode & kUnixOwnerWrite) ? kAttrArchive : kAttrReadOnly;
+    if (buffer->Stopped() || buffer->Failed()) return;
+    HeaderCheck check = HeaderCheck::kBad;
+    uint64_t resume = 0;
+    if (walking) {
+      const uint64_t at = buffer->Position();
+      if (buffer->AtEnd()) return;
+      const bool id = buffer->ReadArchiveByte() == kIdFirst &&
+                      buffer->ReadArchiveByte() == kIdSecond;
+      if (id) check = ReadBasicHeader(buffer, &header);
+      // The end-of-archive header counts only where a walk reaches it.
+      if (check == HeaderCheck::kEnd) return;
+      resume = at + 1;
     } else {
-      member.Time = stamp;
-      member.Attr = static_cast<uint8_t>(mode & 0xFF);
+      buffer->SeekTo(search_from);
+      if (!FindHeaderId(buffer)) return;
+      // Every 60h before this EAh leads the search to the same EAh, so
+      // going on after it finds what going on after the 60h would.
+      resume = buffer->Position();
+      check = ReadBasicHeader(buffer, &header);
     }
-    member.CompressedSize = first.Le32(16);
-    member.Size = first.Le32(20);
-    visitor->Member(member);
-    buffer->Skip(member.CompressedSize);
+    if (check != HeaderCheck::kGood) {
+      walking = false;
+      search_from = resume;
+      continue;
+    }
+
+    if (header.At(10) != kFileTypeMainHeader) {
+      TakeMember(header, &member);
+      visitor->Member(member);
+    }
+    SkipExtendedHeaders(buffer);
+    if (header.At(10) != kFileTypeMainHeader) {
+      buffer->Skip(member.CompressedSize);
+    }
+    walking = true;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "finder/archives/archive_crc.h"
 #include "library/platform/date_time.h"
 #include "testing/archives/archive_test_support.h"
 #include "testing/scoped_time_zone.h"
@@ -57,6 +58,43 @@ TEST_F(ArjReaderTest, DosHostKeepsTheStoredTimeAndAttributeByte) {
   EXPECT_TRUE(v.messages.empty());
 }
 
+TEST_F(ArjReaderTest, StoredMembersWhoseDataHoldHeaderIdsAreListedExactly) {
+  // Their data hold 60h EAh pairs with sane sizes, a whole header with a
+  // matching CRC (for "ghost.txt"), a last byte of 60h before the next
+  // header, and a 60h far ahead of an EAh. Sizes as "arj v" reports them.
+  const std::vector<ExpectedMember> stored = {
+      {"pairs.bin", 1229, 1229, 0x20}, {"ghost.bin", 233, 233, 0x20},
+      {"tail60.bin", 301, 301, 0x20},  {"apart.bin", 695, 695, 0x20},
+      {"plain.txt", 38, 38, 0x20},     {"big.bin", 1500, 1500, 0x20},
+  };
+  for (size_t size : {16u, 100u, 65500u}) {
+    const RecordingVisitor v = ReadArj(ReadFixture("stored60ea.arj"), size);
+    ExpectMembers(v, stored, "stored60ea.arj");
+    EXPECT_TRUE(v.messages.empty());
+  }
+}
+
+TEST_F(ArjReaderTest, CommentsOfTheArchiveAndOfEveryMemberAreWalkedOver) {
+  // Each member's comment holds a 60h EAh pair too.
+  const std::vector<ExpectedMember> commented = {
+      {"readme.txt", 6, 6, 0x20},
+      {"notes.txt", 30, 30, 0x20},
+      {"docs/guide.txt", 13, 13, 0x20},
+  };
+  const RecordingVisitor v = ReadArj(ReadFixture("comments.arj"), 16);
+  ExpectMembers(v, commented, "comments.arj");
+  EXPECT_TRUE(v.messages.empty());
+
+  // Behind a stub of header ids: one with a sane size and a wrong CRC, one
+  // with size 0, one 60h far from its EAh.
+  const RecordingVisitor stubbed = ReadArj(ReadFixture("stubbed.arj"), 16);
+  EXPECT_EQ(stubbed.events,
+            (std::vector<std::string>{
+                "message " "ARJ file error: magic file header signature missing!", "message ",
+                "member readme.txt", "member notes.txt",
+                "member docs/guide.txt"}));
+}
+
 TEST_F(ArjReaderTest, ArchiveBehindAStubPassesOverItsMainHeader) {
   const RecordingVisitor v = ReadArj(ReadFixture("stub.arj"));
   ASSERT_EQ(v.messages.size(), 2u);
@@ -99,27 +137,38 @@ TEST_F(ArjReaderTest, MessageCases) {
   }
 }
 
-// A local header with the fields the reader uses.
+// A header with the fields the reader uses, its CRC-32 and the extended
+// headers given (each its bytes; a size of 0 ends them).
 Bytes Header(uint8_t first_size, uint8_t host, uint8_t flags, uint8_t type,
              uint32_t time, uint32_t csize, uint32_t size, uint16_t mode,
-             const std::string& name) {
-  Bytes b;
-  b.U8(0x60).U8(0xEA).U16(static_cast<uint16_t>(first_size + name.size() + 1));
+             const std::string& name,
+             const std::vector<std::string>& extended = {}) {
   Bytes first;
   first.U8(first_size).U8(11).U8(1).U8(host).U8(flags).U8(0).U8(type).U8(0)
       .U32(time).U32(csize).U32(size).U32(0).U16(0).U16(mode).U16(0);
   first.Fill(first_size > 30 ? first_size - 30 : 0);
-  b.Text(first.str().substr(0, first_size));
-  b.Text(name).U8(0).U32(0).U16(0);  // name, header CRC, no extended header
+  Bytes basic;
+  basic.Text(first.str().substr(0, first_size)).Text(name).U8(0).U8(0);
+  Crc32 crc;
+  crc.Add(reinterpret_cast<const uint8_t*>(basic.str().data()), basic.size());
+  Bytes b;
+  b.U8(0x60).U8(0xEA).U16(static_cast<uint16_t>(basic.size()))
+      .Text(basic.str()).U32(crc.Value());
+  for (const std::string& ext : extended) {
+    b.U16(static_cast<uint16_t>(ext.size())).Text(ext).U32(0);
+  }
+  b.U16(0);
   return b;
 }
 
+const std::string kEnd = Bytes().U8(0x60).U8(0xEA).U16(0).str();
+
 TEST_F(ArjReaderTest, NameStartsAfterTheFirstHeaderWhateverItsSize) {
   for (uint8_t first_size : {30, 34, 46, 60}) {
-    const std::string arj = Header(first_size, 0, 0, 1, 0, 0, 0, 0, "main").str() +
+    const std::string arj = Header(first_size, 0, 0, 2, 0, 0, 0, 0, "main").str() +
                             Header(first_size, 0, 0, 0, kFixtureTime, 3, 9,
                                    0x21, "SRC\\MAIN.C").str() +
-                            "xyz" + Bytes().U8(0x60).U8(0xEA).U16(0).str();
+                            "xyz" + kEnd;
     const RecordingVisitor v = ReadArj(arj);
     ASSERT_EQ(v.members.size(), 1u) << int(first_size);
     EXPECT_EQ(v.members[0].Name, "SRC\\MAIN.C");
@@ -135,10 +184,65 @@ TEST_F(ArjReaderTest, StrayIdBytesInTheMainHeaderAreNotAMember) {
   // offset 2 would take what follows the EAh for a header.
   const std::string arj =
       Header(30, 0, 0, 2, 0x00006000, 0, 0, 0, "x\xEA\x05\x00\x1E").str() +
-      Header(30, 0, 0, 0, kFixtureTime, 0, 2, 0x20, "only.txt").str() +
-      Bytes().U8(0x60).U8(0xEA).U16(0).str();
+      Header(30, 0, 0, 0, kFixtureTime, 0, 2, 0x20, "only.txt").str() + kEnd;
   const RecordingVisitor v = ReadArj(arj);
   EXPECT_EQ(v.events, std::vector<std::string>{"member only.txt"});
+}
+
+TEST_F(ArjReaderTest, OnlyHeadersWithASaneSizeAndAMatchingCrcCount) {
+  const std::string main = Header(30, 0, 0, 2, 0, 0, 0, 0, "a.arj").str();
+  const std::string a = Header(30, 0, 0, 0, 0, 2, 2, 0, "a").str() + "AA";
+  const std::string c = Header(30, 0, 0, 0, 0, 1, 1, 0, "c").str() + "C";
+  std::string bad_crc = Header(30, 0, 0, 0, 0, 1, 1, 0, "b").str() + "B";
+  bad_crc[4 + 30] ^= 0x01;  // the name's first byte: "c" for "b"
+  // A size above 2600, whose CRC is made to match.
+  Bytes huge_basic;
+  huge_basic.U8(30).Fill(2600);
+  Crc32 crc;
+  crc.Add(reinterpret_cast<const uint8_t*>(huge_basic.str().data()),
+          huge_basic.size());
+  const std::string too_big = Bytes().U8(0x60).U8(0xEA).U16(2601)
+                                  .Text(huge_basic.str()).U32(crc.Value())
+                                  .U16(0).str();
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::vector<std::string> events;
+  };
+  const std::string magic = "message " "ARJ file error: magic file header signature missing!";
+  const std::vector<Case> cases = {
+      {"wrong CRC", main + a + bad_crc + c + kEnd, {"member a", "member c"}},
+      {"size over 2600", main + a + too_big + c + kEnd,
+       {"member a", "member c"}},
+      // Size 0 met by the search is passed over; reached by the walk it
+      // ends the archive.
+      {"size 0 in a search", "MZ" + kEnd + main + c + kEnd,
+       {magic, "message ", "member c"}},
+      {"size 0 after a member", main + a + kEnd + c + kEnd, {"member a"}},
+      {"size 0 after the main header", main + kEnd + c + kEnd, {}},
+      // A header cut short by the end of the file (its CRC missing).
+      {"cut", main + a + c.substr(0, c.size() - 8), {"member a"}},
+  };
+  for (const Case& k : cases) {
+    for (size_t size : {16u, 65500u}) {
+      EXPECT_EQ(ReadArj(k.bytes, size).events, k.events) << k.label;
+    }
+  }
+}
+
+TEST_F(ArjReaderTest, ExtendedHeadersAndDataAreNeverSearched) {
+  // A whole member header inside an extended header and inside a member's
+  // data: neither is listed.
+  const std::string ghost = Header(30, 0, 0, 0, 0, 0, 1, 0, "ghost").str();
+  const std::string arj =
+      Header(30, 0, 0, 2, 0, 0, 0, 0, "a.arj").str() +
+      Header(30, 0, 0, 0, 0, static_cast<uint32_t>(ghost.size()), 5, 0,
+             "first", {ghost, "\x60\xEA"}).str() +
+      ghost + Header(30, 0, 0, 0, 0, 0, 1, 0, "second").str() + kEnd;
+  for (size_t size : {16u, 65500u}) {
+    EXPECT_EQ(ReadArj(arj, size).events,
+              (std::vector<std::string>{"member first", "member second"}));
+  }
 }
 
 TEST_F(ArjReaderTest, UnixHostTimeAndModeAreConverted) {
@@ -146,8 +250,7 @@ TEST_F(ArjReaderTest, UnixHostTimeAndModeAreConverted) {
   const std::string arj =
       Header(30, 0, 0, 2, 0, 0, 0, 0, "a.arj").str() +
       Header(30, 2, 0, 0, stamp, 0, 1, 0100644, "w").str() +
-      Header(30, 2, 0, 0, stamp, 0, 1, 0100444, "r").str() +
-      Bytes().U8(0x60).U8(0xEA).U16(0).str();
+      Header(30, 2, 0, 0, stamp, 0, 1, 0100444, "r").str() + kEnd;
   const RecordingVisitor v = ReadArj(arj);
   ASSERT_EQ(v.members.size(), 2u);
   EXPECT_EQ(v.members[0].Time, kFixtureTime);

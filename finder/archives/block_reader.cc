@@ -32,16 +32,38 @@ void BlockReader::Open(ArchiveSource* source, uint64_t start) {
   source_ = source;
   length_ = source->Length();
   failed_ = false;
+  stopped_ = false;
   LoadBlock(0);
+  if (stopped_) return;
   if (start > buffer_size_) start = buffer_size_;
   block_pos_ = static_cast<size_t>(start);
   position_ = start;
+}
+
+uint8_t BlockReader::ReadOutsideBlock() {
+  if (block_pos_ >= buffer_size_) LoadBlock(position_);
+  const uint8_t b = block_pos_ < valid_ ? block_[block_pos_] : 0;
+  ++block_pos_;
+  if (position_ != kNoPosition) ++position_;
+  return b;
+}
+
+void BlockReader::Stop() {
+  stopped_ = true;
+  position_ = kNoPosition;
+  block_pos_ = buffer_size_;
+  valid_ = 0;
 }
 
 void BlockReader::LoadBlock(uint64_t pos) {
   block_start_ = pos;
   block_pos_ = 0;
   valid_ = 0;
+  if (Stopped()) {
+    // Within one block of zeros the next read comes back here.
+    block_pos_ = 0;
+    return;
+  }
   if (failed_ || source_ == nullptr || pos >= length_) return;
   const int64_t n = source_->ReadAt(pos, block_, buffer_size_);
   if (n < 0) {
@@ -62,6 +84,7 @@ void BlockReader::Skip(uint64_t n) {
 }
 
 void BlockReader::SeekTo(uint64_t pos) {
+  if (stopped_) return;  // a stopped reader stays past the end
   position_ = pos;
   if (pos >= block_start_ && pos - block_start_ <= buffer_size_) {
     block_pos_ = static_cast<size_t>(pos - block_start_);

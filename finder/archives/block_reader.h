@@ -17,8 +17,17 @@ namespace kestra {
 /// huge skip always leaves the position past the end. Bytes at or beyond
 /// the end of the file are delivered as 0. Nothing is allocated after
 /// construction, and no read ever reaches beyond the block.
+///
+/// A stop query (the finder's Ctrl-C flag) is asked before every block
+/// read and whenever a reader calls Stopped(), once per header. Once it
+/// says yes the reader is stopped: the position stays past the end of any
+/// file, so every reader's loop ends at its next end-of-file test, however
+/// large the archive.
 class BlockReader {
  public:
+  /// Tells whether reading should stop now.
+  using StopQuery = bool (*)();
+
   /// The largest block: what one allocation could give under DOS.
   static constexpr size_t kMaxBufferSize = 65500;
   /// The smallest block accepted; smaller requests are raised to it.
@@ -42,11 +51,13 @@ class BlockReader {
 
   /// Delivers the next byte and advances by one.
   uint8_t ReadArchiveByte() {
-    if (block_pos_ >= buffer_size_) LoadBlock(position_);
-    const uint8_t b = block_pos_ < valid_ ? block_[block_pos_] : 0;
-    ++block_pos_;
-    if (position_ != kNoPosition) ++position_;
-    return b;
+    // The common case, one test: a byte of the block in memory, whose
+    // position lies within the file and so cannot reach kNoPosition.
+    if (block_pos_ < valid_) {
+      ++position_;
+      return block_[block_pos_++];
+    }
+    return ReadOutsideBlock();
   }
 
   /// A 16-bit little-endian field.
@@ -82,11 +93,26 @@ class BlockReader {
   /// The size of the block.
   size_t BufferSize() const { return buffer_size_; }
 
+  /// Sets the question asked before every block read and by Stopped();
+  /// nullptr (the default) never stops.
+  void SetStopQuery(StopQuery query) { stop_query_ = query; }
+
+  /// Asks the stop query (readers call this once per header). True once
+  /// it has said yes: the reading of this archive is over.
+  bool Stopped() {
+    if (!stopped_ && stop_query_ != nullptr && stop_query_()) Stop();
+    return stopped_;
+  }
+
  private:
   /// The saturated position: past the end of any file.
   static constexpr uint64_t kNoPosition = UINT64_MAX;
 
+  /// ReadArchiveByte beyond the valid bytes of the block: the next block,
+  /// or a 0 at or past the end of the file.
+  uint8_t ReadOutsideBlock();
   void LoadBlock(uint64_t pos);
+  void Stop();
 
   std::vector<uint8_t> owned_;
   uint8_t* block_ = nullptr;
@@ -98,6 +124,8 @@ class BlockReader {
   uint64_t position_ = 0;
   uint64_t length_ = 0;
   bool failed_ = false;
+  StopQuery stop_query_ = nullptr;
+  bool stopped_ = false;
 };
 
 }  // namespace kestra

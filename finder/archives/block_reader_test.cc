@@ -141,5 +141,44 @@ TEST(FileArchiveSourceTest, ReadsAFileAndRefusesADirectory) {
             kDosFileNotFound);
 }
 
+bool g_stop = false;
+int g_asked = 0;
+bool StopWhenTold() {
+  ++g_asked;
+  return g_stop;
+}
+
+TEST(BlockReaderTest, StopQueryIsAskedPerBlockAndAStopIsFinal) {
+  const std::string data = Counting(200);
+  MemoryArchiveSource source(data);
+  BlockReader buffer(16);
+  g_stop = false;
+  g_asked = 0;
+  buffer.SetStopQuery(&StopWhenTold);
+  buffer.Open(&source);
+  EXPECT_EQ(g_asked, 1);  // the first block
+  for (int i = 0; i < 16; ++i) buffer.ReadArchiveByte();
+  EXPECT_EQ(g_asked, 1);
+  buffer.ReadArchiveByte();  // the second block
+  EXPECT_EQ(g_asked, 2);
+  EXPECT_FALSE(buffer.Stopped());
+  EXPECT_EQ(buffer.Position(), 17u);
+
+  g_stop = true;
+  for (int i = 0; i < 15; ++i) buffer.ReadArchiveByte();  // still in the block
+  EXPECT_EQ(buffer.ReadArchiveByte(), 0);  // the third block is not read
+  EXPECT_TRUE(buffer.PastEnd());
+  // Nothing brings a stopped reader back before the end.
+  g_stop = false;
+  buffer.SeekTo(5);
+  EXPECT_TRUE(buffer.PastEnd());
+  EXPECT_TRUE(buffer.Stopped());
+  EXPECT_EQ(buffer.ReadArchiveByte(), 0);
+  // The next archive starts afresh.
+  buffer.Open(&source);
+  EXPECT_FALSE(buffer.Stopped());
+  EXPECT_EQ(buffer.ReadArchiveByte(), static_cast<uint8_t>(data[0]));
+}
+
 }  // namespace
 }  // namespace kestra

@@ -142,12 +142,17 @@ void ReadZipMembers(ArchiveSource* source, BlockReader* buffer,
   search.budget = length > (UINT64_MAX - 65536) / 4 ? UINT64_MAX
                                                      : 4 * length + 65536;
   for (;;) {
+    if (buffer->Stopped()) return;
+    // The signature is looked for at every byte, so an archive behind a
+    // stub of any length, or after a member whose sizes are unknown, is
+    // found where it starts.
     uint32_t signature = buffer->Read32();
     while (signature != kLocalHeader && signature != kCentralHeader &&
            !buffer->PastEnd()) {
-      signature = buffer->Read32();
+      signature = (signature >> 8) |
+                  (static_cast<uint32_t>(buffer->ReadArchiveByte()) << 24);
     }
-    if (buffer->Failed()) return;
+    if (buffer->Failed() || buffer->Stopped()) return;
     if (buffer->PastEnd()) {
       visitor->Message(kZipSignatureMissing);
       visitor->Message("");
@@ -179,6 +184,7 @@ void ReadZipMembers(ArchiveSource* source, BlockReader* buffer,
       const uint64_t data_start = buffer->Position();
       after_descriptor =
           FindDataDescriptor(buffer, z64.present, &search, &size, &csize);
+      if (buffer->Stopped()) return;
       if (!after_descriptor) buffer->SeekTo(data_start);
     }
     member.Size = size;

@@ -15,13 +15,17 @@ constexpr char kZipSignatureMissing[] =
 /// Reads source through buffer and hands every local file header to
 /// visitor, in file order, until the first central directory header.
 ///
-/// Signatures are searched in steps of four bytes. When a search runs past
-/// the end of the file, the two message lines (the text above and an empty
-/// line) go to the visitor and the listing ends. A member whose sizes
-/// follow its data (general purpose flag bit 3) is given the sizes of its
-/// data descriptor, found byte by byte from the start of its data; sizes of
-/// FFFFFFFFh are taken from the header's ZIP64 extra field. Members present
-/// attribute 0.
+/// Signatures are searched byte by byte. When a search runs past the end of
+/// the file, the two message lines (the text above and an empty line) go
+/// to the visitor and the listing ends. A member whose sizes follow its
+/// data (general purpose flag bit 3) is given the sizes of its data
+/// descriptor, found byte by byte from the start of its data; without one,
+/// the signature search goes on from there. Sizes of FFFFFFFFh are taken
+/// from the header's ZIP64 extra field. Members present attribute 0.
+///
+/// The buffer's stop query is asked once per header and before every
+/// block read; when it says yes the listing ends at once, without a
+/// message.
 void ReadZipMembers(ArchiveSource* source, BlockReader* buffer,
                     ArchiveVisitor* visitor);
 

@@ -100,18 +100,27 @@ TEST(ZipReaderTest, MessageCases) {
   }
 }
 
-TEST(ZipReaderTest, SignatureSearchStepsFourBytes) {
-  // A local header at offset 4 is found, one at offset 2 is not.
+TEST(ZipReaderTest, ArchiveBehindAnyNumberOfBytesIsListedWhole) {
+  // members.zip behind 1, 2 and 3 bytes, as zip made it.
+  const std::vector<std::string> names = {
+      "member readme.txt", "member docs/readme.txt", "member SUB/Readme.Txt",
+      "member a_very_long_member_name.text", "member a\\b.txt"};
+  for (const char* fixture : {"stub1.zip", "stub2.zip", "stub3.zip"}) {
+    for (size_t size : {16u, 65500u}) {
+      EXPECT_EQ(ReadZip(ReadFixture(fixture), size).events, names)
+          << fixture << " block of " << size;
+    }
+  }
+  // A hand-made member at every offset from 0 to 5.
   const std::string member = Bytes()
       .U32(0x04034B50).U16(20).U16(0).U16(0).U32(kFixtureTime).U32(0)
       .U32(1).U32(1).U16(1).U16(0).Text("q").Text("Z").str();
   const std::string central = Bytes().U32(0x02014B50).str();
-  RecordingVisitor at4 = ReadZip("junk" + member + "\0\0\0\0"s + central);
-  EXPECT_EQ(at4.events, std::vector<std::string>{"member q"});
-  RecordingVisitor at2 = ReadZip("ju" + member);
-  EXPECT_EQ(at2.events, (std::vector<std::string>{
-                            "message ZIP file error: local file header signature missing!",
-                            "message "}));
+  for (size_t stub = 0; stub <= 5; ++stub) {
+    EXPECT_EQ(ReadZip(std::string(stub, 'P') + member + central).events,
+              std::vector<std::string>{"member q"})
+        << stub;
+  }
 }
 
 TEST(ZipReaderTest, AllOnesSizeWithoutZip64FieldEndsQuietly) {
@@ -156,11 +165,12 @@ TEST(ZipReaderTest, DescriptorMustMatchItsDistance) {
   EXPECT_TRUE(v.messages.empty());
 }
 
-TEST(ZipReaderTest, MissingDescriptorFallsBackToFourByteSearch) {
+TEST(ZipReaderTest, MissingDescriptorFallsBackToAByteByByteSearch) {
+  // The next header stands 7 bytes into the streamed member's data.
   const std::string zip = Bytes()
       .U32(0x04034B50).U16(20).U16(8).U16(0).U32(kFixtureTime).U32(0)
       .U32(0).U32(0).U16(1).U16(0).Text("s")
-      .Text("dataDATA")
+      .Text("dataDAT")
       .U32(0x04034B50).U16(20).U16(0).U16(0).U32(kFixtureTime).U32(0)
       .U32(0).U32(0).U16(1).U16(0).Text("t")
       .str();
