@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/desc_chars.h"
 #include "editor/description_buffer.h"
 #include "editor/editor.h"
 #include "editor/external_commands.h"
@@ -14,17 +15,10 @@
 #include "library/platform/file_system.h"
 #include "library/row_text.h"
 #include "library/terminal/terminal.h"
+#include "library/text/cell_text.h"
+#include "library/text/char_width.h"
 
 namespace kestra {
-namespace {
-
-// The first description position the window shows for a cursor column:
-// the window moves by whole widths, as far as the cursor needs.
-int WindowStart(int column, int width) {
-  return (std::max(column, 1) - 1) / width * width + 1;
-}
-
-}  // namespace
 
 void ShowDirectoryLine(Editor* e, bool reread) {
   if (reread) {
@@ -36,10 +30,24 @@ void ShowDirectoryLine(Editor* e, bool reread) {
   t->SetForeground(e->screen.colours.dirfg);
   t->SetBackground(e->screen.colours.normbg);
   t->GoTo(1, 2);
-  t->Write(e->view.currentDirectory.substr(
-      0, size_t(std::max(e->screen.screenColumns - 1, 0))));
+  t->WriteText(CutToCells(DecodeName(e->view.currentDirectory),
+                         size_t(std::max(e->screen.screenColumns - 1, 0))));
   t->ClearToEndOfRow();
 }
+
+namespace {
+
+// The index in text of the first character that starts at or after cell
+// cells (marks of zero width stay with the character before them).
+size_t IndexAtCell(std::u32string_view text, size_t cells) {
+  size_t at = 0;
+  size_t i = 0;
+  while (i < text.size() && at < cells) at += size_t(CharWidth(text[i++]));
+  while (i < text.size() && CharWidth(text[i]) == 0) ++i;
+  return i;
+}
+
+}  // namespace
 
 void DrawRow(Editor* e, int index, int anchor, int column, bool marking,
              bool highlighted) {
@@ -55,40 +63,45 @@ void DrawRow(Editor* e, int index, int anchor, int column, bool marking,
     return;
   }
   const FileRecord* rec = CheckNil(e->view.CurrentList->At(index));
-  const int width = std::max(e->view.descWindowWidth, 1);
-  const int start = WindowStart(column, width);
+  // The description is laid out in cells: the window moves by whole
+  // widths of cells, as far as the cursor's cell needs.
+  const std::u32string desc = DecodeDesc(*e, rec->GetDesc());
+  const size_t width = size_t(std::max(e->view.descWindowWidth, 1));
+  const size_t cursor_cell = CellOffset(desc, column);
+  const size_t first = cursor_cell / width * width;
   int fg = highlighted ? c.selectfg : (rec->IsDir ? c.dirfg : c.normfg);
   int bg = highlighted ? c.selectbg : c.normbg;
   t->SetForeground(fg);
   t->SetBackground(bg);
-  std::string text = RowText(*rec, start, width, e->settings.listSettings, e->settings.formats,
-                             e->view.RowTemplate);
-  text = text.substr(0, size_t(std::max(e->screen.screenColumns - 1, 0)));
+  std::u32string text = RowCells(*rec, desc, first, width, e->settings.listSettings,
+                                 e->settings.formats);
+  text = CutToCells(text, size_t(std::max(e->screen.screenColumns - 1, 0)));
+  const size_t desc_cell = size_t(std::max(e->view.descStartColumn - 1, 0));
   t->GoTo(1, row);
   if (marking) {
-    int low = std::min(anchor, column);
-    const int high = std::max(anchor, column);
-    if (low < start) low = start;
-    const int before = std::clamp(low + e->view.descStartColumn - start - 1, 0, int(text.size()));
-    const int marked = std::clamp(high - low, 0, int(text.size()) - before);
-    t->Write(std::string_view(text).substr(0, size_t(before)));
+    const size_t low = std::max(CellOffset(desc, std::min(anchor, column)), first);
+    const size_t high = std::max(CellOffset(desc, std::max(anchor, column)), low);
+    const size_t before = IndexAtCell(text, desc_cell + low - first);
+    const size_t marked = IndexAtCell(text, desc_cell + high - first);
+    const std::u32string_view all(text);
+    t->WriteText(all.substr(0, before));
     t->SetForeground(c.normbg);
     t->SetBackground(c.normfg);
-    t->Write(std::string_view(text).substr(size_t(before), size_t(marked)));
+    t->WriteText(all.substr(before, marked - before));
     t->SetForeground(c.selectfg);
     t->SetBackground(c.selectbg);
-    t->Write(std::string_view(text).substr(size_t(before + marked)));
+    t->WriteText(all.substr(marked));
   } else {
-    t->Write(text);
+    t->WriteText(text);
   }
-  if (int(rec->GetDesc().size()) - start < width) {
+  if (CellWidth(desc) - std::min(CellWidth(desc), first) <= width) {
     t->ClearToEndOfRow();
   } else {
     t->SetForeground(c.warnfg);
     t->Write("\x10");
     t->SetForeground(c.normfg);
   }
-  t->GoTo(column + e->view.descStartColumn - start, row);
+  t->GoTo(int(desc_cell + cursor_cell - first) + 1, row);
 }
 
 void DrawList(Editor* e) {
@@ -105,7 +118,7 @@ void MakeCurrent(Editor* e, int index) {
   e->screen.WriteStatusFigure(e->screen.LineColumn(), index + 1, 5);
   if (e->modified) RefreshIndicators(e, false);
   if (index >= 0 && index < e->view.Count()) {
-    e->line.editText = e->view.CurrentList->At(index)->GetDesc();
+    e->line.editText = DecodeDesc(*e, e->view.CurrentList->At(index)->GetDesc());
     DrawRow(e, index, 0, 1, false, true);
     e->view.currentRecord = CheckNil(e->view.CurrentList->At(index));
   } else {
@@ -188,7 +201,8 @@ bool IsExitKey(uint16_t key) {
 }
 
 void StoreDesc(Editor* e) {
-  if (e->view.currentRecord) e->view.currentRecord->AssignDesc(e->line.editText);
+  if (e->view.currentRecord)
+    e->view.currentRecord->AssignDesc(EncodeDesc(*e, e->line.editText), ListEncoding(*e));
 }
 
 void PlainRow(Editor* e) {
@@ -371,7 +385,8 @@ void EnterBrowser(Editor* e) {
   e->view.currentIndex = 0;
   MakeCurrent(e, 0);
   e->screen.SetEditCursor(e->line.overstrikeMode);
-  e->line.Reset(e->view.currentRecord ? e->view.currentRecord->GetDesc() : std::string());
+  e->line.Reset(e->view.currentRecord ? DecodeDesc(*e, e->view.currentRecord->GetDesc())
+                                      : std::u32string());
   e->reversePending = false;
 }
 

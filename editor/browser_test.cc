@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/browser_test_support.h"
+#include "testing/chars.h"
 
 namespace kestra {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(BrowserTest, ColumnRuleBetweenEntries) {
   h.Start();
   h.Key(kKeyCtrlPgUp);  // on "..", then two Down to f100 (index 3)
   for (int i = 0; i < 2; ++i) h.Key(kKeyDown);
-  ASSERT_EQ(h.editor.line.editText, std::string(40, 'a'));
+  ASSERT_EQ(h.editor.line.editText, Chars(std::string(40, 'a')));
   for (int i = 0; i < 29; ++i) h.Key(kKeyRight);
   ASSERT_EQ(h.editor.line.cursorColumn, 30);
   h.Key(kKeyDown);
@@ -319,7 +320,7 @@ TEST(BrowserLoopTest, MouseKeysComeWithoutShift) {
   EXPECT_THROW(h.Run(), ScriptExhausted);
   EXPECT_EQ(h.editor.line.cursorColumn, 3);  // the motion moved right
   EXPECT_FALSE(h.editor.line.marking);
-  EXPECT_EQ(h.editor.pasteBuffer, "a");
+  EXPECT_EQ(h.editor.pasteBuffer, Chars("a"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "editor/editor_test_support.h"
 #include "editor/command_line.h"
 #include "editor/startup.h"
+#include "library/platform/cp437.h"
 
 namespace kestra {
 
@@ -35,6 +36,21 @@ struct BrowserHarness : EditorHarness {
   /// Types text, one key per character.
   void Type(const std::string& text) {
     for (char c : text) Key(uint8_t(c));
+  }
+  /// Types character c as the terminal delivers it: the key of its CP437
+  /// byte, or kKeyTypedChar with the character when CP437 lacks it.
+  void TypeChar(char32_t c) {
+    term.PushChar(c);
+    const uint16_t key = term.ReadKey();
+    Key(key, term.ShiftState());
+  }
+  /// What count cells of row from column show, as UTF-8 (a wide character
+  /// once, for its two cells).
+  std::string Cells(int row, int column, int count) const {
+    std::string text;
+    for (int c = column; c < column + count; ++c)
+      for (char32_t ch : term.At(c, row).shown) AppendUtf8(ch, &text);
+    return text;
   }
   /// The list rows the last key redrew.
   std::set<int> RedrawnRows() const {

@@ -1,6 +1,7 @@
 #include "editor/description_buffer.h"
 
 #include "editor/browser.h"
+#include "editor/desc_chars.h"
 #include "editor/editor.h"
 #include "library/file_record.h"
 
@@ -18,14 +19,14 @@ void MaybeMoveOn(Editor* e) {
 }  // namespace
 
 void CopyDescription(Editor* e) {
-  e->pasteBuffer = e->view.currentRecord->GetDesc();
+  e->pasteBuffer = DecodeDesc(*e, e->view.currentRecord->GetDesc());
   e->line.cursorColumn = 1;
   e->line.marking = false;
   RefreshIndicators(e, true);
 }
 
 void MoveDescription(Editor* e) {
-  e->pasteBuffer = e->view.currentRecord->GetDesc();
+  e->pasteBuffer = DecodeDesc(*e, e->view.currentRecord->GetDesc());
   e->view.currentRecord->AssignDesc("");
   e->line.editText.clear();
   e->modified = true;
@@ -45,7 +46,7 @@ void DeleteDescription(Editor* e) {
 
 void PasteDescription(Editor* e) {
   if (e->pasteBuffer.empty()) return;
-  e->line.editText = e->pasteBuffer;
+  e->line.editText = HeldChars(e->pasteBuffer, ListEncoding(*e));
   StoreDesc(e);
   e->modified = true;
   e->line.marking = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/browser_test_support.h"
+#include "testing/chars.h"
 
 namespace kestra {
 namespace {
@@ -30,16 +31,16 @@ class DescriptionBufferTest : public ::testing::Test {
   // the bar on only when moves_on.
   void CheckAltD(bool moves_on) {
     Start(moves_on);
-    h.editor.pasteBuffer = "kept";
+    h.editor.pasteBuffer = Chars("kept");
     h.Key(kKeyEnd);
     h.Key(kKeyAltD);
     EXPECT_EQ(h.Desc(2), "");
-    EXPECT_EQ(h.editor.pasteBuffer, "kept");
+    EXPECT_EQ(h.editor.pasteBuffer, Chars("kept"));
     EXPECT_TRUE(h.editor.modified);
     EXPECT_EQ(h.editor.view.currentIndex, moves_on ? 3 : 2);
     EXPECT_EQ(h.editor.line.cursorColumn, 1);
     EXPECT_EQ(h.Window(5), "");
-    EXPECT_EQ(h.editor.line.editText, moves_on ? "Beta" : "");
+    EXPECT_EQ(h.editor.line.editText, Chars(moves_on ? "Beta" : ""));
   }
   BrowserHarness h;
 };
@@ -48,7 +49,7 @@ TEST_F(DescriptionBufferTest, AltCCopiesWithoutSettingModified) {
   Start(true);
   h.Key(kKeyEnd);
   h.Key(kKeyAltC);
-  EXPECT_EQ(h.editor.pasteBuffer, "Alpha text");
+  EXPECT_EQ(h.editor.pasteBuffer, Chars("Alpha text"));
   EXPECT_EQ(h.editor.line.cursorColumn, 1);
   EXPECT_FALSE(h.editor.modified);
   EXPECT_EQ(h.editor.view.currentIndex, 2);
@@ -61,7 +62,7 @@ TEST_F(DescriptionBufferTest, AltCCopiesWithoutSettingModified) {
   // Alt-C on an empty description empties the buffer; Buf goes off.
   h.Key(kKeyCtrlPgDn);
   h.Key(kKeyAltC);
-  EXPECT_EQ(h.editor.pasteBuffer, "");
+  EXPECT_EQ(h.editor.pasteBuffer, Chars(""));
   EXPECT_FALSE(Lit("Buf", 76));
 }
 
@@ -69,7 +70,7 @@ TEST_F(DescriptionBufferTest, AltMThenAltPOnAnotherEntry) {
   Start(true);
   h.Key(kKeyAltM);
   EXPECT_EQ(h.Desc(2), "");
-  EXPECT_EQ(h.editor.pasteBuffer, "Alpha text");
+  EXPECT_EQ(h.editor.pasteBuffer, Chars("Alpha text"));
   EXPECT_TRUE(h.editor.modified);
   EXPECT_EQ(h.editor.view.currentIndex, 3);  // moved on
   EXPECT_EQ(h.Window(5), "");
@@ -79,9 +80,9 @@ TEST_F(DescriptionBufferTest, AltMThenAltPOnAnotherEntry) {
   EXPECT_EQ(h.Desc(3), "Alpha text");
   EXPECT_EQ(h.Window(6), "Alpha text");
   EXPECT_EQ(h.editor.view.currentIndex, 4);
-  EXPECT_EQ(h.editor.pasteBuffer, "Alpha text");  // the buffer stays
+  EXPECT_EQ(h.editor.pasteBuffer, Chars("Alpha text"));  // the buffer stays
   h.Key(kKeyAltT);  // Alt-T moves as Alt-M does
-  EXPECT_EQ(h.editor.pasteBuffer, "");
+  EXPECT_EQ(h.editor.pasteBuffer, Chars(""));
   EXPECT_EQ(h.Desc(4), "");
 }
 

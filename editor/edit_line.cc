@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/platform/cp437.h"
 #include "library/terminal/key_codes.h"
 #include "library/terminal/terminal.h"
 
@@ -10,13 +11,13 @@ namespace {
 
 // The character at 1-based position p; positions past the end read as a
 // blank, so that word movement from beyond the end treats them as a gap.
-char CharAt(const std::string& text, int p) {
-  return p >= 1 && p <= int(text.size()) ? text[size_t(p - 1)] : ' ';
+char32_t CharAt(const std::u32string& text, int p) {
+  return p >= 1 && p <= int(text.size()) ? text[size_t(p - 1)] : U' ';
 }
 
 // Removes the characters from position first up to, not including, last
 // (both 1-based; clipped to the text).
-void RemoveRange(std::string* text, int first, int last) {
+void RemoveRange(std::u32string* text, int first, int last) {
   const int size = int(text->size());
   first = std::clamp(first, 1, size + 1);
   last = std::clamp(last, first, size + 1);
@@ -25,7 +26,7 @@ void RemoveRange(std::string* text, int first, int last) {
 
 // Inserts piece before 1-based position column (at the end when column
 // lies beyond it) and cuts the text to the longest description.
-void InsertAt(std::string* text, int column, const std::string& piece) {
+void InsertAt(std::u32string* text, int column, const std::u32string& piece) {
   const size_t at = std::min(size_t(std::max(column - 1, 0)), text->size());
   text->insert(at, piece);
   if (text->size() > size_t(kMaxDescLength)) text->resize(kMaxDescLength);
@@ -44,21 +45,24 @@ LineChange TextEdit() {
 
 }  // namespace
 
-bool IsDelimiter(char ch, std::string_view delimiters) {
-  return ch == ' ' || delimiters.find(ch) != std::string_view::npos;
+bool IsDelimiter(char32_t ch, std::string_view delimiters) {
+  if (ch == U' ') return true;
+  // The delimiters are CP437 bytes: a character counts by its byte.
+  const int byte = ch < 0x80 ? int(ch) : UnicodeToCp437(ch);
+  return byte > 0 && delimiters.find(char(byte)) != std::string_view::npos;
 }
 
-void EditLine::Reset(std::string text) {
+void EditLine::Reset(std::u32string text) {
   editText = std::move(text);
   cursorColumn = 1;
   markAnchor = 1;
   marking = false;
 }
 
-std::string EditLine::MarkedText() const {
+std::u32string EditLine::MarkedText() const {
   const int low = std::max(std::min(markAnchor, cursorColumn), 1);
   const int high = std::min(std::max(markAnchor, cursorColumn), Length() + 1);
-  if (high <= low) return std::string();
+  if (high <= low) return std::u32string();
   return editText.substr(size_t(low - 1), size_t(high - low));
 }
 
@@ -78,7 +82,7 @@ int EditLine::NextWordStart(int column, std::string_view delimiters) const {
   return c;
 }
 
-LineChange EditLine::TypeCharacter(char c) {
+LineChange EditLine::TypeCharacter(char32_t c) {
   LineChange change;
   change.handled = true;
   change.edited = true;
@@ -88,14 +92,14 @@ LineChange EditLine::TypeCharacter(char c) {
   if (overstrikeMode && cursorColumn <= Length())
     editText[size_t(cursorColumn - 1)] = c;
   else
-    InsertAt(&editText, cursorColumn, std::string(1, c));
+    InsertAt(&editText, cursorColumn, std::u32string(1, c));
   ++cursorColumn;
   change.textChanged = true;
   return change;
 }
 
 LineChange EditLine::Command(uint16_t key, uint8_t shift, std::string_view delimiters,
-                             std::string* pasteBuffer) {
+                             std::u32string* pasteBuffer) {
   const int length = Length();
   int& column = cursorColumn;
   // Removes the marked range (for cut and delete) and puts the cursor at
@@ -172,7 +176,8 @@ LineChange EditLine::Command(uint16_t key, uint8_t shift, std::string_view delim
       return c;
     }
     default:
-      if (key >= kFirstPrintable && key <= 0xFF) return TypeCharacter(char(key));
+      if (key >= kFirstPrintable && key <= 0xFF)
+        return TypeCharacter(Cp437ToUnicode((unsigned char)key));
       return LineChange();
   }
   // The six movement keys mark while a Shift key is held.

@@ -7,6 +7,7 @@
 
 #include "library/terminal/key_codes.h"
 #include "library/terminal/terminal.h"
+#include "testing/chars.h"
 
 namespace kestra {
 namespace {
@@ -54,8 +55,8 @@ TEST(EditLineTest, Keys) {
        {true, false, true, true, false, false}},
       {"overstrike after the end appends", "abc", 4, true, "", {{'d'}}, "abcd", 5, false,
        "", kTyped},
-      {"a code page 437 byte is a character", "", 1, true, "", {{0x9C}}, "\x9C", 2, false,
-       "", kTyped},
+      {"a code page 437 byte is its character", "", 1, true, "", {{0x9C}}, "£", 2,
+       false, "", kTyped},
       {"Left stops at 1", "abc", 1, true, "", {{kKeyLeft}}, "abc", 1, false, "", kMoved},
       {"Right stops after the end", "ab", 3, true, "", {{kKeyRight}}, "ab", 3, false, "",
        kMoved},
@@ -107,19 +108,19 @@ TEST(EditLineTest, Keys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditLine line;
-    line.editText = c.text;
+    line.editText = Chars(c.text);
     line.cursorColumn = c.column;
     line.overstrikeMode = c.overstrike;
-    std::string buffer = c.buffer;
+    std::u32string buffer = Chars(c.buffer);
     LineChange last;
     for (const Key& k : c.keys) {
       if (!line.marking) line.markAnchor = line.cursorColumn;
       last = line.Command(k.code, k.shift, kDelimiters, &buffer);
     }
-    EXPECT_EQ(line.editText, c.wantText);
+    EXPECT_EQ(line.editText, Chars(c.wantText));
     EXPECT_EQ(line.cursorColumn, c.wantColumn);
     EXPECT_EQ(line.marking, c.wantMarking);
-    EXPECT_EQ(buffer, c.wantBuffer);
+    EXPECT_EQ(buffer, Chars(c.wantBuffer));
     EXPECT_EQ(last.handled, c.wantChange.handled);
     EXPECT_EQ(last.textChanged, c.wantChange.textChanged);
     EXPECT_EQ(last.edited, c.wantChange.edited);
@@ -131,7 +132,7 @@ TEST(EditLineTest, Keys) {
 
 TEST(EditLineTest, InsSwitchesTheModeBothWays) {
   EditLine line;
-  std::string buffer;
+  std::u32string buffer;
   EXPECT_TRUE(line.Command(kKeyIns, 0, kDelimiters, &buffer).modeChanged);
   EXPECT_FALSE(line.overstrikeMode);
   line.Command(kKeyIns, 0, kDelimiters, &buffer);
@@ -147,21 +148,21 @@ TEST(EditLineTest, MarkedTextIsClippedToTheText) {
                             MarkCase{3, 3, ""}, MarkCase{4, 30, "def"},
                             MarkCase{0, 2, "a"}, MarkCase{30, 40, ""}}) {
     EditLine line;
-    line.editText = "abcdef";
+    line.editText = Chars("abcdef");
     line.markAnchor = m.anchor;
     line.cursorColumn = m.column;
-    EXPECT_EQ(line.MarkedText(), m.want) << m.anchor << "-" << m.column;
+    EXPECT_EQ(line.MarkedText(), Chars(m.want)) << m.anchor << "-" << m.column;
   }
 }
 
 TEST(EditLineTest, ResetKeepsTheMode) {
   EditLine line;
-  line.editText = "abc";
+  line.editText = Chars("abc");
   line.cursorColumn = 3;
   line.marking = true;
   line.overstrikeMode = false;
-  line.Reset("new");
-  EXPECT_EQ(line.editText, "new");
+  line.Reset(U"new");
+  EXPECT_EQ(line.editText, Chars("new"));
   EXPECT_EQ(line.cursorColumn, 1);
   EXPECT_FALSE(line.marking);
   EXPECT_FALSE(line.overstrikeMode);
@@ -169,7 +170,7 @@ TEST(EditLineTest, ResetKeepsTheMode) {
 
 TEST(EditLineTest, WordsEndAtTheGivenDelimiters) {
   EditLine line;
-  line.editText = "ab;cd ef";
+  line.editText = Chars("ab;cd ef");
   EXPECT_EQ(line.NextWordStart(1, " ;"), 4);
   EXPECT_EQ(line.NextWordStart(1, " "), 7);
   EXPECT_EQ(line.PreviousWordStart(7, " ;"), 4);

@@ -83,8 +83,9 @@ struct Editor {
 
   /// Descriptions changed since the last load or save.
   bool modified = false;
-  /// The buffer of copied, moved and cut text.
-  std::string pasteBuffer;
+  /// The buffer of copied, moved and cut text, as characters: pasted
+  /// into a file of another encoding it loses what that file cannot hold.
+  std::u32string pasteBuffer;
   /// Ctrl-R was pressed: the next sort key sorts in reverse.
   bool reversePending = false;
   /// The exit key asks to end in the directory the editor started in.

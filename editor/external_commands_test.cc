@@ -13,6 +13,7 @@
 #include "editor/browser_test_support.h"
 #include "library/platform/process.h"
 #include "library/settings.h"
+#include "testing/chars.h"
 #include "testing/fake_process.h"
 #include "testing/scoped_temp_dir.h"
 
@@ -121,7 +122,7 @@ TEST_F(ExternalCommandsTest, ViewerKeepsTheEntryAndUnsavedChanges) {
   EXPECT_EQ(h.editor.view.currentIndex, index);
   EXPECT_TRUE(h.editor.modified);
   EXPECT_EQ(h.Desc(index), "xecond");
-  EXPECT_EQ(h.editor.line.editText, "xecond");
+  EXPECT_EQ(h.editor.line.editText, Chars("xecond"));
   // The screen is drawn anew: the bar's row shows the entry again.
   EXPECT_EQ(h.term.RowText(h.BarRow()).substr(0, 13), "b       .txt ");
   EXPECT_EQ(h.term.At(1, h.BarRow()).bg, h.editor.screen.colours.selectbg);

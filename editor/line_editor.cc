@@ -1,13 +1,40 @@
 #include "editor/line_editor.h"
 
 #include "editor/browser.h"
+#include "editor/desc_chars.h"
 #include "editor/editor.h"
+#include "library/platform/cp437.h"
+#include "library/terminal/terminal.h"
 
 namespace kestra {
+namespace {
+
+// The character a typed key stands for, or 0 when key is no typed
+// character: a key of 20h-FFh is the character of its CP437 byte, and
+// the terminal gives a character that CP437 lacks with kKeyTypedChar.
+char32_t TypedCharacter(const Editor& e, uint16_t key) {
+  if (key >= kFirstPrintable && key <= 0xFF) return Cp437ToUnicode((unsigned char)key);
+  if (key == kKeyTypedChar) return e.services.terminal->TypedChar();
+  return 0;
+}
+
+}  // namespace
 
 bool LineEditCommand(Editor* e, uint16_t key, uint8_t shift) {
-  const LineChange change =
-      e->line.Command(key, shift, e->settings.wordDelimiters, &e->pasteBuffer);
+  const TextEncoding encoding = ListEncoding(*e);
+  LineChange change;
+  if (const char32_t c = TypedCharacter(*e, key); c != 0 || key == kKeyTypedChar) {
+    // A character the file's encoding cannot hold is no key at all.
+    if (c == 0 || !CanHold(c, encoding)) return true;
+    change = e->line.TypeCharacter(c);
+  } else if (key == kKeyIns && !(shift & kShiftCtrl) &&
+             (shift & (kShiftLeft | kShiftRight))) {
+    // A paste takes what this file's encoding can hold of the buffer.
+    std::u32string held = HeldChars(e->pasteBuffer, encoding);
+    change = e->line.Command(key, shift, e->settings.wordDelimiters, &held);
+  } else {
+    change = e->line.Command(key, shift, e->settings.wordDelimiters, &e->pasteBuffer);
+  }
   if (change.textChanged) StoreDesc(e);
   if (change.edited) e->modified = true;
   if (change.typed) e->reversePending = false;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "editor/browser_test_support.h"
+#include "library/text/text_codec.h"
+#include "testing/chars.h"
 
 namespace kestra {
 namespace {
@@ -41,7 +43,7 @@ class LineEditTest : public ::testing::Test {
     H().editor.line.overstrikeMode = overstrike;
     H().Key(kKeyCtrlPgDn);
     ASSERT_EQ(H().editor.view.currentIndex, 2);
-    ASSERT_EQ(H().editor.line.editText, desc);
+    ASSERT_EQ(H().editor.line.editText, Chars(desc));
   }
   BrowserHarness& H() { return *harness_; }
   std::unique_ptr<BrowserHarness> harness_ = std::make_unique<BrowserHarness>();
@@ -127,9 +129,10 @@ TEST_F(LineEditTest, Scenarios) {
     StartWith(s.desc, s.overstrike);
     for (const Key& k : s.keys) H().Key(k.code, k.shift);
     EXPECT_EQ(H().Desc(2), s.want_desc);
-    EXPECT_EQ(H().editor.line.editText, s.want_desc);
+    // The file is CP437: the line holds the characters of its bytes.
+    EXPECT_EQ(H().editor.line.editText, DecodeText(s.want_desc, TextEncoding::kCp437));
     EXPECT_EQ(H().editor.line.cursorColumn, s.want_column);
-    EXPECT_EQ(H().editor.pasteBuffer, s.want_buffer);
+    EXPECT_EQ(H().editor.pasteBuffer, Chars(s.want_buffer));
     EXPECT_EQ(H().editor.modified, s.want_modified);
     // The row shows the window of the text that holds the cursor, the
     // status row the column and the lengtH().
@@ -150,14 +153,14 @@ TEST_F(LineEditTest, Scenarios) {
 // of the empty mark would have emptied it.
 TEST_F(LineEditTest, CtrlShiftDelLeavesTheBuffer) {
   StartWith("abcdef", true);
-  H().editor.pasteBuffer = "keep";
+  H().editor.pasteBuffer = Chars("keep");
   H().Key(kKeyRight);
   H().Key(kKeyDel, kCtrl | kShift);
-  EXPECT_EQ(H().editor.pasteBuffer, "keep");
+  EXPECT_EQ(H().editor.pasteBuffer, Chars("keep"));
   EXPECT_EQ(H().Desc(2), "abcdef");
   EXPECT_TRUE(H().editor.modified);
   H().Key(kKeyDel, kShift);
-  EXPECT_EQ(H().editor.pasteBuffer, "");
+  EXPECT_EQ(H().editor.pasteBuffer, Chars(""));
 }
 
 TEST_F(LineEditTest, WordDelimitersFromTheSettings) {
@@ -221,7 +224,7 @@ TEST_F(LineEditTest, MarkedRangeColoursClippedToTheWindow) {
   // Mark from column 39 to column 45: across the window's edge at 42.
   for (int i = 0; i < 6; ++i) H().Key(kKeyRight, kShift);
   ASSERT_EQ(H().editor.line.cursorColumn, 45);
-  EXPECT_EQ(H().editor.line.MarkedText(), std::string(6, 'm'));
+  EXPECT_EQ(H().editor.line.MarkedText(), Chars(std::string(6, 'm')));
   // The window starts at 42: only 42, 43 and 44 show marked, in
   // screen columns 39 to 41.
   auto marked = [&](int column) {
@@ -241,7 +244,7 @@ TEST_F(LineEditTest, MarkedRangeColoursClippedToTheWindow) {
   EXPECT_TRUE(marked(38 + 38));
   EXPECT_FALSE(marked(38 + 39));
   EXPECT_FALSE(marked(38 + 35));
-  EXPECT_EQ(H().editor.pasteBuffer, "mmm");
+  EXPECT_EQ(H().editor.pasteBuffer, Chars("mmm"));
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "library/file_list.h"
+#include "library/file_record.h"
 #include "library/name_index.h"
 #include "library/platform/dos_types.h"
 #include "library/platform/file_system.h"
 #include "library/platform/paths.h"
 #include "library/text/encoding_detection.h"
+#include "library/text/utf8.h"
 #include "library/text_helpers.h"
 
 namespace kestra {
@@ -74,8 +76,11 @@ DescriptionLine ParseDescriptionLine(std::string_view line) {
                          : 0;
   size_t limit = kMaxDescLine + field.quotes + name_over;
 
+  // The limit counts characters: read as UTF-8, so that a line of 255
+  // characters of any script is taken whole (an ASCII or CP437 line, whose
+  // bytes form no sequences, is cut at 255 bytes as before).
   DescriptionLine parsed;
-  parsed.text = line.substr(0, limit);
+  parsed.text = line.substr(0, CharsPrefixBytes(line, TextEncoding::kUtf8, limit));
   parsed.name = field.name;
   if (field.length < parsed.text.size()) {  // a separator blank follows
     std::string_view rest = parsed.text.substr(field.length + 1);
@@ -105,18 +110,40 @@ void ParseDescriptionText(
 void ReadDescriptionText(std::string_view bytes, FileList* list) {
   NameIndex index(list);
   EncodingDetector encoding;
+  // The limit counts characters, and the encoding is known only once every
+  // line is read: a description is kept to 200 characters read as UTF-8
+  // (at least 200 bytes) and cut again below when the file is CP437.
+  bool too_long_bytes = false;
+  bool too_long_chars = false;
+  bool any_cut_needed = false;
   ParseDescriptionText(bytes, &list->HasBom, [&](const DescriptionLine& line) {
     encoding.Add(line.desc, line.text.size() >= kMaxDescLine);
-    if (line.desc.size() > kMaxDesc) list->DescTooLong = true;
+    if (line.desc.size() > kMaxDesc) {
+      too_long_bytes = true;
+      if (CharsPrefixBytes(line.desc, TextEncoding::kUtf8, kMaxDesc) < line.desc.size())
+        too_long_chars = true;
+    }
     FileRecord* rec = index.Find(line.name);
     if (rec != nullptr) {
-      rec->AssignDesc(Stripped(line.desc));
+      rec->AssignDesc(Stripped(line.desc), TextEncoding::kUtf8);
+      if (rec->GetDesc().size() > kMaxDesc) any_cut_needed = true;
       rec->AssignProgInfo(line.prog_info);
     } else if (!line.name.empty()) {
       list->UnlistedLines.emplace_back(line.text);
     }
   });
-  list->DescEncoding = encoding.Decide(list->HasBom, TextEncoding::kCp437).encoding;
+  const EncodingDecision decision =
+      encoding.Decide(list->HasBom, list->settings().DefaultEncoding);
+  list->DescEncoding = decision.encoding;
+  list->DescEncodingBasis = decision.basis;
+  if (decision.encoding == TextEncoding::kUtf8 ? too_long_chars : too_long_bytes)
+    list->DescTooLong = true;
+  if (any_cut_needed && decision.encoding == TextEncoding::kCp437) {
+    for (int i = 0; i < list->Count(); ++i) {
+      FileRecord* rec = list->At(i);
+      if (rec->GetDesc().size() > kMaxDesc) rec->AssignDesc(std::string(rec->GetDesc()));
+    }
+  }
 }
 
 std::string FindDescriptionFile(FileSystem* fs) {
@@ -286,6 +313,11 @@ std::string WriteDescriptionText(const FileList& list,
   // A first line that itself begins with the mark's bytes would lose them
   // on reading; a mark in front keeps them.
   if (!list.HasBom && std::string_view(out).substr(0, 3) == kUtf8Bom)
+    out.insert(0, kUtf8Bom);
+  // A file that is UTF-8 only by the setting takes the mark other programs
+  // recognise it by, once it holds more than ASCII.
+  else if (!list.HasBom && list.DescEncoding == TextEncoding::kUtf8 &&
+           list.DescEncodingBasis == EncodingBasis::kDefault && !IsAscii(out))
     out.insert(0, kUtf8Bom);
   return out;
 }

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < list->Count(); ++i) {
     const std::string& desc = list->At(i)->GetDesc();
     const std::string& info = list->At(i)->GetProgInfo();
-    Check(desc.size() <= kestra::kMaxDesc);
+    // 200 characters: up to four bytes each in a UTF-8 file.
+    Check(desc.size() <= 4 * kestra::kMaxDesc);
     // Stripped before the cut to 200, so only the end may hold a blank.
     Check(desc.empty() || !IsBlankOrTab(desc.front()));
     Check(desc.find('\x04') == std::string::npos);

@@ -178,7 +178,8 @@ void FileList::Clear() {
   DescFromBackup = false;
   DescFileUnreadable = false;
   HasBom = false;
-  DescEncoding = TextEncoding::kCp437;
+  DescEncoding = settings_.DefaultEncoding;
+  DescEncodingBasis = EncodingBasis::kDefault;
   UnlistedLines.clear();
 }
 

@@ -14,6 +14,7 @@
 #include "library/file_record.h"
 #include "library/list_settings.h"
 #include "library/platform/dos_types.h"
+#include "library/text/encoding_detection.h"
 #include "library/text/text_codec.h"
 
 namespace kestra {
@@ -135,8 +136,11 @@ class FileList {
   /// The description file began with a UTF-8 byte order mark.
   bool HasBom = false;
   /// The encoding of the description file's texts, decided when it is read
-  /// (CP437 for a file of plain ASCII or none).
+  /// (the settings' DefaultEncoding for a file of plain ASCII or none).
   TextEncoding DescEncoding = TextEncoding::kCp437;
+  /// What decided DescEncoding. A file made UTF-8 by the default gets a
+  /// byte order mark when it is written with more than ASCII in it.
+  EncodingBasis DescEncodingBasis = EncodingBasis::kDefault;
   /// Lines of the description file that named no record of the list, as
   /// read and in the order read (hidden entries, entries beyond a full
   /// list, entries since deleted).

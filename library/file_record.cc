@@ -1,5 +1,9 @@
 #include "library/file_record.h"
 
+#include <algorithm>
+
+#include "library/text/utf8.h"
+
 #include <new>
 
 #include "library/fatal_error.h"
@@ -18,9 +22,19 @@ FileRecord FileRecord::InitFromFind(const FindRecord& entry) {
   return rec;
 }
 
-void FileRecord::AssignDesc(std::string_view text) {
+size_t CharsPrefixBytes(std::string_view text, TextEncoding encoding,
+                        size_t max_chars) {
+  if (encoding == TextEncoding::kCp437 || text.size() <= max_chars)
+    return std::min(text.size(), max_chars);
+  size_t pos = 0;
+  for (size_t chars = 0; chars < max_chars && pos < text.size(); ++chars)
+    DecodeUtf8Char(text, &pos);
+  return pos;
+}
+
+void FileRecord::AssignDesc(std::string_view text, TextEncoding encoding) {
   try {
-    desc_.assign(text.substr(0, kMaxDesc));
+    desc_.assign(text.substr(0, CharsPrefixBytes(text, encoding, kMaxDesc)));
   } catch (const std::bad_alloc&) {
     RaiseError("AssignDesc: NIL Pointer detected!");
   }

@@ -8,11 +8,17 @@
 #include <string_view>
 
 #include "library/platform/dos_types.h"
+#include "library/text/text_codec.h"
 
 namespace kestra {
 
-/// The longest description a record keeps.
+/// The longest description a record keeps, in characters.
 constexpr size_t kMaxDesc = 200;
+
+/// The bytes of text's first max_chars characters in encoding (see
+/// AssignDesc).
+size_t CharsPrefixBytes(std::string_view text, TextEncoding encoding,
+                        size_t max_chars);
 
 /// One entry of a directory. Name and Ext keep the case and length the
 /// directory holds; the extension begins at the last dot that is not the
@@ -23,9 +29,13 @@ struct FileRecord {
   /// Size 0 for a directory, no description and no program information.
   static FileRecord InitFromFind(const FindRecord& entry);
 
-  /// Stores the first 200 characters of text as the description; an empty
-  /// text leaves none. Stops the program when the copy cannot be made.
-  void AssignDesc(std::string_view text);
+  /// Stores the first 200 characters of text in encoding as the
+  /// description (a CP437 character is a byte; a UTF-8 character is a
+  /// sequence, never cut, and a byte that forms none counts as one); an
+  /// empty text leaves none. Stops the program when the copy cannot be
+  /// made.
+  void AssignDesc(std::string_view text,
+                  TextEncoding encoding = TextEncoding::kCp437);
   /// Stores text whole as the program information (it begins with its
   /// Ctrl-D marker); an empty text leaves none. Stops the program when the
   /// copy cannot be made.

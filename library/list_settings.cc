@@ -33,6 +33,11 @@ void ReadListSettings(const SettingsStore& settings, ListSettings* list) {
   list->FullSize = settings.GetChar(kSection, "fullsize", 'n') == 'y';
   list->ShowHidden = settings.GetChar(kSection, "hidden", 'n') == 'y';
 
+  const std::string encoding = settings.GetString(kSection, "encoding", "cp437");
+  list->DefaultEncoding = encoding == "utf-8" || encoding == "utf8"
+                              ? TextEncoding::kUtf8
+                              : TextEncoding::kCp437;
+
   int criterion =
       SortCriterionFromWord(settings.GetString(kSection, "sortcriteria", "name"));
   if (criterion != kSortUnset) list->SortCriterion = criterion;

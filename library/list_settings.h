@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "library/text/text_codec.h"
+
 namespace kestra {
 
 class SettingsStore;
@@ -29,14 +31,18 @@ struct ListSettings {
   int JustifyMode = 0;             ///< name column layout, 0-2 (see RowText)
   bool FullSize = false;           ///< sizes in bytes rather than kilobytes
   bool ShowHidden = false;         ///< the scan includes hidden entries
+  /// The encoding of a new description file, or of one whose texts are
+  /// plain ASCII ("encoding": cp437 or utf-8).
+  TextEncoding DefaultEncoding = TextEncoding::kCp437;
 };
 
 /// The criterion a setting word names ("name", "ext", "size", "date" and
 /// their "rev-" forms), or 0 when it names none.
 int SortCriterionFromWord(std::string_view word);
 
-/// Reads "justify", "fullsize", "hidden" and "sortcriteria" of section
-/// "generaldisplay". An unknown "justify" gives mode 0; an unknown
+/// Reads "justify", "fullsize", "hidden", "sortcriteria" and "encoding"
+/// of section "generaldisplay". An "encoding" other than utf-8 (or utf8)
+/// gives CP437. An unknown "justify" gives mode 0; an unknown
 /// "sortcriteria" leaves SortCriterion as it was.
 void ReadListSettings(const SettingsStore& settings, ListSettings* list);
 

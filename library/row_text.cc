@@ -1,7 +1,12 @@
 #include "library/row_text.h"
 
+#include <algorithm>
+
 #include "library/format_str.h"
 #include "library/formats.h"
+#include "library/text/cell_text.h"
+#include "library/text/char_width.h"
+#include "library/text/text_codec.h"
 #include "library/text_helpers.h"
 
 namespace kestra {
@@ -70,6 +75,84 @@ std::string RowText(const FileRecord& rec, int start, int count,
   std::string time = CutTo(formats.FormatTime(rec.Time), kTimeField);
   std::string slice = DescriptionSlice(rec.GetDesc(), start, count);
   return FormatStr(row_template, {name, size, date, time, slice});
+}
+
+size_t CellOffset(std::u32string_view text, int column) {
+  if (column <= 1) return 0;
+  const size_t before = size_t(column - 1);
+  if (before > text.size()) return CellWidth(text) + (before - text.size());
+  return CellWidth(text.substr(0, before));
+}
+
+namespace {
+
+// A text of plain bytes (printable ASCII, or a CP437 text) as characters.
+std::u32string Cp437Chars(std::string_view bytes) {
+  return DecodeText(bytes, TextEncoding::kCp437);
+}
+
+// A name column part shown in cells cells, the blanks on align's side.
+std::u32string PaddedPart(std::u32string_view part, size_t cells, Align align) {
+  return PadToCells(ShortenToCells(part, cells), cells, align);
+}
+
+}  // namespace
+
+std::u32string NameCells(const FileRecord& rec, int justify_mode) {
+  // Name and extension are decoded alike: the encoding is the whole name's.
+  const TextEncoding encoding = IsPrintableAscii(rec.Name) && IsPrintableAscii(rec.Ext)
+                                    ? TextEncoding::kCp437
+                                    : NameEncoding(rec.Name + rec.Ext);
+  const std::u32string name = DecodeText(rec.Name, encoding);
+  const std::u32string ext = DecodeText(rec.Ext, encoding);
+  if (justify_mode == 1 || justify_mode == 2) {
+    return PaddedPart(name, kNamePartColumn, justify_mode == 1 ? Align::kLeft : Align::kRight) +
+           PaddedPart(ext, kExtColumn, Align::kLeft);
+  }
+  if (CellWidth(name) + CellWidth(ext) <= kNameColumn) return name + ext;
+  const std::u32string shown_ext = ShortenToCells(ext, kExtColumn);
+  const size_t ext_cells = CellWidth(shown_ext);
+  return ShortenToCells(name, kNameColumn > ext_cells ? kNameColumn - ext_cells : 0) +
+         shown_ext;
+}
+
+std::u32string WindowCells(std::u32string_view desc, size_t first, size_t width) {
+  std::u32string out;
+  const size_t end = first + width;
+  size_t at = 0;  // the cell the next character starts in
+  for (char32_t c : desc) {
+    if (at >= end) break;
+    const size_t w = size_t(CharWidth(c));
+    if (w == 0) {
+      // A mark shows with the character it follows, when that one shows.
+      if (at > first && !out.empty() && out.back() != U' ') out.push_back(c);
+    } else if (at >= first && at + w <= end) {
+      out.push_back(c);
+    } else if (at + w > first) {
+      // Cut by an edge: its cells inside the window stay blank.
+      const size_t from = std::max(at, first);
+      const size_t to = std::min(at + w, end);
+      out.append(to - from, U' ');
+    }
+    at += w;
+  }
+  return PadToCells(out, width);
+}
+
+std::u32string RowCells(const FileRecord& rec, std::u32string_view desc,
+                        size_t first, size_t width, const ListSettings& settings,
+                        const Formats& formats) {
+  const size_t kMostCells = 255;
+  std::u32string row = PadToCells(NameCells(rec, settings.JustifyMode), kNameColumn);
+  row += U' ';
+  row += Cp437Chars(SizeField(rec, settings.FullSize, formats));
+  row += U' ';
+  row += Cp437Chars(CutTo(formats.FormatDate(rec.Time), kDateField));
+  row += U' ';
+  row += Cp437Chars(CutTo(formats.FormatTime(rec.Time), kTimeField));
+  row += U' ';
+  row += WindowCells(desc, first, width);
+  return CutToCells(row, kMostCells);
 }
 
 }  // namespace kestra

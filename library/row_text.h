@@ -42,6 +42,28 @@ std::string RowText(const FileRecord& rec, int start, int count,
                     const ListSettings& settings, const Formats& formats,
                     std::string_view row_template);
 
+/// The cells that come before 1-based column of text: the widths of the
+/// characters before it, and one cell for each position past the end.
+size_t CellOffset(std::u32string_view text, int column);
+
+/// The name column as NameField lays it out, by cells: the name decoded
+/// by its encoding on disk (UTF-8 when valid, else CP437), wide
+/// characters counted as two cells, shortened with "~" by cells.
+std::u32string NameCells(const FileRecord& rec, int justify_mode);
+
+/// The description's window of width cells from cell first (0-based),
+/// padded with blanks: the characters that lie whole in it; a wide
+/// character cut by either edge shows as blanks.
+std::u32string WindowCells(std::u32string_view desc, size_t first, size_t width);
+
+/// The row of rec as characters, laid out in cells as RowText lays it out
+/// in characters with the template "%-12s %s %s %s %-Ns": the name column
+/// of 12 cells, the size, date and time, and the description's window of
+/// width cells from cell first; at most 255 cells.
+std::u32string RowCells(const FileRecord& rec, std::u32string_view desc,
+                        size_t first, size_t width, const ListSettings& settings,
+                        const Formats& formats);
+
 }  // namespace kestra
 
 #endif  // KESTRA_LIBRARY_ROW_TEXT_H_

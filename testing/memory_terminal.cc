@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "library/platform/cp437.h"
+#include "library/terminal/key_codes.h"
+#include "library/text/char_width.h"
+#include "library/text/text_codec.h"
+
 namespace kestra {
 
 MemoryTerminal::MemoryTerminal(int columns, int rows)
@@ -10,6 +15,14 @@ MemoryTerminal::MemoryTerminal(int columns, int rows)
 
 void MemoryTerminal::PushKey(uint16_t code, uint8_t shift) {
   script_.push_back({Kind::kKey, code, shift});
+}
+
+void MemoryTerminal::PushChar(char32_t c) {
+  const int byte = UnicodeToCp437(c);
+  if (byte >= kFirstPrintable && byte <= 0xFF)
+    script_.push_back({Kind::kKey, byte, 0, c});
+  else
+    script_.push_back({Kind::kKey, kKeyTypedChar, 0, c});
 }
 
 void MemoryTerminal::PushMotion(int horizontal, int vertical) {
@@ -44,6 +57,14 @@ std::string MemoryTerminal::RowText(int row) const {
   return text;
 }
 
+std::string MemoryTerminal::RowUtf8(int row) const {
+  std::string text;
+  if (row < 1 || row > rows_) return text;
+  for (int c = 1; c <= columns_; ++c)
+    for (char32_t ch : At(c, row).shown) AppendUtf8(ch, &text);
+  return text;
+}
+
 const MemoryTerminal::Cell& MemoryTerminal::At(int column, int row) const {
   column = std::clamp(column, 1, columns_);
   row = std::clamp(row, 1, rows_);
@@ -65,19 +86,52 @@ void MemoryTerminal::SetTextAttr(int attr) {
   bg_ = uint8_t((attr >> 4) & 7);
 }
 
+MemoryTerminal::Cell& MemoryTerminal::CursorCell() {
+  return cells_[size_t(row_ - 1) * size_t(columns_) + size_t(column_ - 1)];
+}
+
+bool MemoryTerminal::Advance() {
+  if (++column_ > columns_) {
+    if (row_ == rows_) {
+      column_ = columns_;  // the last cell: stay, write nothing further
+      return false;
+    }
+    column_ = 1;
+    ++row_;
+  }
+  return true;
+}
+
 void MemoryTerminal::Write(std::string_view cp437) {
   for (char ch : cp437) {
     if (row_ > rows_) return;
-    Cell& cell = cells_[size_t(row_ - 1) * size_t(columns_) + size_t(column_ - 1)];
-    cell = Cell{ch, fg_, bg_};
+    CursorCell() = Cell{ch, fg_, bg_, std::u32string(1, Cp437ToUnicode((unsigned char)ch))};
     rowsWritten_.insert(row_);
-    if (++column_ > columns_) {
-      if (row_ == rows_) {
-        column_ = columns_;  // the last cell: stay, write nothing further
-        return;
-      }
-      column_ = 1;
-      ++row_;
+    if (!Advance()) return;
+  }
+}
+
+void MemoryTerminal::WriteText(std::u32string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (row_ > rows_) return;
+    const char32_t c = text[i++];
+    int width = CharWidth(c);
+    if (width == 0) continue;  // a mark with no character before it
+    std::u32string shown(1, DisplayChar(c));
+    for (; i < text.size() && CharWidth(text[i]) == 0; ++i) shown += DisplayChar(text[i]);
+    if (width == 2 && column_ == columns_) {
+      shown = U" ";
+      width = 1;
+    }
+    const int byte = UnicodeToCp437(shown[0]);
+    const char ch = byte >= 0 && byte <= 0xFF ? char(byte) : '?';
+    CursorCell() = Cell{ch, fg_, bg_, shown};
+    rowsWritten_.insert(row_);
+    if (!Advance()) return;
+    if (width == 2) {
+      CursorCell() = Cell{' ', fg_, bg_, U""};
+      if (!Advance()) return;
     }
   }
 }
@@ -142,6 +196,7 @@ uint16_t MemoryTerminal::ReadKey() {
   const Event e = script_.front();
   script_.pop_front();
   shift_ = uint8_t(e.b);
+  typed_char_ = e.a == kKeyTypedChar ? e.character : 0;
   return uint16_t(e.a);
 }
 

@@ -26,9 +26,12 @@ class MemoryTerminal : public Terminal {
  public:
   /// One screen cell.
   struct Cell {
-    char ch = ' ';
+    char ch = ' ';  ///< the CP437 byte shown ('?' for a character CP437 lacks)
     uint8_t fg = 7;
     uint8_t bg = 0;
+    /// The characters shown: one, with the marks joined to it; empty in
+    /// the second cell of a wide character.
+    std::u32string shown = U" ";
   };
 
   MemoryTerminal(int columns = 80, int rows = 25);
@@ -73,6 +76,13 @@ class MemoryTerminal : public Terminal {
 
   /// The characters of row (1-based) as code page 437 bytes.
   std::string RowText(int row) const;
+  /// The characters row (1-based) shows, as UTF-8: a wide character once,
+  /// marks after their character.
+  std::string RowUtf8(int row) const;
+  /// Queues a typed character as the terminal's decoder gives it: its
+  /// CP437 byte as the key when code page 437 has it, else kKeyTypedChar
+  /// with the character.
+  void PushChar(char32_t c);
   /// The cell at column, row (1-based).
   const Cell& At(int column, int row) const;
   /// The rows (1-based) written or cleared since the last ForgetRowWrites,
@@ -93,6 +103,7 @@ class MemoryTerminal : public Terminal {
   int TextAttr() const override { return bg_ * 16 + fg_; }
   void SetTextAttr(int attr) override;
   void Write(std::string_view cp437) override;
+  void WriteText(std::u32string_view text) override;
   void ClearToEndOfRow() override;
   void ClearScreen() override;
   void SetCursorShape(uint16_t shape) override { shape_ = shape; }
@@ -101,6 +112,7 @@ class MemoryTerminal : public Terminal {
   bool KeyWaiting() override;
   uint16_t ReadKey() override;
   uint8_t ShiftState() const override { return shift_; }
+  char32_t TypedChar() const override { return typed_char_; }
   void WaitForInput() override;
   bool TakeResize() override;
   bool ResetMouse(bool on) override;
@@ -128,11 +140,16 @@ class MemoryTerminal : public Terminal {
     Kind kind;
     int a = 0;
     int b = 0;
+    char32_t character = 0;
   };
   // Takes the mouse and resize events at the head of the script into the
   // counters, stopping at the first key.
   bool TakeOneNonKey();
   void Resize(int columns, int rows);
+  // The cell under the cursor.
+  Cell& CursorCell();
+  // Moves the cursor one cell on; false once nothing more can be written.
+  bool Advance();
 
   int columns_;
   int rows_;
@@ -143,6 +160,7 @@ class MemoryTerminal : public Terminal {
   uint8_t bg_ = 0;
   uint16_t shape_ = 0x0607;
   uint8_t shift_ = 0;
+  char32_t typed_char_ = 0;
   bool mouse_on_ = false;
   bool suspended_ = false;
   bool resized_ = false;

@@ -25,6 +25,9 @@ enum : uint16_t {
   kKeyEnter = 0x1C0D,
   kKeyBackspace = 0x0E08,
   kKeyShiftTab = 0x0F00,
+  /// A typed character that code page 437 lacks (the euro sign, CJK, ...);
+  /// the terminal's TypedChar gives it.
+  kKeyTypedChar = 0xFF00,
 
   kKeyUp = 0x4800,
   kKeyDown = 0x5000,

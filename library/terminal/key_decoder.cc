@@ -215,7 +215,8 @@ size_t DecodeSs3(std::string_view bytes, bool final, DecodedInput* out) {
   return i + 1;
 }
 
-// Decodes a UTF-8 character into its code page 437 byte.
+// Decodes a typed UTF-8 character: its code point, with its code page 437
+// byte as the key code when CP437 has it.
 size_t DecodeUtf8(std::string_view bytes, bool final, DecodedInput* out) {
   const unsigned char lead = (unsigned char)bytes[0];
   size_t length;
@@ -233,7 +234,14 @@ size_t DecodeUtf8(std::string_view bytes, bool final, DecodedInput* out) {
   // A glyph of a byte below 20h (a typed or pasted ♪ or ←) is a
   // character that no description takes, never the key of that byte.
   const int b = UnicodeToCp437(cp);
-  if (b >= kFirstPrintable && b <= 0xFF) SetKey(uint16_t(b), 0, out);
+  if (b >= kFirstPrintable && b <= 0xFF) {
+    SetKey(uint16_t(b), 0, out);
+    out->character = cp;
+  } else if (b < 0 && cp >= 0xA0 && (cp < 0xD800 || cp > 0xDFFF)) {
+    // Neither a C1 control nor a surrogate (which no valid UTF-8 gives).
+    SetKey(kKeyTypedChar, 0, out);
+    out->character = cp;
+  }
   return length;
 }
 

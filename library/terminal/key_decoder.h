@@ -20,6 +20,9 @@ struct DecodedInput {
   Kind kind = Kind::kNothing;
   uint16_t code = 0;   ///< DOS key code (scan * 256 + character)
   uint8_t shift = 0;   ///< kShift... bits of the modifiers held
+  /// A typed character: its code point. Its code is its CP437 byte when
+  /// code page 437 has it, else kKeyTypedChar.
+  char32_t character = 0;
   int button = 0;      ///< mouse: 0 left, 1 middle, 2 right, 3 none
   bool release = false;  ///< mouse: a button was released
   bool motion = false;   ///< mouse: the pointer moved

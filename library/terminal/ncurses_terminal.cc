@@ -20,6 +20,8 @@
 #include "library/platform/cp437.h"
 #include "library/terminal/key_codes.h"
 #include "library/terminal/key_decoder.h"
+#include "library/text/char_width.h"
+#include "library/text/text_codec.h"
 #include "library/terminal/terminal_guard.h"
 
 namespace kestra {
@@ -164,8 +166,12 @@ short NcursesTerminal::PairFor(int fg, int bg) {
 }
 
 void NcursesTerminal::PutCell(int column, int row, unsigned char ch) {
+  const wchar_t text[2] = {wchar_t(Cp437ToUnicode(ch)), L'\0'};
+  PutChars(column, row, text);
+}
+
+void NcursesTerminal::PutChars(int column, int row, const wchar_t* text) {
   if (!started_) return;
-  wchar_t text[2] = {wchar_t(Cp437ToUnicode(ch)), L'\0'};
   attr_t attr = A_NORMAL;
   // On eight colours the bright ones show bold.
   if (!sixteen_colours_ && (fg_ & 8)) attr |= A_BOLD;
@@ -181,18 +187,48 @@ void NcursesTerminal::GoTo(int column, int row) {
   row_ = row;
 }
 
+bool NcursesTerminal::Advance() {
+  if (++column_ > columns_) {
+    if (row_ == rows_) {
+      column_ = columns_;
+      return false;
+    }
+    column_ = 1;
+    ++row_;
+  }
+  return true;
+}
+
 void NcursesTerminal::Write(std::string_view cp437) {
   for (char ch : cp437) {
     if (row_ > rows_) return;
     PutCell(column_, row_, (unsigned char)ch);
-    if (++column_ > columns_) {
-      if (row_ == rows_) {
-        column_ = columns_;
-        return;
-      }
-      column_ = 1;
-      ++row_;
+    if (!Advance()) return;
+  }
+}
+
+void NcursesTerminal::WriteText(std::u32string_view text) {
+  // A cell holds one character and at most four marks joined to it.
+  constexpr int kMostMarks = 4;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (row_ > rows_) return;
+    const char32_t c = text[i++];
+    int width = CharWidth(c);
+    if (width == 0) continue;  // a mark with no character before it
+    wchar_t cell[kMostMarks + 2] = {wchar_t(DisplayChar(c))};
+    int n = 1;
+    for (; i < text.size() && CharWidth(text[i]) == 0; ++i)
+      if (n <= kMostMarks) cell[n++] = wchar_t(DisplayChar(text[i]));
+    cell[n] = L'\0';
+    if (width == 2 && column_ == columns_) {
+      cell[0] = L' ';
+      cell[1] = L'\0';
+      width = 1;
     }
+    PutChars(column_, row_, cell);
+    if (!Advance()) return;
+    if (width == 2 && !Advance()) return;
   }
 }
 
@@ -258,7 +294,7 @@ bool NcursesTerminal::ReadBytes() {
 
 void NcursesTerminal::Take(const DecodedInput& in) {
   if (in.kind == DecodedInput::Kind::kKey) {
-    keys_.push_back({in.code, in.shift});
+    keys_.push_back({in.code, in.shift, in.character});
   } else if (in.kind == DecodedInput::Kind::kMouse && mouse_on_) {
     // Motion counts 8 mickeys per character cell.
     if (have_position_) {
@@ -295,7 +331,7 @@ void NcursesTerminal::ReadInput(int timeout_ms) {
   CheckResize();
   if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadBytes()) {
     // The terminal hung up: nothing more will come, so leave as ESC does.
-    keys_.push_back({kKeyEsc, 0});
+    keys_.push_back({kKeyEsc, 0, 0});
     hung_up_ = true;
   }
   Decode();
@@ -316,13 +352,14 @@ uint16_t NcursesTerminal::ReadKey() {
   const Key k = keys_.front();
   keys_.pop_front();
   shift_ = k.shift;
+  typed_char_ = k.code == kKeyTypedChar ? k.character : 0;
   return k.code;
 }
 
 void NcursesTerminal::WaitForInput() {
   if (!keys_.empty()) return;
   if (hung_up_) {
-    keys_.push_back({kKeyEsc, 0});
+    keys_.push_back({kKeyEsc, 0, 0});
     return;
   }
   Flush();

@@ -38,6 +38,7 @@ class NcursesTerminal : public Terminal {
     bg_ = (attr >> 4) & 7;
   }
   void Write(std::string_view cp437) override;
+  void WriteText(std::u32string_view text) override;
   void ClearToEndOfRow() override;
   void ClearScreen() override;
   void SetCursorShape(uint16_t shape) override;
@@ -46,6 +47,7 @@ class NcursesTerminal : public Terminal {
   bool KeyWaiting() override;
   uint16_t ReadKey() override;
   uint8_t ShiftState() const override { return shift_; }
+  char32_t TypedChar() const override { return typed_char_; }
   void WaitForInput() override;
   bool TakeResize() override;
   bool ResetMouse(bool on) override;
@@ -59,8 +61,14 @@ class NcursesTerminal : public Terminal {
   struct Key {
     uint16_t code;
     uint8_t shift;
+    char32_t character;
   };
   void PutCell(int column, int row, unsigned char ch);
+  // Puts the characters of one cell (a character and the marks joined to
+  // it, ended by 0) at column, row.
+  void PutChars(int column, int row, const wchar_t* chars);
+  // Moves the cursor one cell on; false once nothing more can be written.
+  bool Advance();
   short PairFor(int fg, int bg);
   // Reads what standard input holds (waiting up to timeout_ms for the
   // first byte; -1 waits without end) and decodes it.
@@ -83,6 +91,7 @@ class NcursesTerminal : public Terminal {
   uint16_t shape_ = 0x0607;
   std::string pending_shape_;
   uint8_t shift_ = 0;
+  char32_t typed_char_ = 0;
   std::string input_;
   std::deque<Key> keys_;
   bool mouse_on_ = false;

@@ -6,6 +6,7 @@
 #define KESTRA_LIBRARY_TERMINAL_TERMINAL_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kestra {
@@ -53,6 +54,11 @@ class Terminal {
   /// moves the cursor on; a row that fills up goes on at the start of the
   /// next; nothing is written past the last cell of the screen.
   virtual void Write(std::string_view cp437) = 0;
+  /// Writes characters at the cursor as the terminal shows them (see
+  /// DisplayChar): a wide character takes two cells, a combining mark
+  /// joins the character before it. A wide character that would not fit
+  /// in the row's last cell shows as a blank there. Otherwise as Write.
+  virtual void WriteText(std::u32string_view text) = 0;
   /// Clears from the cursor to the end of its row in the current colours.
   virtual void ClearToEndOfRow() = 0;
   /// Clears the screen in the current colours; the cursor goes to 1, 1.
@@ -73,6 +79,9 @@ class Terminal {
   virtual uint16_t ReadKey() = 0;
   /// The shift state of the key last read (kShift... bits).
   virtual uint8_t ShiftState() const = 0;
+  /// The character of the key last read when it was kKeyTypedChar (a
+  /// typed character that code page 437 lacks); 0 otherwise.
+  virtual char32_t TypedChar() const { return 0; }
   /// Returns at once when a key is waiting; otherwise waits until new
   /// input arrives (a key, mouse motion, a button release or a resize).
   /// Callers look at the mouse counters before they wait.

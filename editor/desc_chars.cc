@@ -1,0 +1,30 @@
+#include "editor/desc_chars.h"
+
+#include "editor/editor.h"
+
+namespace kestra {
+
+TextEncoding ListEncoding(const Editor& e) {
+  return e.view.CurrentList ? e.view.CurrentList->DescEncoding
+                            : e.settings.listSettings.DefaultEncoding;
+}
+
+std::u32string DecodeDesc(const Editor& e, std::string_view bytes) {
+  return DecodeText(bytes, ListEncoding(e));
+}
+
+std::string EncodeDesc(const Editor& e, std::u32string_view chars) {
+  const TextEncoding encoding = ListEncoding(e);
+  if (std::optional<std::string> bytes = EncodeText(chars, encoding)) return *bytes;
+  return EncodeText(HeldChars(chars, encoding), encoding).value_or(std::string());
+}
+
+std::u32string HeldChars(std::u32string_view text, TextEncoding encoding) {
+  std::u32string held;
+  held.reserve(text.size());
+  for (char32_t c : text)
+    if (CanHold(c, encoding)) held.push_back(c);
+  return held;
+}
+
+}  // namespace kestra
