@@ -10,10 +10,16 @@ namespace kestra {
 namespace {
 
 // The character a typed key stands for, or 0 when key is no typed
-// character: a key of 20h-FFh is the character of its CP437 byte, and
-// the terminal gives a character that CP437 lacks with kKeyTypedChar.
-char32_t TypedCharacter(const Editor& e, uint16_t key) {
-  if (key >= kFirstPrintable && key <= 0xFF) return Cp437ToUnicode((unsigned char)key);
+// character: a key of 20h-FFh is the character of its CP437 byte (in a
+// CP437 file exactly that byte, 7Fh included), and the terminal gives a
+// character that CP437 lacks with kKeyTypedChar.
+char32_t TypedCharacter(const Editor& e, uint16_t key, TextEncoding encoding) {
+  if (key >= kFirstPrintable && key <= 0xFF) {
+    const char byte = char(key);
+    return encoding == TextEncoding::kCp437
+               ? DecodeText(std::string_view(&byte, 1), TextEncoding::kCp437)[0]
+               : Cp437ToUnicode((unsigned char)byte);
+  }
   if (key == kKeyTypedChar) return e.services.terminal->TypedChar();
   return 0;
 }
@@ -23,7 +29,7 @@ char32_t TypedCharacter(const Editor& e, uint16_t key) {
 bool LineEditCommand(Editor* e, uint16_t key, uint8_t shift) {
   const TextEncoding encoding = ListEncoding(*e);
   LineChange change;
-  if (const char32_t c = TypedCharacter(*e, key); c != 0 || key == kKeyTypedChar) {
+  if (const char32_t c = TypedCharacter(*e, key, encoding); c != 0 || key == kKeyTypedChar) {
     // A character the file's encoding cannot hold is no key at all.
     if (c == 0 || !CanHold(c, encoding)) return true;
     change = e->line.TypeCharacter(c);

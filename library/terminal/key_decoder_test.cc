@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "library/terminal/key_codes.h"
 #include "library/terminal/terminal.h"
 
 namespace kestra {
@@ -76,9 +77,30 @@ TEST(KeyDecoderTest, LoneEscWaitsThenIsEsc) {
   EXPECT_EQ(DecodeInput("\xe2\x82", false, &in), 0u);
 }
 
-TEST(KeyDecoderTest, CharacterMissingFromCodePageIsDropped) {
+// A character code page 437 lacks comes as kKeyTypedChar with the
+// character itself; one that CP437 has comes as its byte, with the
+// character too. A C1 control is no key.
+TEST(KeyDecoderTest, CharactersMissingFromCodePageComeWithTheirCodePoint) {
+  const struct {
+    const char* utf8;
+    size_t length;
+    uint16_t code;
+    char32_t character;
+  } cases[] = {
+      {"\xe2\x82\xac", 3, kKeyTypedChar, 0x20AC},     // the euro sign
+      {"\xe6\x97\xa5", 3, kKeyTypedChar, 0x65E5},     // a CJK character
+      {"\xf0\x9f\x98\x80", 4, kKeyTypedChar, 0x1F600},  // an emoji
+      {"\xc3\xa9", 2, 0x82, 0xE9},                    // é, 82h in CP437
+  };
+  for (const auto& c : cases) {
+    DecodedInput in;
+    EXPECT_EQ(DecodeInput(c.utf8, false, &in), c.length) << c.utf8;
+    EXPECT_EQ(in.kind, DecodedInput::Kind::kKey) << c.utf8;
+    EXPECT_EQ(in.code, c.code) << c.utf8;
+    EXPECT_EQ(uint32_t(in.character), uint32_t(c.character)) << c.utf8;
+  }
   DecodedInput in;
-  EXPECT_EQ(DecodeInput("\xe2\x82\xac", false, &in), 3u);  // the euro sign
+  EXPECT_EQ(DecodeInput("\xc2\x85", false, &in), 2u);  // NEL, a C1 control
   EXPECT_EQ(in.kind, DecodedInput::Kind::kNothing);
 }
 
