@@ -64,3 +64,53 @@ TEST(DescriptionFileEncoding, ANewListStartsAsCp437) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// The limits count characters: 200 two-byte characters are a description
+// of 200, 201 are too long; in a CP437 file every byte is one character.
+TEST(DescriptionFileEncoding, LimitsCountCharacters) {
+  std::string e200;
+  for (int i = 0; i < 200; ++i) e200 += "\xC3\xA9";
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool too_long;
+    size_t line_bytes;  // of the line kept for the unlisted entry
+  } cases[] = {
+      {"200 characters of UTF-8", "\xEF\xBB\xBFx.txt " + e200 + "\r\n", false, 406},
+      {"201 characters of UTF-8", "\xEF\xBB\xBFx.txt " + e200 + "\xC3\xA9\r\n", true, 408},
+      {"200 bytes of CP437", "x.txt " + std::string(200, '\x82') + "\r\n", false, 206},
+      {"201 bytes of CP437", "x.txt " + std::string(201, '\x82') + "\r\n", true, 207},
+      {"a CP437 line is cut at 255 bytes", "x.txt " + std::string(300, '\x82') + "\r\n",
+       true, 255},
+  };
+  for (const auto& c : cases) {
+    auto list = EmptyList();
+    ReadDescriptionText(c.bytes, list.get());
+    EXPECT_EQ(list->DescTooLong, c.too_long) << c.what;
+    ASSERT_EQ(list->UnlistedLines.size(), 1u) << c.what;
+    EXPECT_EQ(list->UnlistedLines[0].size(), c.line_bytes) << c.what;
+  }
+}
+
+// A plain ASCII file, or none, takes the encoding setting.
+TEST(DescriptionFileEncoding, PlainAsciiTakesTheSetting) {
+  ListSettings settings;
+  settings.DefaultEncoding = TextEncoding::kUtf8;
+  for (const char* bytes : {"", "readme.txt Read me\r\n"}) {
+    auto list = std::make_unique<FileList>(nullptr, settings);
+    list->Init("", "", 4);
+    ReadDescriptionText(bytes, list.get());
+    EXPECT_EQ(list->DescEncoding, TextEncoding::kUtf8) << bytes;
+    EXPECT_EQ(list->DescEncodingBasis, EncodingBasis::kDefault) << bytes;
+  }
+  auto list = std::make_unique<FileList>(nullptr, settings);
+  list->Init("", "", 4);
+  ReadDescriptionText("caf.txt caf\x82\r\n", list.get());
+  EXPECT_EQ(list->DescEncoding, TextEncoding::kCp437);
+}
+
+}  // namespace
+}  // namespace kestra
