@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Measures trakka against find and grep on a generated tree of 100,000
-# files in 5,000 directories, about a tenth of them described. Prints the
-# median of each command over RUNS runs (default 5) and trakka's ratios.
+# Measures trakka against find, grep and fd (Debian's fd-find, when
+# installed) on a generated tree of 100,000 files in 5,000 directories,
+# about a tenth of them described. Each pair runs alternately RUNS times
+# (default 5) after a warm-up; the script prints the median times and the
+# median ratio of the pairs. Other work on the machine skews the figures:
+# run it on an idle machine.
 #
 # Usage: scripts/bench-trakka.sh [BINDIR] [RUNS]
 #   BINDIR defaults to build/bin; build it in Release for real numbers.
@@ -13,6 +16,7 @@ TRAKKA=$(cd "$BINDIR" && pwd)/trakka
 
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
+FD=
 TREE=$T/tree
 mkdir -p "$T/ini" "$T/home"
 printf '[DateAndTimeFormats]\ndateformat=ddmmyy\ntimeformat=24\n' > "$T/ini/KESTRA.INI"
@@ -43,34 +47,53 @@ for n, d in enumerate(dirs):
         f.writelines(lines)
 EOF
 
-# median_of CMD...: runs CMD RUNS times (after one warm-up) and prints the
-# median wall time in seconds.
-median_of() {
-  local times=() i start end
-  "$@" > /dev/null 2>&1 || true
+# The commands compared. Each runs in the tree and writes to /dev/null
+# (the full listing and its find counterpart to a file, as a user would).
+trakka_bare() { cd "$TREE" && "$TRAKKA" -s -b > /dev/null; }
+trakka_bare_no_archives() { cd "$TREE" && "$TRAKKA" -s -b -z- > /dev/null; }
+trakka_desc() { cd "$TREE" && "$TRAKKA" -s -b -dneedle > /dev/null; }
+trakka_full() { cd "$TREE" && "$TRAKKA" -s > "$T/trakka.out"; }
+find_xdev() { cd "$TREE" && find . -xdev > /dev/null; }
+find_printf() {
+  cd "$TREE" && find . -xdev -printf '%p %s %TY-%Tm-%Td %TH:%TM %M\n' > "$T/find.out"
+}
+grep_desc() { cd "$TREE" && grep -r --include=descript.ion needle . > /dev/null || true; }
+fd_all() { cd "$TREE" && "$FD" -u > /dev/null; }
+
+# seconds CMD: the wall time of one run of CMD.
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@" 2> /dev/null
+  echo "$EPOCHREALTIME - $start" | bc -l
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# compare LABEL OURS THEIRS THEIR_NAME AIM: one warm-up of each, then RUNS
+# alternating runs; prints the median times and the median of the
+# per-pair ratios.
+compare() {
+  local label=$1 ours=$2 theirs=$3 name=$4 aim=$5 i a b
+  local -a as=() bs=() rs=()
+  "$ours" 2> /dev/null; "$theirs" 2> /dev/null
   for ((i = 0; i < RUNS; i++)); do
-    start=$(date +%s.%N)
-    "$@" > /dev/null 2>&1 || true
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc)")
+    a=$(seconds "$ours")
+    b=$(seconds "$theirs")
+    as+=("$a"); bs+=("$b"); rs+=("$(echo "$a / $b" | bc -l)")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+  printf '%-34s trakka %7.3fs  %-8s %7.3fs  ratio %5.2f  (aim %s)\n' "$label" \
+    "$(printf '%s\n' "${as[@]}" | median)" "$name" \
+    "$(printf '%s\n' "${bs[@]}" | median)" "$(printf '%s\n' "${rs[@]}" | median)" "$aim"
 }
 
-bare_trakka() { cd "$TREE" && "$TRAKKA" -s -b; }
-bare_find() { find "$TREE" -xdev; }
-full_trakka() { cd "$TREE" && "$TRAKKA" -s > "$T/trakka.out"; }
-full_find() { find "$TREE" -xdev -printf '%p %s %TY-%Tm-%Td %TH:%TM\n' > "$T/find.out"; }
-desc_trakka() { cd "$TREE" && "$TRAKKA" -s -dneedle; }
-desc_grep() { grep -r needle --include=descript.ion "$TREE"; }
-
-report() {
-  local label=$1 ours=$2 theirs=$3 aim=$4
-  printf '%-34s trakka %7.3fs  %-5s %7.3fs  ratio %5.2f  (aim %s)\n' "$label" \
-    "$ours" "$5" "$theirs" "$(echo "$ours / $theirs" | bc -l)" "$aim"
-}
-
-echo "median of $RUNS runs each:"
-report "bare listing (-s -b)" "$(median_of bare_trakka)" "$(median_of bare_find)" "<= 1.5" find
-report "full listing to a file (-s)" "$(median_of full_trakka)" "$(median_of full_find)" "<= 2" find
-report "description search (-s -dTEXT)" "$(median_of desc_trakka)" "$(median_of desc_grep)" "-" grep
+echo "$(nproc) cores; median of $RUNS alternating runs each:"
+compare "bare listing (-s -b)" trakka_bare find_xdev "find" "<= 1.0"
+compare "bare, no archives (-s -b -z-)" trakka_bare_no_archives find_xdev "find" "-"
+compare "description search (-s -b -dTEXT)" trakka_desc grep_desc "grep -r" "<= 1.0"
+compare "full listing to a file (-s)" trakka_full find_printf "find" "<= 0.5"
+FD=$(command -v fdfind || command -v fd || true)
+if [ -n "$FD" ]; then
+  compare "bare listing (-s -b)" trakka_bare fd_all "fd -u" "-"
+else
+  echo "fd (Debian's fd-find) is not installed: the fd row is left out"
+fi
