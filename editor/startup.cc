@@ -12,6 +12,7 @@
 #include "library/platform/file_system.h"
 #include "library/settings.h"
 #include "library/terminal/terminal.h"
+#include "library/text/code_page.h"
 #include "library/text_helpers.h"
 
 namespace kestra {
@@ -41,9 +42,11 @@ bool StartEditor(Editor* e, const CommandLine& cl) {
   const int start_directory_result =
       cl.path.empty() ? kDosOk : io.fs->ChangeDirectory(cl.path);
 
+  std::string code_page_message;
   {
     LoadedSettings loaded = LoadSettings(io.fs, *io.env, nullptr);
     const SettingsStore& store = *loaded.store;
+    code_page_message = ApplyCodePageSetting(store);
     if (loaded.IniFound) e->settings.formats.ReadFormatSettings(store);
     ReadListSettings(store, &e->settings.listSettings);
     e->screen.ReadViewerSettings(store, *io.env);
@@ -63,6 +66,7 @@ bool StartEditor(Editor* e, const CommandLine& cl) {
   e->pasteBuffer.clear();
   e->screen.DrawScreen(0, 0, 0, 0);
   if (cl.help) e->screen.ShowHelp();
+  if (!code_page_message.empty()) e->screen.ShowMessage(code_page_message, false, false);
   if (start_directory_result != kDosOk)
     e->screen.ShowMessage(cl.path + " not found. Directory remains unchanged.",
                           false, false);

@@ -162,8 +162,18 @@ TEST_F(StartupTest, SettingsOfTheEditor) {
   EXPECT_TRUE(plain.editor.line.overstrikeMode);
 }
 
+// A line over 64 KiB is cut and warned of; a long description is kept
+// whole without a warning.
 TEST_F(StartupTest, LongDescriptionWarning) {
-  h.fs.AddFile("/data/DESCRIPT.ION", "readme.txt " + std::string(230, 'd') + "\r\n");
+  EditorHarness quiet;
+  quiet.fs.AddFile("/data/readme.txt", "");
+  quiet.fs.AddFile("/data/DESCRIPT.ION", "readme.txt " + std::string(5000, 'd') + "\r\n");
+  quiet.term.PushSnapshot();
+  quiet.term.PushKey(kKeyEsc);
+  quiet.Run();
+  EXPECT_EQ(quiet.term.snapshots.at(0).rows[24].find("too long"), std::string::npos);
+
+  h.fs.AddFile("/data/DESCRIPT.ION", "readme.txt " + std::string(70000, 'd') + "\r\n");
   h.term.PushSnapshot();
   h.term.PushKey(' ');
   h.term.PushKey(kKeyEsc);

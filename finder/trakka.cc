@@ -26,6 +26,7 @@
 #include "library/terminal/console.h"
 #include "library/terminal/terminal_guard.h"
 #include "library/terminal/tty_key_source.h"
+#include "library/text/code_page.h"
 
 namespace kestra {
 
@@ -157,6 +158,8 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
   LoadedSettings loaded = LoadAndReport(&fs, env, &out);
   if (loaded.IniFound) formats.ReadFormatSettings(*loaded.store);
   ReadListSettings(*loaded.store, &list_settings);
+  const std::string code_page_message = ApplyCodePageSetting(*loaded.store);
+  if (!code_page_message.empty()) WriteAll(kStandardError, code_page_message + "\n");
   if (opts.ShowHidden) list_settings.ShowHidden = true;
 
   opts.StartDir.clear();

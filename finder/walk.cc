@@ -24,10 +24,20 @@ bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
                  uint8_t wanted, const TextNeedle* needle,
                  TextEncoding desc_encoding) {
   if (!opts.DescSearch.empty()) {
-    const std::string& desc = rec.GetDesc();
-    if (desc.empty()) return false;
-    if (needle != nullptr) return needle->FoundIn(desc, desc_encoding);
-    return desc.find(opts.DescSearch) != std::string::npos;
+    // The description, then each of its continuation lines on its own.
+    auto found_in = [&](std::string_view text) {
+      if (text.empty()) return false;
+      if (needle != nullptr) return needle->FoundIn(text, desc_encoding);
+      return text.find(opts.DescSearch) != std::string_view::npos;
+    };
+    if (found_in(rec.GetDesc())) return true;
+    std::string_view more = rec.GetContinuation();
+    while (!more.empty()) {
+      const size_t end = more.find("\r\n");
+      if (found_in(more.substr(0, end))) return true;
+      more = end == std::string_view::npos ? std::string_view() : more.substr(end + 2);
+    }
+    return false;
   }
   if (!opts.AttrFilter) return true;
   return rec.Attr == wanted;

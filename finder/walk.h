@@ -28,7 +28,8 @@ struct FileRecord;
 std::string UnreadableDirectoryMessage(const std::string& dir);
 
 /// Tells whether a record is to be listed: by its description when a
-/// description text is searched for (a substring, case kept), else by its
+/// description text is searched for (a substring, case kept, of the
+/// description or of one of its continuation lines), else by its
 /// whole attribute byte when the attribute filter is on, else always.
 /// wanted is the wanted attribute byte without the directory and volume
 /// bits. With needle (the search text's characters) the description is

@@ -142,7 +142,11 @@ TEST_F(WalkTest, HeadingTotalsAndRootShownAsSlash) {
 
 TEST_F(WalkTest, WarningForOverlongDescriptions) {
   fake.AddFile("/t/a.txt", "", kTime);
-  fake.AddFile("/t/descript.ion", "a.txt " + std::string(250, 'd') + "\r\n", kTime);
+  // Only a line over 64 KiB is cut; a long description is not.
+  fake.AddFile("/t/descript.ion",
+               "a.txt " + std::string(65536, 'd') + "\r\nb.txt " + std::string(500, 'd'),
+               kTime);
+  fake.AddFile("/t/s/descript.ion", "b.txt " + std::string(65530, 'd'), kTime);
   fake.AddFile("/t/s/b.txt", "", kTime);
   FinderOptions opts;
   opts.BareListing = true;
@@ -189,6 +193,15 @@ TEST(SelectEntryTest, Rules) {
   FileRecord plain;
   FileRecord described;
   described.AssignDesc("Holds the Foo text");
+  FileRecord continued;
+  continued.AssignDesc("First line");
+  continued.AddContinuationLine("  then more");
+  continued.AddContinuationLine("\tand the Foo word");
+  FileRecord only_continued;
+  only_continued.AddContinuationLine("  Foo below an empty line");
+  FileRecord across;  // a word is not put together across two lines
+  across.AssignDesc("ends with Fo");
+  across.AddContinuationLine("o");
   FileRecord readonly;
   readonly.Attr = kAttrReadOnly;
   FileRecord readonly_hidden;
@@ -215,6 +228,9 @@ TEST(SelectEntryTest, Rules) {
       {&described, &by_desc, true},
       {&described, &by_lower_desc, false},  // case is kept
       {&plain, &by_desc, false},
+      {&continued, &by_desc, true},
+      {&only_continued, &by_desc, true},
+      {&across, &by_desc, false},
       {&readonly, &by_attr, true},
       {&readonly_hidden, &by_attr, false},  // the whole byte must equal
       {&plain, &by_attr, false},

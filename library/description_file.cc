@@ -1,6 +1,7 @@
 #include "library/description_file.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "library/file_list.h"
@@ -10,6 +11,8 @@
 #include "library/platform/file_system.h"
 #include "library/platform/paths.h"
 #include "library/text/encoding_detection.h"
+#include "library/text/text_codec.h"
+#include "library/text/utf16.h"
 #include "library/text/utf8.h"
 #include "library/text_helpers.h"
 
@@ -19,7 +22,6 @@ namespace {
 
 const char kCtrlD = '\x04';
 const char kCtrlZ = '\x1A';
-const size_t kNameCountedAtMost = 12;
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
@@ -36,26 +38,27 @@ std::string_view Stripped(std::string_view s) {
 struct NameField {
   std::string_view name;
   size_t length = 0;
-  size_t quotes = 0;
 };
 
 // A line that begins with a double quote takes its name up to the first
-// quote that is followed by a blank or the end of the line; without such a
-// quote, and on every other line, the name runs to the first blank.
+// quote that is followed by a blank, a tab or the end of the line; without
+// such a quote, and on every other line, the name runs to the first blank
+// or tab.
 NameField FindNameField(std::string_view line) {
   NameField field;
   if (!line.empty() && line[0] == '"') {
     for (size_t j = 1; j < line.size(); ++j) {
-      if (line[j] == '"' && (j + 1 == line.size() || line[j + 1] == ' ')) {
+      if (line[j] == '"' && (j + 1 == line.size() || IsBlankOrTab(line[j + 1]))) {
         field.name = line.substr(1, j - 1);
         field.length = j + 1;
-        field.quotes = 2;
         return field;
       }
     }
   }
-  field.name = line.substr(0, line.find(' '));
-  field.length = field.name.size();
+  size_t end = 0;
+  while (end < line.size() && !IsBlankOrTab(line[end])) ++end;
+  field.name = line.substr(0, end);
+  field.length = end;
   return field;
 }
 
@@ -67,22 +70,34 @@ void AppendWithoutLineEnds(std::string_view s, std::string* out) {
   for (char c : s) out->push_back(IsLineEnd(c) ? ' ' : c);
 }
 
+// Appends continuation lines kept as read (each followed by CR LF) so that
+// they read back as continuation lines: each begins with a blank or a tab
+// and holds no line end.
+void AppendContinuation(std::string_view lines, std::string* out) {
+  while (!lines.empty()) {
+    size_t end = lines.find("\r\n");
+    std::string_view line = lines.substr(0, end);
+    lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 2);
+    if (line.empty()) continue;
+    if (!IsBlankOrTab(line.front())) out->push_back(' ');
+    AppendWithoutLineEnds(line, out);
+    out->append("\r\n");
+  }
+}
+
 }  // namespace
 
 DescriptionLine ParseDescriptionLine(std::string_view line) {
-  NameField field = FindNameField(line);
-  size_t name_over = field.name.size() > kNameCountedAtMost
-                         ? field.name.size() - kNameCountedAtMost
-                         : 0;
-  size_t limit = kMaxDescLine + field.quotes + name_over;
-
-  // The limit counts characters: read as UTF-8, so that a line of 255
-  // characters of any script is taken whole (an ASCII or CP437 line, whose
-  // bytes form no sequences, is cut at 255 bytes as before).
   DescriptionLine parsed;
-  parsed.text = line.substr(0, CharsPrefixBytes(line, TextEncoding::kUtf8, limit));
+  parsed.cut = line.size() > kMaxDescLine;
+  parsed.text = line.substr(0, kMaxDescLine);
+  if (!parsed.text.empty() && IsBlankOrTab(parsed.text.front())) {
+    parsed.continuation = true;
+    return parsed;
+  }
+  NameField field = FindNameField(parsed.text);
   parsed.name = field.name;
-  if (field.length < parsed.text.size()) {  // a separator blank follows
+  if (field.length < parsed.text.size()) {  // a separator blank or tab follows
     std::string_view rest = parsed.text.substr(field.length + 1);
     size_t marker = rest.find(kCtrlD);
     parsed.desc = rest.substr(0, marker);
@@ -107,43 +122,125 @@ void ParseDescriptionText(
   }
 }
 
-void ReadDescriptionText(std::string_view bytes, FileList* list) {
-  NameIndex index(list);
+namespace {
+
+// The records of a list by the characters of their names, for lines whose
+// names match no record byte for byte: exactly, then with A-Z folded. Made
+// on the first look-up.
+class CharacterNameIndex {
+ public:
+  explicit CharacterNameIndex(FileList* list) : list_(list) {}
+
+  FileRecord* Find(std::string_view name, TextEncoding encoding) {
+    if (!built_) Build();
+    std::u32string chars = DecodeText(name, encoding);
+    auto found = exact_.find(chars);
+    if (found != exact_.end()) return list_->At(found->second);
+    found = caseless_.find(Folded(std::move(chars)));
+    return found == caseless_.end() ? nullptr : list_->At(found->second);
+  }
+
+ private:
+  static std::u32string Folded(std::u32string s) {
+    for (char32_t& c : s)
+      if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
+    return s;
+  }
+
+  void Build() {
+    built_ = true;
+    // The first record of a name in list order keeps it.
+    for (int i = 0; i < list_->Count(); ++i) {
+      std::u32string chars = DecodeName(list_->At(i)->FullName());
+      caseless_.emplace(Folded(chars), i);
+      exact_.emplace(std::move(chars), i);
+    }
+  }
+
+  FileList* list_;
+  bool built_ = false;
+  std::unordered_map<std::u32string, int> exact_;
+  std::unordered_map<std::u32string, int> caseless_;
+};
+
+void ReadDescriptionLines(std::string_view bytes, FileList* list) {
+  // The encoding is decided from every line before names are matched,
+  // since a name that matches no record byte for byte is compared by its
+  // characters in that encoding.
+  std::vector<DescriptionLine> lines;
   EncodingDetector encoding;
-  // The limit counts characters, and the encoding is known only once every
-  // line is read: a description is kept to 200 characters read as UTF-8
-  // (at least 200 bytes) and cut again below when the file is CP437.
-  bool too_long_bytes = false;
-  bool too_long_chars = false;
-  bool any_cut_needed = false;
   ParseDescriptionText(bytes, &list->HasBom, [&](const DescriptionLine& line) {
-    encoding.Add(line.desc, line.text.size() >= kMaxDescLine);
-    if (line.desc.size() > kMaxDesc) {
-      too_long_bytes = true;
-      if (CharsPrefixBytes(line.desc, TextEncoding::kUtf8, kMaxDesc) < line.desc.size())
-        too_long_chars = true;
-    }
-    FileRecord* rec = index.Find(line.name);
-    if (rec != nullptr) {
-      rec->AssignDesc(Stripped(line.desc), TextEncoding::kUtf8);
-      if (rec->GetDesc().size() > kMaxDesc) any_cut_needed = true;
-      rec->AssignProgInfo(line.prog_info);
-    } else if (!line.name.empty()) {
-      list->UnlistedLines.emplace_back(line.text);
-    }
+    if (line.cut) list->DescTooLong = true;
+    encoding.Add(line.continuation ? line.text : line.desc, line.cut);
+    lines.push_back(line);
   });
   const EncodingDecision decision =
       encoding.Decide(list->HasBom, list->settings().DefaultEncoding);
   list->DescEncoding = decision.encoding;
   list->DescEncodingBasis = decision.basis;
-  if (decision.encoding == TextEncoding::kUtf8 ? too_long_chars : too_long_bytes)
-    list->DescTooLong = true;
-  if (any_cut_needed && decision.encoding == TextEncoding::kCp437) {
-    for (int i = 0; i < list->Count(); ++i) {
-      FileRecord* rec = list->At(i);
-      if (rec->GetDesc().size() > kMaxDesc) rec->AssignDesc(std::string(rec->GetDesc()));
+
+  NameIndex index(list);
+  CharacterNameIndex by_characters(list);
+  // Where a continuation line goes: the top of the file until a line names
+  // something, then the line above it.
+  enum class Owner { kTop, kRecord, kUnlisted, kDropped } owner = Owner::kTop;
+  FileRecord* owner_rec = nullptr;
+  for (const DescriptionLine& line : lines) {
+    if (line.continuation) {
+      switch (owner) {
+        case Owner::kTop:
+          list->LeadingLines.append(line.text);
+          list->LeadingLines.append("\r\n");
+          break;
+        case Owner::kRecord:
+          owner_rec->AddContinuationLine(line.text);
+          break;
+        case Owner::kUnlisted:
+          list->UnlistedLines.back().continuation.append(line.text);
+          list->UnlistedLines.back().continuation.append("\r\n");
+          break;
+        case Owner::kDropped:
+          break;
+      }
+      continue;
+    }
+    FileRecord* rec = index.Find(line.name);
+    bool by_chars = false;
+    if (rec == nullptr && !IsAscii(line.name)) {
+      rec = by_characters.Find(line.name, list->DescEncoding);
+      by_chars = rec != nullptr;
+    }
+    if (rec != nullptr) {
+      rec->AssignDesc(Stripped(line.desc), list->DescEncoding);
+      rec->AssignProgInfo(line.prog_info);
+      rec->AssignContinuation(std::string_view());
+      rec->LineName = by_chars ? std::string(line.name) : std::string();
+      owner = Owner::kRecord;
+      owner_rec = rec;
+    } else if (!line.name.empty()) {
+      list->UnlistedLines.push_back(UnlistedLine{std::string(line.text), std::string()});
+      owner = Owner::kUnlisted;
+    } else {
+      owner = Owner::kDropped;
     }
   }
+}
+
+}  // namespace
+
+void ReadDescriptionText(std::string_view bytes, FileList* list) {
+  list->DescForm = FileFormOf(bytes);
+  if (list->DescForm == FileForm::kBytes) {
+    ReadDescriptionLines(bytes, list);
+    return;
+  }
+  // A UTF-16 file is read as the UTF-8 text it holds.
+  const std::string text =
+      Utf16ToUtf8(bytes.substr(FileFormMark(list->DescForm).size()),
+                  list->DescForm == FileForm::kUtf16Be, &list->DescOddByte);
+  ReadDescriptionLines(text, list);
+  list->DescEncoding = TextEncoding::kUtf8;
+  list->DescEncodingBasis = EncodingBasis::kMark;
 }
 
 std::string FindDescriptionFile(FileSystem* fs) {
@@ -259,7 +356,8 @@ DescriptionFileLocation LocateDescriptionFile(const std::vector<FindRecord>& ent
 std::string WrittenName(std::string_view name) {
   if (name.empty() || HasLineEnd(name)) return std::string();
   std::string written;
-  if (name.find(' ') == std::string_view::npos && name[0] != '"') {
+  if (name.find_first_of(std::string_view(" \t\x04", 3)) == std::string_view::npos &&
+      name[0] != '"') {
     written = name;
   } else {
     written.reserve(name.size() + 2);
@@ -276,14 +374,17 @@ std::string WrittenName(std::string_view name) {
 
 bool AppendEntryLine(const FileRecord& rec, std::string* out) {
   std::string_view desc = Stripped(rec.GetDesc());
-  if (desc.empty()) return false;
-  std::string name = WrittenName(rec.FullName());
+  if (desc.empty() && rec.GetContinuation().empty()) return false;
+  std::string name = WrittenName(rec.LineName.empty() ? rec.FullName() : rec.LineName);
   if (name.empty()) return false;
   out->append(name);
-  out->push_back(' ');
-  AppendWithoutLineEnds(desc, out);
-  AppendWithoutLineEnds(rec.GetProgInfo(), out);
+  if (!desc.empty() || !rec.GetProgInfo().empty()) {
+    out->push_back(' ');
+    AppendWithoutLineEnds(desc, out);
+    AppendWithoutLineEnds(rec.GetProgInfo(), out);
+  }
   out->append("\r\n");
+  AppendContinuation(rec.GetContinuation(), out);
   return true;
 }
 
@@ -292,21 +393,24 @@ std::string WriteDescriptionText(const FileList& list,
                                  std::vector<std::string>* unwritable) {
   std::string out;
   if (list.HasBom) out = kUtf8Bom;
-  size_t lines = 0;
+  AppendContinuation(list.LeadingLines, &out);
+  size_t lines = list.LeadingLines.empty() ? 0 : 1;
   for (int i = 0; i < list.Count(); ++i) {
     const FileRecord& rec = *list.At(i);
     if (AppendEntryLine(rec, &out)) {
       ++lines;
-    } else if (unwritable != nullptr && !Stripped(rec.GetDesc()).empty()) {
+    } else if (unwritable != nullptr &&
+               (!Stripped(rec.GetDesc()).empty() || !rec.GetContinuation().empty())) {
       unwritable->push_back(rec.FullName());
     }
   }
-  for (const std::string& text : list.UnlistedLines) {
-    if (text.empty() || HasLineEnd(text)) continue;
-    DescriptionLine line = ParseDescriptionLine(text);
-    if (line.name.empty() || !entry_exists(line.name)) continue;
+  for (const UnlistedLine& unlisted : list.UnlistedLines) {
+    if (unlisted.text.empty() || HasLineEnd(unlisted.text)) continue;
+    DescriptionLine line = ParseDescriptionLine(unlisted.text);
+    if (line.continuation || line.name.empty() || !entry_exists(line.name)) continue;
     out.append(line.text);
     out.append("\r\n");
+    AppendContinuation(unlisted.continuation, &out);
     ++lines;
   }
   if (lines == 0) return std::string();
@@ -319,7 +423,9 @@ std::string WriteDescriptionText(const FileList& list,
   else if (!list.HasBom && list.DescEncoding == TextEncoding::kUtf8 &&
            list.DescEncodingBasis == EncodingBasis::kDefault && !IsAscii(out))
     out.insert(0, kUtf8Bom);
-  return out;
+  if (list.DescForm == FileForm::kBytes) return out;
+  return std::string(FileFormMark(list.DescForm)) +
+         Utf8ToUtf16(out, list.DescForm == FileForm::kUtf16Be) + list.DescOddByte;
 }
 
 bool DirectoryEntryNames::Exists(std::string_view name) {

@@ -1,12 +1,15 @@
 // The directory's description file (DESCRIPT.ION): finding it, reading its
 // lines into a file list, and producing the bytes a save writes.
 //
-// A line is a name, one blank, the description and optionally the program
-// information, which begins at the first Ctrl-D after the blank. Lines end
-// at CR, LF or Ctrl-Z; a Ctrl-Z where a line would begin ends the file. A
-// name that holds a blank is written in double quotes. A line is kept to
-// 255 characters, its name counted as at most 12 characters (quotes not
-// counted), so a long name never costs its description.
+// A line is a name, one blank or tab, the description and optionally the
+// program information, which begins at the first Ctrl-D after the name.
+// Lines end at CR, LF or Ctrl-Z; a Ctrl-Z where a line would begin ends the
+// file. A name that holds a blank, a tab or a Ctrl-D is written in double
+// quotes. A line that begins with a blank or a tab continues the
+// description of the line above it; such lines before every other line
+// stay at the top of the file. A line is read whole up to 65,536 bytes.
+// A file that begins with FF FE or FE FF is UTF-16: it is read as the
+// UTF-8 text it holds and written back in UTF-16 with the same mark.
 #ifndef KESTRA_LIBRARY_DESCRIPTION_FILE_H_
 #define KESTRA_LIBRARY_DESCRIPTION_FILE_H_
 
@@ -25,8 +28,8 @@ class FileList;
 class FileSystem;
 struct FileRecord;
 
-/// The longest line read, for a name of at most 12 characters.
-constexpr size_t kMaxDescLine = 255;
+/// The longest line read; the bytes of a line beyond it are dropped.
+constexpr size_t kMaxDescLine = 65536;
 
 /// The name preferred when looking for the description file.
 constexpr char kDescFileName[] = "DESCRIPT.ION";
@@ -42,8 +45,12 @@ constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 struct DescriptionLine {
   std::string_view text;       ///< the line as kept (cut), without its end
   std::string_view name;       ///< the entry's name, without quotes
-  std::string_view desc;       ///< the description, neither stripped nor cut
+  std::string_view desc;       ///< the description, not stripped
   std::string_view prog_info;  ///< from the Ctrl-D marker on, or empty
+  /// The line begins with a blank or a tab: it names no entry and carries
+  /// on the description of the line above it.
+  bool continuation = false;
+  bool cut = false;  ///< the line was longer than kMaxDescLine
 };
 
 /// Takes one line (without its line end) apart, cutting it to its length
@@ -59,9 +66,11 @@ void ParseDescriptionText(std::string_view bytes, bool* has_bom,
 
 /// Reads the bytes of a description file into list: each line goes to the
 /// record of its name (the exact name first, then without regard to the
-/// case of A-Z), a later line replacing an earlier one; lines that name no
-/// record are kept in list->UnlistedLines. Sets list->DescTooLong when a
-/// description is over 200 characters, and list->HasBom.
+/// case of A-Z), a later line replacing an earlier one, and takes its
+/// continuation lines with it; lines that name no record are kept with
+/// theirs in list->UnlistedLines, continuation lines above every other line
+/// in list->LeadingLines. Sets list->DescTooLong when a line is longer than
+/// kMaxDescLine, and list->HasBom.
 void ReadDescriptionText(std::string_view bytes, FileList* list);
 
 /// The name of the description file of the current directory: a file
@@ -108,25 +117,27 @@ void ReadDescriptionFile(FileSystem* fs, FileList* list);
 /// Directories are passed over.
 DescriptionFileLocation LocateDescriptionFile(const std::vector<FindRecord>& entries);
 
-/// The name as a line writes it: in double quotes when it holds a blank or
-/// begins with a quote. Empty when no line can carry the name so that it
-/// reads back the same (it holds a line end, or a quote and blank that
-/// would end the quoted form early).
+/// The name as a line writes it: in double quotes when it holds a blank, a
+/// tab or a Ctrl-D, or begins with a quote. Empty when no line can carry
+/// the name so that it reads back the same (it holds a line end, or a
+/// quote and blank that would end the quoted form early).
 std::string WrittenName(std::string_view name);
 
 /// Appends the line of one record with its CR LF: the written full name,
 /// one blank, the description stripped of blanks and tabs, the program
-/// information. Appends nothing and returns false when the stripped
-/// description is empty or the name cannot be written. Line ends inside
-/// the texts are written as blanks.
+/// information; then its continuation lines. Appends nothing and returns
+/// false when the stripped description is empty and there are no
+/// continuation lines, or the name cannot be written. Line ends inside the
+/// texts are written as blanks.
 bool AppendEntryLine(const FileRecord& rec, std::string* out);
 
 /// Tells whether the directory has an entry of the given name.
 using EntryExists = std::function<bool(std::string_view name)>;
 
 /// The whole description file for list: the byte order mark when the file
-/// read had one, a line for every record with a description in list
-/// order, then the unlisted lines whose name entry_exists confirms.
+/// read had one, the leading continuation lines, a line for every record
+/// with a description in list order, then the unlisted lines whose name
+/// entry_exists confirms, each with its continuation lines.
 /// Empty when there is no line to write. The full names of records whose
 /// description no line can carry (WrittenName is empty) are added to
 /// unwritable when given.

@@ -68,9 +68,9 @@ TEST(DescriptionFileEncoding, ANewListStartsAsCp437) {
 namespace kestra {
 namespace {
 
-// The limits count characters: 200 two-byte characters are a description
-// of 200, 201 are too long; in a CP437 file every byte is one character.
-TEST(DescriptionFileEncoding, LimitsCountCharacters) {
+// No description is cut: 201 characters of UTF-8 or of CP437 come back
+// whole, with no warning; only a line over 64 KiB is cut and warned of.
+TEST(DescriptionFileEncoding, LongDescriptionsComeBackWhole) {
   std::string e200;
   for (int i = 0; i < 200; ++i) e200 += "\xC3\xA9";
   const struct {
@@ -80,18 +80,18 @@ TEST(DescriptionFileEncoding, LimitsCountCharacters) {
     size_t line_bytes;  // of the line kept for the unlisted entry
   } cases[] = {
       {"200 characters of UTF-8", "\xEF\xBB\xBFx.txt " + e200 + "\r\n", false, 406},
-      {"201 characters of UTF-8", "\xEF\xBB\xBFx.txt " + e200 + "\xC3\xA9\r\n", true, 408},
-      {"200 bytes of CP437", "x.txt " + std::string(200, '\x82') + "\r\n", false, 206},
-      {"201 bytes of CP437", "x.txt " + std::string(201, '\x82') + "\r\n", true, 207},
-      {"a CP437 line is cut at 255 bytes", "x.txt " + std::string(300, '\x82') + "\r\n",
-       true, 255},
+      {"201 characters of UTF-8", "\xEF\xBB\xBFx.txt " + e200 + "\xC3\xA9\r\n", false, 408},
+      {"201 bytes of CP437", "x.txt " + std::string(201, '\x82') + "\r\n", false, 207},
+      {"300 bytes of CP437", "x.txt " + std::string(300, '\x82') + "\r\n", false, 306},
+      {"a line over 64 KiB is cut", "x.txt " + std::string(70000, '\x82') + "\r\n", true,
+       65536},
   };
   for (const auto& c : cases) {
     auto list = EmptyList();
     ReadDescriptionText(c.bytes, list.get());
     EXPECT_EQ(list->DescTooLong, c.too_long) << c.what;
     ASSERT_EQ(list->UnlistedLines.size(), 1u) << c.what;
-    EXPECT_EQ(list->UnlistedLines[0].size(), c.line_bytes) << c.what;
+    EXPECT_EQ(list->UnlistedLines[0].text.size(), c.line_bytes) << c.what;
   }
 }
 

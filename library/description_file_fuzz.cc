@@ -1,4 +1,5 @@
-// Reads arbitrary bytes as a description file into a small fixed list,
+// Reads arbitrary bytes as a description file (as they are, and as the
+// text of a UTF-16 file of either byte order) into a small fixed list,
 // writes the list back and reads that again. Besides never crashing, the
 // second reading must give every record the texts the first one gave it,
 // and writing again must give the same bytes.
@@ -54,20 +55,16 @@ void Check(bool ok) {
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+void CheckRoundTrip(std::string_view bytes) {
   auto list = MakeList();
   kestra::ReadDescriptionText(bytes, list.get());
 
   for (int i = 0; i < list->Count(); ++i) {
     const std::string& desc = list->At(i)->GetDesc();
     const std::string& info = list->At(i)->GetProgInfo();
-    // 200 characters: up to four bytes each in a UTF-8 file.
-    Check(desc.size() <= 4 * kestra::kMaxDesc);
-    // Stripped before the cut to 200, so only the end may hold a blank.
-    Check(desc.empty() || !IsBlankOrTab(desc.front()));
+    Check(desc.size() <= kestra::kMaxDescLine);
+    Check(desc.empty() || (!IsBlankOrTab(desc.front()) && !IsBlankOrTab(desc.back())));
     Check(desc.find('\x04') == std::string::npos);
     Check(info.empty() || info[0] == '\x04');
   }
@@ -80,23 +77,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FileRecord* after = again->At(i);
     Check(before->FullName() == after->FullName());
     bool writable = !kestra::WrittenName(before->FullName()).empty();
-    std::string desc = before->GetDesc();
-    kestra::TrimRight(&desc);  // as the writer strips it
-    if (desc.empty() || !writable) {
-      Check(after->GetDesc().empty() && after->GetProgInfo().empty());
+    const std::string& desc = before->GetDesc();
+    const bool written = !desc.empty() || !before->GetContinuation().empty();
+    if (!written || !writable) {
+      Check(after->GetDesc().empty() && after->GetProgInfo().empty() &&
+            after->GetContinuation().empty());
     } else {
       Check(after->GetDesc() == desc);
       Check(after->GetProgInfo() == before->GetProgInfo());
+      Check(after->GetContinuation() == before->GetContinuation());
     }
   }
   size_t kept = 0;
-  for (const std::string& line : list->UnlistedLines) {
-    std::string_view name = kestra::ParseDescriptionLine(line).name;
+  Check(again->LeadingLines == list->LeadingLines);
+  for (const kestra::UnlistedLine& line : list->UnlistedLines) {
+    std::string_view name = kestra::ParseDescriptionLine(line.text).name;
     if (!OnDisk(name)) continue;
     Check(kept < again->UnlistedLines.size() && again->UnlistedLines[kept] == line);
     ++kept;
   }
   Check(kept == again->UnlistedLines.size());
   Check(kestra::WriteDescriptionText(*again, OnDisk) == written);
+  // What is written keeps the form the file was read in.
+  Check(written.empty() || again->DescForm == list->DescForm);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckRoundTrip(bytes);
+  // The same bytes as the text of a UTF-16 file of either byte order.
+  CheckRoundTrip("\xFF\xFE" + std::string(bytes));
+  CheckRoundTrip("\xFE\xFF" + std::string(bytes));
   return 0;
 }

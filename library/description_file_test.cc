@@ -12,6 +12,7 @@
 #include "library/file_list.h"
 #include "library/platform/forwarding_file_system.h"
 #include "library/platform/real_file_system.h"
+#include "library/text/code_page.h"
 #include "testing/fake_file_system.h"
 #include "testing/scoped_temp_dir.h"
 
@@ -69,7 +70,9 @@ TEST(ReadDescriptionText, LinesGoToTheirRecords) {
        "b", ""},
       {"Ctrl-Z right after a Ctrl-Z line end", "readme.txt a\x1A\x1Areadme.txt b",
        "readme.txt", "a", ""},
-      {"tab does not separate", "readme.txt\tTab\r\n", "readme.txt", "", ""},
+      {"tab separates", "readme.txt\tTab\r\n", "readme.txt", "Tab", ""},
+      {"quoted name before a tab", "\"my file.txt\"\tq\r\n", "my file.txt", "q", ""},
+      {"Ctrl-D in the name is no marker", "\"\x04" "c2\" x\x04p\r\n", "\x04" "c2", "x", "\x04p"},
       {"quoted name", "\"my file.txt\" quoted\x04q\r\n", "my file.txt", "quoted", "\x04q"},
       {"quoted name, caseless", "\"MY FILE.TXT\"  q\r\n", "my file.txt", "q", ""},
       {"quoted name without blank", "\"readme.txt\" q\r\n", "readme.txt", "q", ""},
@@ -77,10 +80,12 @@ TEST(ReadDescriptionText, LinesGoToTheirRecords) {
       {"dot entry", ".. parent\r\n", "..", "parent", ""},
       {"byte order mark", "\xEF\xBB\xBFreadme.txt bom\r\n", "readme.txt", "bom", ""},
       {"long name", kLong + " long one\r\n", kLong, "long one", ""},
-      {"leading blank gives no name", " readme.txt x\r\n", "readme.txt", "", ""},
+      {"leading blank names nothing", " readme.txt x\r\n", "readme.txt", "", ""},
+      {"description over 200 kept whole", "readme.txt " + std::string(201, 'x') + "\r\n",
+       "readme.txt", std::string(201, 'x'), ""},
   };
   for (const Case& c : cases) {
-    auto list = ListOf({"readme.txt", "my file.txt", "SRC/", "../", kLong});
+    auto list = ListOf({"readme.txt", "my file.txt", "SRC/", "../", kLong, "\x04" "c2"});
     ReadDescriptionText(c.bytes, list.get());
     const FileRecord* rec = Find(*list, c.entry);
     ASSERT_NE(rec, nullptr) << c.label;
@@ -90,51 +95,46 @@ TEST(ReadDescriptionText, LinesGoToTheirRecords) {
   }
 }
 
-TEST(ReadDescriptionText, MoreThan200CharactersSetsTheFlag) {
+// Only a line longer than 65,536 bytes is cut, and only it sets the flag;
+// long descriptions and program information are kept whole.
+TEST(ReadDescriptionText, OnlyLinesOver64KiBAreCut) {
+  const std::string k64(65536 - 2, 'x');  // "a " and these fill 65,536
   struct Case {
     std::string line;
     bool too_long;
-    size_t kept;
+    size_t desc;
+    size_t prog_info;
   } cases[] = {
-      {"a " + std::string(200, 'x'), false, 200},
-      {"a " + std::string(201, 'x'), true, 200},
-      // Blanks count before stripping.
-      {"a " + std::string(195, 'x') + std::string(6, ' '), true, 195},
-      {"a " + std::string(200, 'x') + "\x04" + std::string(40, 'p'), false, 200},
+      {"a " + std::string(201, 'x'), false, 201, 0},
+      {"a " + std::string(200, 'x') + "\x04" + std::string(4000, 'p'), false, 200, 4001},
+      {"a " + k64, false, k64.size(), 0},
+      {"a " + k64 + "y", true, k64.size(), 0},
+      {"a " + std::string(100, 'x') + "\x04" + std::string(70000, 'p'), true, 100,
+       65536 - 2 - 100},
       // A line that names no entry still sets it.
-      {"nobody " + std::string(201, 'x'), true, 0},
+      {"nobody " + std::string(70000, 'x'), true, 0, 0},
   };
   for (const Case& c : cases) {
     auto list = ListOf({"a"});
-    ReadDescriptionText(c.line + "\r\n", list.get());
+    ReadDescriptionText(c.line + "\r\nb next\r\n", list.get());
     EXPECT_EQ(list->DescTooLong, c.too_long) << c.line.size();
-    EXPECT_EQ(list->At(0)->GetDesc().size(), c.kept) << c.line.size();
+    EXPECT_EQ(list->At(0)->GetDesc().size(), c.desc) << c.line.size();
+    EXPECT_EQ(list->At(0)->GetProgInfo().size(), c.prog_info) << c.line.size();
   }
 }
 
-// A line is kept to 255 characters with its name counted as at most 12
-// characters, quotes not counted: what follows the name gets the same room
-// for every name of 12 characters or more.
-TEST(ReadDescriptionText, LongNamesKeepTheRoomOfTwelve) {
-  const std::string rest =
-      std::string(200, 'd') + "\x04" + std::string(60, 'p');  // 261 characters
-  struct Case {
-    std::string name;     // as it is on disk
-    std::string written;  // as the line holds it
-    size_t prog_info;     // characters of program information kept
-  } cases[] = {
-      {"abcd.txt", "abcd.txt", 255 - 8 - 1 - 200},
-      {"abcdefgh.txt", "abcdefgh.txt", 255 - 12 - 1 - 200},
-      {std::string(40, 'n') + ".txt", std::string(40, 'n') + ".txt", 255 - 12 - 1 - 200},
-      {"a long name with blanks.txt", "\"a long name with blanks.txt\"", 255 - 12 - 1 - 200},
-      {"a b", "\"a b\"", 255 - 3 - 1 - 200},
-  };
-  for (const Case& c : cases) {
-    auto list = ListOf({c.name});
-    ReadDescriptionText(c.written + " " + rest + "\r\n", list.get());
-    EXPECT_EQ(list->At(0)->GetDesc(), std::string(200, 'd')) << c.name;
-    EXPECT_EQ(list->At(0)->GetProgInfo(), rest.substr(200, c.prog_info)) << c.name;
-  }
+// A 435-byte comment written as lines joined by "\n" with a 04h C2h marker
+// at the end comes back whole, marker and all.
+TEST(WriteDescriptionText, LongCommentWithMarkerComesBackWhole) {
+  std::string comment;
+  for (int i = 0; comment.size() < 420; ++i)
+    comment += "Line " + std::to_string(i) + " of a long comment\\n";
+  const std::string line = "readme.txt " + comment + "\x04\xC2";
+  auto list = ListOf({"readme.txt"});
+  ReadDescriptionText(line + "\r\n", list.get());
+  EXPECT_FALSE(list->DescTooLong);
+  EXPECT_EQ(list->At(0)->GetProgInfo(), "\x04\xC2");
+  EXPECT_EQ(WriteDescriptionText(*list, Never), line + "\r\n");
 }
 
 TEST(ReadDescriptionText, ExactNameBeforeCaseless) {
@@ -155,12 +155,81 @@ TEST(ReadDescriptionText, UnmatchedLinesAreKeptAsRead) {
   auto list = ListOf({"readme.txt"});
   std::string long_line = "gone.txt " + std::string(300, 'g');
   ReadDescriptionText(".profile dot file\x04p\r\n\r\nreadme.txt r\r\n" + long_line +
-                          "\nreadme.txt\tx\r\n   \r\n",
+                          "\n  more of it\r\nreadme.txt\tx\r\n   \r\n",
                       list.get());
   EXPECT_EQ(list->UnlistedLines,
-            (std::vector<std::string>{".profile dot file\x04p", long_line.substr(0, 255),
-                                      "readme.txt\tx"}));
+            (std::vector<UnlistedLine>{{".profile dot file\x04p", ""},
+                                       {long_line, "  more of it\r\n"}}));
+  EXPECT_EQ(list->At(0)->GetDesc(), "x");
+  EXPECT_EQ(list->At(0)->GetContinuation(), "   \r\n");
   EXPECT_FALSE(list->HasBom);
+}
+
+// Lines that begin with a blank or a tab carry on the description above:
+// they stay with their entry's line, go where it goes, and those above
+// every other line stay on top.
+TEST(ReadDescriptionText, ContinuationLinesStayWithTheirLine) {
+  auto list = ListOf({"a.txt", "b.txt", "c.txt"});
+  ReadDescriptionText(
+      "  top one\r\n"
+      "\ttop two\r\n"
+      "a.txt first a\r\n"
+      "  lost with the first a\r\n"
+      "b.txt bee\r\n"
+      "   bee more\n"
+      "\tbee tab\r\n"
+      "gone.txt deleted\r\n"
+      "  gone more\r\n"
+      "a.txt second a\r\n"
+      "\r\n"
+      " a more\r\n"
+      "c.txt\r\n"
+      "  only continuation\r\n",
+      list.get());
+  EXPECT_EQ(list->LeadingLines, "  top one\r\n\ttop two\r\n");
+  EXPECT_EQ(Find(*list, "a.txt")->GetDesc(), "second a");
+  EXPECT_EQ(Find(*list, "a.txt")->GetContinuation(), " a more\r\n");
+  EXPECT_EQ(Find(*list, "b.txt")->GetContinuation(), "   bee more\r\n\tbee tab\r\n");
+  EXPECT_EQ(Find(*list, "c.txt")->GetDesc(), "");
+  EXPECT_EQ(Find(*list, "c.txt")->GetContinuation(), "  only continuation\r\n");
+  EXPECT_EQ(list->UnlistedLines,
+            (std::vector<UnlistedLine>{{"gone.txt deleted", "  gone more\r\n"}}));
+
+  // The save: top lines first, each entry's lines after it, a line for an
+  // entry that has only continuation lines, the deleted entry's lines gone.
+  EXPECT_EQ(WriteDescriptionText(*list, Never),
+            "  top one\r\n\ttop two\r\n"
+            "a.txt second a\r\n a more\r\n"
+            "b.txt bee\r\n   bee more\r\n\tbee tab\r\n"
+            "c.txt\r\n  only continuation\r\n");
+  // An existing unlisted entry keeps its continuation lines.
+  EXPECT_EQ(WriteDescriptionText(*list, [](std::string_view n) { return n == "gone.txt"; }),
+            "  top one\r\n\ttop two\r\n"
+            "a.txt second a\r\n a more\r\n"
+            "b.txt bee\r\n   bee more\r\n\tbee tab\r\n"
+            "c.txt\r\n  only continuation\r\n"
+            "gone.txt deleted\r\n  gone more\r\n");
+}
+
+TEST(WriteDescriptionText, TopLinesStayWhenNothingElseIsLeft) {
+  auto list = ListOf({"a"});
+  ReadDescriptionText("\xEF\xBB\xBF  a header\r\ngone x\r\n", list.get());
+  EXPECT_EQ(WriteDescriptionText(*list, Never), "\xEF\xBB\xBF  a header\r\n");
+}
+
+TEST(WriteDescriptionText, FilesOfOtherProgramsRoundTripByteForByte) {
+  const std::string file =
+      "\t-- collection --\r\n"
+      "\"\x04" "start\" begins with Ctrl-D\x04\xC2\r\n"
+      "\"my file.txt\" spaced\r\n"
+      "readme.txt A text\x04xyz\r\n"
+      "  carried on\r\n"
+      "\tand on\r\n"
+      "\"tab\tname\" tabbed\r\n";
+  auto list = ListOf({"readme.txt", "my file.txt", "\x04start", "tab\tname"});
+  ReadDescriptionText(file, list.get());
+  EXPECT_EQ(Find(*list, "\x04start")->GetDesc(), "begins with Ctrl-D");
+  EXPECT_EQ(WriteDescriptionText(*list, Never), file);
 }
 
 TEST(WriteDescriptionText, WritesListLinesThenExistingUnlistedOnes) {
@@ -238,16 +307,6 @@ TEST(WriteDescriptionText, NothingToWriteGivesNothing) {
   EXPECT_EQ(WriteDescriptionText(*list, Never), "");
 }
 
-// The description is stripped before it is cut to 200, so the cut may
-// leave a blank at its end; the writer strips that one.
-TEST(WriteDescriptionText, BlankLeftAtTheCutIsNotWritten) {
-  auto list = ListOf({"a"});
-  ReadDescriptionText("a " + std::string(199, 'x') + " yz\r\n", list.get());
-  EXPECT_EQ(list->At(0)->GetDesc(), std::string(199, 'x') + " ");
-  EXPECT_TRUE(list->DescTooLong);
-  EXPECT_EQ(WriteDescriptionText(*list, Never), "a " + std::string(199, 'x') + "\r\n");
-}
-
 TEST(WriteDescriptionText, LineEndsInsideTextsBecomeBlanks) {
   auto list = ListOf({"a"});
   list->At(0)->AssignDesc("one\rtwo\nthree");
@@ -267,8 +326,9 @@ TEST(WrittenName, QuotesWhenNeededAndRefusesWhatCannotReadBack) {
       {"\"quoted\"", "\"\"quoted\"\""},
       {"\"", "\"\"\""},
       {"a\"b", "a\"b"},
-      {"tab\there", "tab\there"},
-      {"x\x04y", "x\x04y"},
+      {"tab\there", "\"tab\there\""},
+      {"x\x04y", "\"x\x04y\""},
+      {"\x04" "c2", "\"\x04" "c2\""},
       {"a\" b", ""},  // the quote and blank would end the name early
       {"line\nend", ""},
       {"cr\r", ""},
@@ -303,7 +363,7 @@ TEST(WriteDescriptionText, WhatIsWrittenReadsBack) {
     rec->AssignDesc(std::string(descs[i]) + " " + std::string(100 + i, 'd'));
     rec->AssignProgInfo("\x04" + std::string(100, 'p'));
   }
-  list->UnlistedLines = {".hidden kept", "missing dropped"};
+  list->UnlistedLines = {{".hidden kept", ""}, {"missing dropped", ""}};
   std::string written = WriteDescriptionText(
       *list, [](std::string_view name) { return name == ".hidden"; });
 
@@ -320,7 +380,117 @@ TEST(WriteDescriptionText, WhatIsWrittenReadsBack) {
     EXPECT_EQ(b->GetDesc(), a->GetDesc()) << a->FullName();
     EXPECT_EQ(b->GetProgInfo(), a->GetProgInfo()) << a->FullName();
   }
-  EXPECT_EQ(again->UnlistedLines, (std::vector<std::string>{".hidden kept"}));
+  EXPECT_EQ(again->UnlistedLines, (std::vector<UnlistedLine>{{".hidden kept", ""}}));
+}
+
+// ASCII text as UTF-16 code units: each byte followed (little-endian) or
+// preceded (big-endian) by a zero byte.
+std::string Le(std::string_view ascii) {
+  std::string out;
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+std::string Be(std::string_view ascii) {
+  std::string out;
+  for (char c : ascii) out += std::string{'\0', c};
+  return out;
+}
+
+// "Мир" (peace) in UTF-16 of both orders and in UTF-8.
+const std::string kMirLe = "\x1C\x04\x38\x04\x40\x04";
+const std::string kMirBe = "\x04\x1C\x04\x38\x04\x40";
+const std::string kMirUtf8 = "\xD0\x9C\xD0\xB8\xD1\x80";
+
+TEST(ReadDescriptionText, Utf16FilesReadAndComeBackByteForByte) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string edited;  // after b.txt's description became "new"
+  } cases[] = {
+      {"little-endian",
+       "\xFF\xFE" + Le("a.txt ") + kMirLe + Le("\x04\xC2\r\n  more ") + kMirLe +
+           Le("\r\nb.txt old\r\n"),
+       "\xFF\xFE" + Le("a.txt ") + kMirLe + Le("\x04\xC2\r\n  more ") + kMirLe +
+           Le("\r\nb.txt new\r\n")},
+      {"big-endian",
+       "\xFE\xFF" + Be("a.txt ") + kMirBe + Be("\x04\xC2\r\n  more ") + kMirBe +
+           Be("\r\nb.txt old\r\n"),
+       "\xFE\xFF" + Be("a.txt ") + kMirBe + Be("\x04\xC2\r\n  more ") + kMirBe +
+           Be("\r\nb.txt new\r\n")},
+  };
+  for (const Case& c : cases) {
+    auto list = ListOf({"a.txt", "b.txt"});
+    ReadDescriptionText(c.file, list.get());
+    EXPECT_EQ(list->DescEncoding, TextEncoding::kUtf8) << c.what;
+    EXPECT_FALSE(list->DescTooLong) << c.what;
+    EXPECT_EQ(list->At(0)->GetDesc(), kMirUtf8) << c.what;
+    EXPECT_EQ(list->At(0)->GetProgInfo(), "\x04\xC3\x82") << c.what;  // U+00C2
+    EXPECT_EQ(list->At(0)->GetContinuation(), "  more " + kMirUtf8 + "\r\n") << c.what;
+    EXPECT_EQ(list->At(1)->GetDesc(), "old") << c.what;
+    EXPECT_EQ(WriteDescriptionText(*list, Never), c.file) << c.what;
+    list->At(1)->AssignDesc("new");
+    EXPECT_EQ(WriteDescriptionText(*list, Never), c.edited) << c.what;
+  }
+}
+
+// Names in a UTF-16 file are characters: they match the UTF-8 names on
+// disk and are written back as the same characters.
+TEST(ReadDescriptionText, Utf16NamesMatchUtf8NamesOnDisk) {
+  const std::string file = "\xFF\xFE" + kMirLe + Le(".txt x\r\n");
+  auto list = ListOf({kMirUtf8 + ".txt"});
+  ReadDescriptionText(file, list.get());
+  EXPECT_EQ(list->At(0)->GetDesc(), "x");
+  EXPECT_EQ(WriteDescriptionText(*list, Never), file);
+}
+
+TEST(ReadDescriptionText, BrokenUtf16LosesNothing) {
+  using namespace std::string_literals;
+  // A lone surrogate in a description and an odd byte at the end.
+  const std::string file = "\xFF\xFE" + Le("a x") + "\x00\xD8"s + Le("y\r\n") + "\x07";
+  auto list = ListOf({"a"});
+  ReadDescriptionText(file, list.get());
+  EXPECT_EQ(list->At(0)->GetDesc(), "x\xED\xA0\x80y");
+  EXPECT_EQ(WriteDescriptionText(*list, Never), file);
+  // Over 64 KiB in one line of UTF-16 is cut like any other line.
+  auto big = ListOf({"a"});
+  ReadDescriptionText("\xFF\xFE" + Le("a " + std::string(70000, 'x')), big.get());
+  EXPECT_TRUE(big->DescTooLong);
+}
+
+// A name written in the file's code page matches the same name stored on
+// disk in UTF-8, by its characters; its line keeps the name's bytes.
+TEST(ReadDescriptionText, NamesMatchByTheirCharacters) {
+  struct Case {
+    const char* what;
+    const char* code_page;
+    std::string file;
+    std::string on_disk;
+  } cases[] = {
+      {"code page 437", "437", "caf\x82.txt Notes\r\nplain.txt Plain\r\n",
+       "caf\xC3\xA9.txt"},
+      {"code page 437, A-Z folded", "437", "CAF\x82.TXT Notes\r\nplain.txt Plain\r\n",
+       "caf\xC3\xA9.txt"},
+      {"code page 1251", "1251",
+       "plain.txt Plain\r\n\xCF\xF0\xE8\xE2\xE5\xF2.txt \xD4\xE0\xE9\xEB\r\n",
+       "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"},
+  };
+  for (const Case& c : cases) {
+    SetActiveCodePage(*CodePage::Named(c.code_page));
+    auto list = ListOf({c.on_disk, "plain.txt"});
+    ReadDescriptionText(c.file, list.get());
+    const FileRecord* rec = Find(*list, c.on_disk);
+    ASSERT_NE(rec, nullptr) << c.what;
+    EXPECT_NE(rec->GetDesc(), "") << c.what;
+    EXPECT_TRUE(list->UnlistedLines.empty()) << c.what;
+    EXPECT_EQ(WriteDescriptionText(*list, Never), c.file) << c.what;
+  }
+  SetActiveCodePage(CodePage::Cp437());
+  // Bytes first: a line that names an entry exactly is not taken by
+  // another entry whose name has the same characters.
+  auto both = ListOf({"caf\x82", "caf\xC3\xA9"});
+  ReadDescriptionText("caf\x82 cp437 name\r\n", both.get());
+  EXPECT_EQ(Find(*both, "caf\x82")->GetDesc(), "cp437 name");
+  EXPECT_EQ(Find(*both, "caf\xC3\xA9")->GetDesc(), "");
 }
 
 TEST(FindDescriptionFile, PrefersUpperThenLowerThenAnyCase) {

@@ -180,7 +180,10 @@ void FileList::Clear() {
   HasBom = false;
   DescEncoding = settings_.DefaultEncoding;
   DescEncodingBasis = EncodingBasis::kDefault;
+  DescForm = FileForm::kBytes;
+  DescOddByte.clear();
   UnlistedLines.clear();
+  LeadingLines.clear();
 }
 
 void FileList::Init(const std::string& path, const std::string& pattern,

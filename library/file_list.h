@@ -16,6 +16,7 @@
 #include "library/platform/dos_types.h"
 #include "library/text/encoding_detection.h"
 #include "library/text/text_codec.h"
+#include "library/text/utf16.h"
 
 namespace kestra {
 
@@ -50,6 +51,14 @@ bool IsDotEntry(const FileRecord& rec);
 /// reached by a slower sort that needs no memory.
 bool OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
                      int criterion);
+
+/// A line of the description file that named no record of the list, with
+/// the continuation lines that followed it (each followed by CR LF).
+struct UnlistedLine {
+  std::string text;
+  std::string continuation;
+  bool operator==(const UnlistedLine&) const = default;
+};
 
 /// The records of one directory scan, kept in Compare order, with a
 /// capacity fixed when the list is made. Besides the records it keeps what
@@ -135,6 +144,11 @@ class FileList {
   bool DescFileUnreadable = false;
   /// The description file began with a UTF-8 byte order mark.
   bool HasBom = false;
+  /// How the description file's bytes hold its text: bytes, or UTF-16 of
+  /// either byte order (then DescEncoding is UTF-8, the text as read).
+  FileForm DescForm = FileForm::kBytes;
+  /// A UTF-16 file's odd last byte, written back where it stood.
+  std::string DescOddByte;
   /// The encoding of the description file's texts, decided when it is read
   /// (the settings' DefaultEncoding for a file of plain ASCII or none).
   TextEncoding DescEncoding = TextEncoding::kCp437;
@@ -144,7 +158,10 @@ class FileList {
   /// Lines of the description file that named no record of the list, as
   /// read and in the order read (hidden entries, entries beyond a full
   /// list, entries since deleted).
-  std::vector<std::string> UnlistedLines;
+  std::vector<UnlistedLine> UnlistedLines;
+  /// Continuation lines that stood above every other line of the file,
+  /// each followed by CR LF; a save keeps them on top.
+  std::string LeadingLines;
 
  private:
   void Clear();

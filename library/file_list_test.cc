@@ -255,7 +255,7 @@ TEST_F(FileListFake, PatternMatchingNothingStillReadsTheDescriptionFile) {
   EXPECT_EQ(list.Status, kListComplete);
   EXPECT_EQ(list.FindError, 0);
   EXPECT_EQ(list.DescFileName, "DESCRIPT.ION");
-  EXPECT_EQ(list.UnlistedLines, (std::vector<std::string>{"a.txt text"}));
+  EXPECT_EQ(list.UnlistedLines, (std::vector<UnlistedLine>{{"a.txt text", ""}}));
 }
 
 TEST_F(FileListFake, FullListKeepsWhatFitsAndTheOtherLines) {
@@ -270,7 +270,7 @@ TEST_F(FileListFake, FullListKeepsWhatFitsAndTheOtherLines) {
   EXPECT_EQ(list.FindError, 0);
   EXPECT_EQ(list.At(2)->GetDesc(), "ay");
   EXPECT_EQ(list.At(3)->GetDesc(), "bee");
-  EXPECT_EQ(list.UnlistedLines, (std::vector<std::string>{"c see"}));
+  EXPECT_EQ(list.UnlistedLines, (std::vector<UnlistedLine>{{"c see", ""}}));
 
   FileList big(&fs_, ListSettings());
   big.Init("/data", "*.*", 99999);
@@ -322,7 +322,7 @@ TEST_F(FileListFake, ResortKeepsTextsAndFitsCapacityToCount) {
   fs_.AddDirectory("/data/sub");
   fs_.AddFile("/data/DESCRIPT.ION",
               "small s\x04p\r\nlarge l\r\n.dotfile d\r\ngone " +
-                  std::string(201, 'z') + "\r\n");
+                  std::string(70000, 'z') + "\r\n");
   FileList list(&fs_, ListSettings());
   list.Init("/data", "*.*", 0);
   ASSERT_EQ(Names(list), (std::vector<std::string>{".", "..", "sub", "large", "small"}));
@@ -395,10 +395,9 @@ TEST_F(FileListRealDir, ReadsDescriptionsOfRealFiles) {
   ASSERT_EQ(Names(list), (std::vector<std::string>{".", "..", "Zebra.TXT", "apple"}));
   EXPECT_EQ(list.At(2)->Size, 5);
   EXPECT_EQ(list.At(2)->GetDesc(), "striped");
-  EXPECT_EQ(list.At(3)->GetDesc(), "");
+  EXPECT_EQ(list.At(3)->GetDesc(), "no");  // a tab ends the name
   EXPECT_EQ(list.DescFileName, "descript.ion");
-  EXPECT_EQ(list.UnlistedLines,
-            (std::vector<std::string>{".rc hidden one", "apple\tno"}));
+  EXPECT_EQ(list.UnlistedLines, (std::vector<UnlistedLine>{{".rc hidden one", ""}}));
 }
 
 // A directory holding only the backup of a save cut short: its lines are

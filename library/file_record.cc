@@ -32,9 +32,9 @@ size_t CharsPrefixBytes(std::string_view text, TextEncoding encoding,
   return pos;
 }
 
-void FileRecord::AssignDesc(std::string_view text, TextEncoding encoding) {
+void FileRecord::AssignDesc(std::string_view text, TextEncoding /*encoding*/) {
   try {
-    desc_.assign(text.substr(0, CharsPrefixBytes(text, encoding, kMaxDesc)));
+    desc_.assign(text);
   } catch (const std::bad_alloc&) {
     RaiseError("AssignDesc: NIL Pointer detected!");
   }
@@ -45,6 +45,23 @@ void FileRecord::AssignProgInfo(std::string_view text) {
     prog_info_.assign(text);
   } catch (const std::bad_alloc&) {
     RaiseError("AssignProgInfo: NIL Pointer detected!");
+  }
+}
+
+void FileRecord::AssignContinuation(std::string_view lines) {
+  try {
+    continuation_.assign(lines);
+  } catch (const std::bad_alloc&) {
+    RaiseError("AssignDesc: NIL Pointer detected!");
+  }
+}
+
+void FileRecord::AddContinuationLine(std::string_view line) {
+  try {
+    continuation_.append(line);
+    continuation_.append("\r\n");
+  } catch (const std::bad_alloc&) {
+    RaiseError("AssignDesc: NIL Pointer detected!");
   }
 }
 

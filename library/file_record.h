@@ -12,7 +12,8 @@
 
 namespace kestra {
 
-/// The longest description a record keeps, in characters.
+/// The longest description typing makes; a longer one read from a file is
+/// kept whole.
 constexpr size_t kMaxDesc = 200;
 
 /// The bytes of text's first max_chars characters in encoding (see
@@ -29,11 +30,9 @@ struct FileRecord {
   /// Size 0 for a directory, no description and no program information.
   static FileRecord InitFromFind(const FindRecord& entry);
 
-  /// Stores the first 200 characters of text in encoding as the
-  /// description (a CP437 character is a byte; a UTF-8 character is a
-  /// sequence, never cut, and a byte that forms none counts as one); an
-  /// empty text leaves none. Stops the program when the copy cannot be
-  /// made.
+  /// Stores text whole as the description (encoding is the file's, in
+  /// which text is written); an empty text leaves none. Stops the program
+  /// when the copy cannot be made.
   void AssignDesc(std::string_view text,
                   TextEncoding encoding = TextEncoding::kCp437);
   /// Stores text whole as the program information (it begins with its
@@ -41,10 +40,20 @@ struct FileRecord {
   /// copy cannot be made.
   void AssignProgInfo(std::string_view text);
 
+  /// Stores the continuation lines of the entry's line: the lines after it
+  /// that begin with a blank or a tab, as read, each followed by CR LF.
+  void AssignContinuation(std::string_view lines);
+  /// Adds one continuation line (without its line end).
+  void AddContinuationLine(std::string_view line);
+
   /// The description, empty when there is none.
   const std::string& GetDesc() const { return desc_; }
   /// The program information, empty when there is none.
   const std::string& GetProgInfo() const { return prog_info_; }
+
+  /// The continuation lines, each followed by CR LF; empty when there are
+  /// none.
+  const std::string& GetContinuation() const { return continuation_; }
 
   /// Name followed by Ext: the entry's name as the directory holds it.
   std::string FullName() const { return Name + Ext; }
@@ -55,10 +64,16 @@ struct FileRecord {
   int64_t Size = 0;    ///< size in bytes, 0 for a directory
   DateTime Time;       ///< last-write date and time
   uint8_t Attr = 0;    ///< DOS attribute bits
+  /// The bytes of the name on the description file's line when that line
+  /// matched this entry by the characters of its name only (a name written
+  /// in a code page, the entry's name in UTF-8 on disk); a save writes the
+  /// line under these bytes. Empty otherwise.
+  std::string LineName;
 
  private:
   std::string desc_;
   std::string prog_info_;
+  std::string continuation_;
 };
 
 }  // namespace kestra

@@ -67,17 +67,26 @@ TEST(InitFromFind, TakesTimeAndSizeAndNoTexts) {
   EXPECT_EQ(FileRecord::InitFromFind(entry).Size, 0);
 }
 
-TEST(AssignDesc, CutsTo200AndEmptyLeavesNone) {
+TEST(AssignDesc, KeepsALongTextWholeAndEmptyLeavesNone) {
   FileRecord rec;
   std::string long_text(250, 'd');
-  long_text[199] = 'E';
+  long_text[249] = 'E';
   rec.AssignDesc(long_text);
-  EXPECT_EQ(rec.GetDesc().size(), 200u);
+  EXPECT_EQ(rec.GetDesc().size(), 250u);
   EXPECT_EQ(rec.GetDesc().back(), 'E');
   rec.AssignDesc("");
   EXPECT_EQ(rec.GetDesc(), "");
   rec.AssignDesc("short");
   EXPECT_EQ(rec.GetDesc(), "short");
+}
+
+TEST(AssignContinuation, LinesKeptWithTheirEnds) {
+  FileRecord rec;
+  rec.AddContinuationLine("  more");
+  rec.AddContinuationLine("\tstill more");
+  EXPECT_EQ(rec.GetContinuation(), "  more\r\n\tstill more\r\n");
+  rec.AssignContinuation("");
+  EXPECT_EQ(rec.GetContinuation(), "");
 }
 
 TEST(AssignProgInfo, KeepsTheWholeText) {

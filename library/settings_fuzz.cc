@@ -3,10 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "library/settings.h"
+#include "library/text/code_page.h"
+#include "library/text/text_codec.h"
 
 namespace {
 
@@ -51,5 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LookUp(store, "", line.substr(0, line.find('=')));
     LookUp(store, line, line);
   }
+
+  // Whatever "codepage" holds, a code page or the message comes back, and
+  // a text of every byte reads and writes back through it.
+  const std::string message = kestra::ApplyCodePageSetting(store);
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte.push_back(char(b));
+  const auto back = kestra::EncodeText(
+      kestra::DecodeText(every_byte, kestra::TextEncoding::kCp437),
+      kestra::TextEncoding::kCp437);
+  if (!back || *back != every_byte) abort();
+  if (!message.empty() && !kestra::ActiveCodePage().IsCp437()) abort();
+  kestra::SetActiveCodePage(kestra::CodePage::Cp437());
   return 0;
 }

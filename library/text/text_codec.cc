@@ -1,6 +1,7 @@
 #include "library/text/text_codec.h"
 
 #include "library/platform/cp437.h"
+#include "library/text/code_page.h"
 #include "library/text/utf8.h"
 
 namespace kestra {
@@ -17,9 +18,11 @@ std::u32string Widen(std::string_view ascii) {
   return out;
 }
 
-// The CP437 byte of c, or -1 when CP437 does not hold it.
+// The byte of c in the active code page, or -1 when it does not hold it.
 int Cp437ByteOf(char32_t c) {
   if (c < 0x80) return static_cast<int>(c);
+  const CodePage& page = ActiveCodePage();
+  if (!page.IsCp437()) return page.EncodeHigh(c);
   if (IsEscapedByte(c)) return EscapedByteValue(c);
   const int byte = UnicodeToCp437(c);
   // Glyphs of the control bytes are only how those bytes show.
@@ -41,9 +44,10 @@ std::u32string DecodeText(std::string_view bytes, TextEncoding encoding) {
   std::u32string out;
   out.reserve(bytes.size());
   if (encoding == TextEncoding::kCp437) {
+    const CodePage& page = ActiveCodePage();
     for (char b : bytes) {
       const unsigned char byte = static_cast<unsigned char>(b);
-      out.push_back(byte < 0x80 ? char32_t(byte) : Cp437ToUnicode(byte));
+      out.push_back(byte < 0x80 ? char32_t(byte) : page.DecodeHigh(byte));
     }
     return out;
   }
