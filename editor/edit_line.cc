@@ -25,11 +25,16 @@ void RemoveRange(std::u32string* text, int first, int last) {
 }
 
 // Inserts piece before 1-based position column (at the end when column
-// lies beyond it) and cuts the text to the longest description.
-void InsertAt(std::u32string* text, int column, const std::u32string& piece) {
+// lies beyond it) and cuts the text to the longest description, as a full
+// line drops its last characters. A text already longer than that (written
+// by another program) takes nothing, since the cut would lose its tail;
+// false then says nothing changed.
+bool InsertAt(std::u32string* text, int column, const std::u32string& piece) {
+  if (text->size() > size_t(kMaxDescLength)) return false;
   const size_t at = std::min(size_t(std::max(column - 1, 0)), text->size());
   text->insert(at, piece);
   if (text->size() > size_t(kMaxDescLength)) text->resize(kMaxDescLength);
+  return true;
 }
 
 bool ShiftHeld(uint8_t shift) { return (shift & (kShiftLeft | kShiftRight)) != 0; }
@@ -88,11 +93,13 @@ LineChange EditLine::TypeCharacter(char32_t c) {
   change.edited = true;
   change.typed = true;
   marking = false;
-  if (cursorColumn > kMaxDescLength) return change;
+  // Typing stops at the longest description, or at the end of a text that
+  // is longer still, where overstrike goes on replacing.
+  if (cursorColumn > std::max(kMaxDescLength, Length())) return change;
   if (overstrikeMode && cursorColumn <= Length())
     editText[size_t(cursorColumn - 1)] = c;
-  else
-    InsertAt(&editText, cursorColumn, std::u32string(1, c));
+  else if (!InsertAt(&editText, cursorColumn, std::u32string(1, c)))
+    return change;
   ++cursorColumn;
   change.textChanged = true;
   return change;
@@ -125,7 +132,9 @@ LineChange EditLine::Command(uint16_t key, uint8_t shift, std::string_view delim
       column = 1;
       break;
     case kKeyEnd:
-      column = std::min(length + 1, kMaxDescLength);
+      // After the last character; a text of up to the longest description
+      // keeps the cursor within it.
+      column = length > kMaxDescLength ? length + 1 : std::min(length + 1, kMaxDescLength);
       break;
     case kKeyCtrlLeft:
       column = PreviousWordStart(column, delimiters);
@@ -164,8 +173,7 @@ LineChange EditLine::Command(uint16_t key, uint8_t shift, std::string_view delim
         *pasteBuffer = MarkedText();
         c.edited = true;
       } else if (ShiftHeld(shift)) {
-        if (!pasteBuffer->empty()) {
-          InsertAt(&editText, column, *pasteBuffer);
+        if (!pasteBuffer->empty() && InsertAt(&editText, column, *pasteBuffer)) {
           c = TextEdit();
           c.pasted = true;
         }
