@@ -41,3 +41,42 @@ wait_for() {
   done
   fail "waited in vain for: $pattern"
 }
+
+# Sends tmux key names, one at a time.
+keys() {
+  local key
+  for key in "$@"; do
+    tmux -L "$socket" send-keys -t 0 "$key"
+    sleep 0.05
+  done
+}
+
+# Types a text literally.
+typed() { tmux -L "$socket" send-keys -t 0 -l "$1"; sleep 0.1; }
+
+# Starts quillet in directory $1 in a tmux server (80 x 25) of its own on a
+# new socket named with suffix $2, under locale ${3:-C}, and waits for its
+# first screen. Its exit status lands in $work/status.
+start_quillet() {
+  local dir=$1 suffix=$2 locale=${3:-C}
+  new_socket "-$suffix"
+  rm -f "$work/status"
+  cat >"$work/run.sh" <<RUN
+cd "$dir"
+"$bindir/quillet"
+echo \$? >"$work/status"
+RUN
+  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+    "env -i HOME=$work/home XDG_CONFIG_HOME=$work/home TERM=tmux-256color TZ=UTC LC_ALL=$locale PATH=/usr/bin:/bin bash $work/run.sh; sleep 600"
+  wait_for 'ESC exits'
+  sleep 0.2
+}
+
+# Waits up to ten seconds for quillet to end.
+wait_for_end() {
+  for _ in $(seq 100); do
+    [[ -s "$work/status" ]] && return 0
+    sleep 0.1
+  done
+  fail "quillet did not end"
+}

@@ -15,37 +15,14 @@ corpus="$work/corpus"
 mkdir -p "$corpus" "$work/home"
 "$(dirname "$0")/desc_corpus.sh" "$corpus"
 
-keys() {
-  for key in "$@"; do
-    tmux -L "$socket" send-keys -t 0 "$key"
-    sleep 0.05
-  done
-}
-typed() { tmux -L "$socket" send-keys -t 0 -l "$1"; sleep 0.1; }
-
-# Starts quillet in directory $1 in a tmux server of its own.
+# Starts quillet in directory $1 under a UTF-8 locale, each run on a
+# socket of its own.
 run=0
-start_quillet() {
+start_corpus_quillet() {
   run=$((run + 1))
-  new_socket "-$run"
-  rm -f "$work/status"
-  cat >"$work/run.sh" <<RUN
-cd "$1"
-"$bindir/quillet"
-echo \$? >"$work/status"
-RUN
-  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
-    "env -i HOME=$work/home XDG_CONFIG_HOME=$work/home TERM=tmux-256color TZ=UTC LC_ALL=C.UTF-8 PATH=/usr/bin:/bin bash $work/run.sh; sleep 600"
-  wait_for 'ESC exits'
-  sleep 0.2
+  start_quillet "$1" "$run" C.UTF-8
 }
-wait_for_end() {
-  for _ in $(seq 100); do
-    [[ -s "$work/status" ]] && return 0
-    sleep 0.1
-  done
-  fail "quillet did not end"
-}
+
 # Saves, leaves and checks that quillet ended well.
 save_and_leave() {
   keys F2
@@ -69,7 +46,7 @@ same_bytes() {
 for name in cp866 cp1251 koi8r utf16le utf16be longcomment ctrld; do
   dir="$corpus/$name"
   cp "$dir/descript.ion" "$work/$name.before"
-  start_quillet "$dir"
+  start_corpus_quillet "$dir"
   save_and_leave
   same_bytes "$name: F2 with no edit" "$work/$name.before" "$dir/descript.ion"
   [[ ! -e "$dir/descript.old" ]] || fail "$name: a backup remained"
@@ -80,7 +57,7 @@ done
 mkdir -p "$work/home/kestra"
 printf '[GeneralDisplay]\r\ncodepage=1251\r\n' > "$work/home/kestra/KESTRA.INI"
 cp "$corpus/names1251/descript.ion" "$work/names1251.before"
-start_quillet "$corpus/names1251"
+start_corpus_quillet "$corpus/names1251"
 save_and_leave
 same_bytes "names1251: F2 with no edit, codepage=1251" "$work/names1251.before" \
   "$corpus/names1251/descript.ion"
@@ -88,7 +65,7 @@ rm "$work/home/kestra/KESTRA.INI"
 
 # The lines of a deleted entry go, continuation lines and all; the lines on
 # top and every other line stay.
-start_quillet "$corpus/continued"
+start_corpus_quillet "$corpus/continued"
 save_and_leave
 printf '  Collection of tools\r\n\t(c) somebody\r\n' > "$work/continued0.exp"
 printf 'readme.txt Read me first\r\n  and then the needle\r\n\tthird line\r\n' \
@@ -97,7 +74,7 @@ printf 'setup.exe Installs it\r\n' >> "$work/continued0.exp"
 same_bytes "continued: F2 with no edit" "$work/continued0.exp" "$corpus/continued/descript.ion"
 
 # After a tab the writer puts one blank; nothing else changes.
-start_quillet "$corpus/tabs"
+start_corpus_quillet "$corpus/tabs"
 save_and_leave
 printf '"my file.txt" Quoted, then a tab\r\nreadme.txt Separated by a tab\r\n' \
   > "$work/tabs.exp"
@@ -105,7 +82,7 @@ same_bytes "tabs: F2 with no edit" "$work/tabs.exp" "$corpus/tabs/descript.ion"
 
 # One description edited: every other line, continuation lines and the
 # lines on top included, stays as it was; the deleted entry's lines go.
-start_quillet "$corpus/continued"
+start_corpus_quillet "$corpus/continued"
 # Entries by name: . .. readme.txt setup.exe
 keys Down Down
 wait_for 'Line     3 of     4'
@@ -118,7 +95,7 @@ printf 'setup.exe Installs it\r\n' >> "$work/continued.exp"
 same_bytes "continued: one description edited" "$work/continued.exp" \
   "$corpus/continued/descript.ion"
 
-start_quillet "$corpus/cp866"
+start_corpus_quillet "$corpus/cp866"
 # Entries by name: . .. game.exe readme.txt; the first character of
 # readme.txt's description is overwritten.
 keys Down Down Down

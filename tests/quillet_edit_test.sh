@@ -17,40 +17,10 @@ head -c 100 /dev/zero >"$dir/gamma.log"
 printf 'x' >"$dir/.hidden"
 printf 'alpha.txt First file\r\nbeta.dat Beta data file\r\n.hidden kept\r\n' >"$dir/DESCRIPT.ION"
 
-# Sends keys one at a time, each after the screen has settled.
-keys() {
-  for key in "$@"; do
-    tmux -L "$socket" send-keys -t 0 "$key"
-    sleep 0.05
-  done
-}
-typed() { tmux -L "$socket" send-keys -t 0 -l "$1"; sleep 0.1; }
-
-# Starts quillet in dir in a tmux server of its own on socket $1.
-start_quillet() {
-  new_socket "-$1"
-  rm -f "$work/status"
-  cat >"$work/run.sh" <<RUN
-cd "$dir"
-"$bindir/quillet"
-echo \$? >"$work/status"
-RUN
-  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
-    "env -i HOME=$work/home XDG_CONFIG_HOME=$work/home TERM=tmux-256color TZ=UTC LC_ALL=C PATH=/usr/bin:/bin bash $work/run.sh; sleep 600"
-  wait_for 'ESC exits'
-  sleep 0.2
-}
-wait_for_end() {
-  for _ in $(seq 100); do
-    [[ -s "$work/status" ]] && return 0
-    sleep 0.1
-  done
-  fail "quillet did not end"
-}
 # The description window of the row that shows name.
 desc_of() { screen | grep -- "^$1 " | cut -c39-79 | sed 's/ *$//'; }
 
-start_quillet 1
+start_quillet "$dir" 1
 # Entries by name: . .. sub alpha.txt beta.dat gamma.log
 keys Down Down Down
 wait_for 'Line     4 of     6'
@@ -98,7 +68,7 @@ cmp "$work/expected" "$dir/DESCRIPT.ION" || fail "DESCRIPT.ION differs: $(od -c 
 
 # Second run: an edit dropped with N at the question after ESC.
 tmux -L "$socket" kill-server 2>/dev/null || true
-start_quillet 2
+start_quillet "$dir" 2
 keys Down Down Down Down
 typed 'zz'
 wait_for 'Edit'

@@ -16,42 +16,22 @@ printf 'x' >"$dir/日本語テキスト.txt"
 bom=$'\xEF\xBB\xBF'
 printf '%s' "${bom}café.txt Crème brûlée"$'\r\n'"notes.txt Französisch"$'\x04\xC2\r\n'"日本語テキスト.txt 日本語の説明"$'\r\n' >"$dir/descript.ion"
 
-new_socket "-1"
-cat >"$work/run.sh" <<RUN
-cd "$dir"
-"$bindir/quillet"
-echo \$? >"$work/status"
-RUN
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
-  "env -i HOME=$work/home XDG_CONFIG_HOME=$work/home TERM=tmux-256color TZ=UTC LC_ALL=C PATH=/usr/bin:/bin bash $work/run.sh; sleep 600"
-wait_for 'ESC exits'
-sleep 0.2
+start_quillet "$dir" 1
 
 # Names by cells in their 8 + 4 columns, descriptions as characters.
 wait_for '^café    \.txt .*Crème brûlée'
 wait_for '^日本語~ \.txt .*日本語の説明'
 
-keys() {
-  for key in "$@"; do
-    tmux -L "$socket" send-keys -t 0 "$key"
-    sleep 0.05
-  done
-}
 # Entries by name: . .. café.txt notes.txt 日本語テキスト.txt
 keys Down Down End
 wait_for 'Line     3 of     5, Col  13 Length  12'
-tmux -L "$socket" send-keys -t 0 -l ' é€'
-sleep 0.1
+typed ' é€'
 wait_for 'Col  16 Length  15'
 wait_for 'Crème brûlée é€'
 keys F2
 sleep 0.3
 keys Escape
-for _ in $(seq 100); do
-  [[ -s "$work/status" ]] && break
-  sleep 0.1
-done
-[[ -s "$work/status" ]] || fail "quillet did not end"
+wait_for_end
 
 want="$work/want"
 printf '%s' "${bom}café.txt Crème brûlée é€"$'\r\n'"notes.txt Französisch"$'\x04\xC2\r\n'"日本語テキスト.txt 日本語の説明"$'\r\n' >"$want"
