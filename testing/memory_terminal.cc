@@ -4,8 +4,7 @@
 
 #include "library/platform/cp437.h"
 #include "library/terminal/key_codes.h"
-#include "library/text/char_width.h"
-#include "library/text/text_codec.h"
+#include "library/text/cell_text.h"
 
 namespace kestra {
 
@@ -113,23 +112,15 @@ void MemoryTerminal::Write(std::string_view cp437) {
 
 void MemoryTerminal::WriteText(std::u32string_view text) {
   size_t i = 0;
-  while (i < text.size()) {
-    if (row_ > rows_) return;
-    const char32_t c = text[i++];
-    int width = CharWidth(c);
-    if (width == 0) continue;  // a mark with no character before it
-    std::u32string shown(1, DisplayChar(c));
-    for (; i < text.size() && CharWidth(text[i]) == 0; ++i) shown += DisplayChar(text[i]);
-    if (width == 2 && column_ == columns_) {
-      shown = U" ";
-      width = 1;
-    }
+  ScreenCell cell;
+  while (row_ <= rows_ && NextScreenCell(text, &i, columns_ - column_ + 1, &cell)) {
+    const std::u32string shown(cell.shown, size_t(cell.count));
     const int byte = UnicodeToCp437(shown[0]);
     const char ch = byte >= 0 && byte <= 0xFF ? char(byte) : '?';
     CursorCell() = Cell{ch, fg_, bg_, shown};
     rowsWritten_.insert(row_);
     if (!Advance()) return;
-    if (width == 2) {
+    if (cell.width == 2) {
       CursorCell() = Cell{' ', fg_, bg_, U""};
       if (!Advance()) return;
     }

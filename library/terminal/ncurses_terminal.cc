@@ -20,8 +20,7 @@
 #include "library/platform/cp437.h"
 #include "library/terminal/key_codes.h"
 #include "library/terminal/key_decoder.h"
-#include "library/text/char_width.h"
-#include "library/text/text_codec.h"
+#include "library/text/cell_text.h"
 #include "library/terminal/terminal_guard.h"
 
 namespace kestra {
@@ -208,27 +207,15 @@ void NcursesTerminal::Write(std::string_view cp437) {
 }
 
 void NcursesTerminal::WriteText(std::u32string_view text) {
-  // A cell holds one character and at most four marks joined to it.
-  constexpr int kMostMarks = 4;
   size_t i = 0;
-  while (i < text.size()) {
-    if (row_ > rows_) return;
-    const char32_t c = text[i++];
-    int width = CharWidth(c);
-    if (width == 0) continue;  // a mark with no character before it
-    wchar_t cell[kMostMarks + 2] = {wchar_t(DisplayChar(c))};
-    int n = 1;
-    for (; i < text.size() && CharWidth(text[i]) == 0; ++i)
-      if (n <= kMostMarks) cell[n++] = wchar_t(DisplayChar(text[i]));
-    cell[n] = L'\0';
-    if (width == 2 && column_ == columns_) {
-      cell[0] = L' ';
-      cell[1] = L'\0';
-      width = 1;
-    }
-    PutChars(column_, row_, cell);
+  ScreenCell cell;
+  while (row_ <= rows_ && NextScreenCell(text, &i, columns_ - column_ + 1, &cell)) {
+    wchar_t chars[ScreenCell::kMostMarks + 2];
+    for (int k = 0; k < cell.count; ++k) chars[k] = wchar_t(cell.shown[k]);
+    chars[cell.count] = L'\0';
+    PutChars(column_, row_, chars);
     if (!Advance()) return;
-    if (width == 2 && !Advance()) return;
+    if (cell.width == 2 && !Advance()) return;
   }
 }
 

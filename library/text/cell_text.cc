@@ -131,4 +131,25 @@ std::string ShowPadded(std::string_view bytes, TextEncoding encoding,
   return ToDisplayUtf8(PadToCells(DecodeText(bytes, encoding), cells, align));
 }
 
+bool NextScreenCell(std::u32string_view text, size_t* i, int columnsLeft,
+                    ScreenCell* cell) {
+  while (*i < text.size()) {
+    const char32_t c = text[(*i)++];
+    const int width = CharWidth(c);
+    if (width == 0) continue;  // a mark with no character before it
+    cell->shown[0] = DisplayChar(c);
+    cell->count = 1;
+    cell->width = width;
+    for (; *i < text.size() && CharWidth(text[*i]) == 0; ++*i)
+      if (cell->count <= ScreenCell::kMostMarks) cell->shown[cell->count++] = DisplayChar(text[*i]);
+    if (width == 2 && columnsLeft < 2) {
+      cell->shown[0] = U' ';
+      cell->count = 1;
+      cell->width = 1;
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace kestra

@@ -61,6 +61,24 @@ std::string ShowText(std::string_view bytes, TextEncoding encoding,
 std::string ShowPadded(std::string_view bytes, TextEncoding encoding,
                        size_t cells, Align align = Align::kLeft);
 
+/// One screen cell of a text being written: a character and the marks
+/// joined to it (at most kMostMarks; further marks are dropped), each as
+/// DisplayChar shows it, and the cells the character takes.
+struct ScreenCell {
+  static constexpr int kMostMarks = 4;
+  char32_t shown[kMostMarks + 1];
+  int count;  ///< characters in shown
+  int width;  ///< 1 or 2
+};
+
+/// Takes the next screen cell of text from position *i on and moves *i past
+/// it, for a cursor with columnsLeft columns left on its row (itself
+/// included). Marks with no character before them are passed over, and a
+/// wide character with one column left shows as a blank of width 1. False
+/// when the text holds no further character.
+bool NextScreenCell(std::u32string_view text, size_t* i, int columnsLeft,
+                    ScreenCell* cell);
+
 }  // namespace kestra
 
 #endif  // KESTRA_LIBRARY_TEXT_CELL_TEXT_H_

@@ -175,5 +175,42 @@ TEST(CellText, ShownPaddedTexts) {
   EXPECT_EQ(ShowPadded("\xE6\x97\xA5", TextEncoding::kUtf8, 1), " ");
 }
 
+// The cells a text is written in, "|" between cells, for a cursor with
+// columnsLeft columns left on its row at the start.
+std::u32string CellsOf(std::u32string_view text, int columnsLeft) {
+  std::u32string out;
+  size_t i = 0;
+  ScreenCell cell;
+  while (NextScreenCell(text, &i, columnsLeft, &cell)) {
+    if (!out.empty()) out += U'|';
+    out.append(cell.shown, size_t(cell.count));
+    if (cell.width == 2) out += U'+';
+    columnsLeft -= cell.width;
+  }
+  return out;
+}
+
+TEST(NextScreenCellTest, MarksJoinTheirCharacterAndWideCharactersNeedTwoColumns) {
+  struct Case {
+    const char* name;
+    std::u32string text;
+    int columnsLeft;
+    std::u32string want;  // "+" after a cell of width 2
+  };
+  const Case cases[] = {
+      {"plain", U"ab", 5, U"a|b"},
+      {"a mark joins the character before it", U"e\u0301x", 5, U"e\u0301|x"},
+      {"a leading mark is passed over", U"\u0301a", 5, U"a"},
+      {"at most four marks", U"a\u0301\u0302\u0303\u0304\u0305", 5,
+       U"a\u0301\u0302\u0303\u0304"},
+      {"a wide character takes two", U"日a", 5, U"日+|a"},
+      {"a wide character with one column left is a blank", U"a日", 2, U"a| "},
+      {"control characters show as their glyphs", U"\u000D", 5, U"\u266A"},
+      {"empty", U"", 5, U""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CellsOf(c.text, c.columnsLeft), c.want) << c.name;
+}
+
 }  // namespace
 }  // namespace kestra
