@@ -47,6 +47,73 @@ size_t IndexAtCell(std::u32string_view text, size_t cells) {
   return i;
 }
 
+// In a row of plain bytes every byte is one character of one cell.
+size_t IndexAtCell(std::string_view text, size_t cells) {
+  return std::min(cells, text.size());
+}
+
+void Put(Terminal* t, std::string_view bytes) { t->Write(bytes); }
+void Put(Terminal* t, std::u32string_view chars) { t->WriteText(chars); }
+
+// Where a row's description window stands and what of it is marked, in
+// cells of the description (0-based); the cursor's cell is cursor.
+struct RowWindow {
+  size_t first = 0;
+  size_t cursor = 0;
+  size_t low = 0;
+  size_t high = 0;
+};
+
+// The window of width cells around column's cell: it moves by whole
+// widths, as far as the cursor's cell needs. cell_of gives the cells
+// before a 1-based column of the description.
+template <typename CellOf>
+RowWindow PlaceWindow(size_t width, int anchor, int column, bool marking,
+                      CellOf cell_of) {
+  RowWindow w;
+  w.cursor = cell_of(column);
+  w.first = w.cursor / width * width;
+  if (marking) {
+    w.low = std::max(cell_of(std::min(anchor, column)), w.first);
+    w.high = std::max(cell_of(std::max(anchor, column)), w.low);
+  }
+  return w;
+}
+
+// Writes a row's text on screen row (1-based) in the colours set, the
+// marked cells in the normal colours exchanged, then the overflow marker
+// when more of the description than the window holds lies after it, and
+// puts the cursor on the cursor's cell.
+template <typename Text>
+void WriteRow(Editor* e, int row, const Text& text, const RowWindow& w,
+              bool marking, bool overflows) {
+  Terminal* t = e->services.terminal;
+  const ScreenColours& c = e->screen.colours;
+  const size_t desc_cell = size_t(std::max(e->view.descStartColumn - 1, 0));
+  t->GoTo(1, row);
+  if (marking) {
+    const size_t before = IndexAtCell(text, desc_cell + w.low - w.first);
+    const size_t marked = IndexAtCell(text, desc_cell + w.high - w.first);
+    Put(t, text.substr(0, before));
+    t->SetForeground(c.normbg);
+    t->SetBackground(c.normfg);
+    Put(t, text.substr(before, marked - before));
+    t->SetForeground(c.selectfg);
+    t->SetBackground(c.selectbg);
+    Put(t, text.substr(marked));
+  } else {
+    Put(t, text);
+  }
+  if (!overflows) {
+    t->ClearToEndOfRow();
+  } else {
+    t->SetForeground(c.warnfg);
+    t->Write("\x10");
+    t->SetForeground(c.normfg);
+  }
+  t->GoTo(int(desc_cell + w.cursor - w.first) + 1, row);
+}
+
 }  // namespace
 
 void DrawRow(Editor* e, int index, int anchor, int column, bool marking,
@@ -63,45 +130,33 @@ void DrawRow(Editor* e, int index, int anchor, int column, bool marking,
     return;
   }
   const FileRecord* rec = CheckNil(e->view.CurrentList->At(index));
-  // The description is laid out in cells: the window moves by whole
-  // widths of cells, as far as the cursor's cell needs.
-  const std::u32string desc = DecodeDesc(*e, rec->GetDesc());
+  t->SetForeground(highlighted ? c.selectfg : (rec->IsDir ? c.dirfg : c.normfg));
+  t->SetBackground(highlighted ? c.selectbg : c.normbg);
   const size_t width = size_t(std::max(e->view.descWindowWidth, 1));
-  const size_t cursor_cell = CellOffset(desc, column);
-  const size_t first = cursor_cell / width * width;
-  int fg = highlighted ? c.selectfg : (rec->IsDir ? c.dirfg : c.normfg);
-  int bg = highlighted ? c.selectbg : c.normbg;
-  t->SetForeground(fg);
-  t->SetBackground(bg);
-  std::u32string text = RowCells(*rec, desc, first, width, e->settings.listSettings,
+  const size_t columns = size_t(std::max(e->screen.screenColumns - 1, 0));
+  if (ShowsItsBytes(*rec)) {
+    // Plain ASCII, the common case, needs no decoding: every byte is a
+    // character of one cell, and RowTemplate lays the row out as the
+    // cells would.
+    const std::string& desc = rec->GetDesc();
+    const RowWindow w = PlaceWindow(width, anchor, column, marking, [](int col) {
+      return col <= 1 ? size_t(0) : size_t(col - 1);
+    });
+    std::string text = RowText(*rec, int(w.first) + 1, int(width), e->settings.listSettings,
+                               e->settings.formats, e->view.RowTemplate);
+    if (text.size() > columns) text.resize(columns);
+    WriteRow(e, row, text, w, marking, desc.size() - std::min(desc.size(), w.first) > width);
+    return;
+  }
+  // The description is laid out in cells.
+  const std::u32string desc = DecodeDesc(*e, rec->GetDesc());
+  const RowWindow w = PlaceWindow(width, anchor, column, marking,
+                                  [&desc](int col) { return CellOffset(desc, col); });
+  std::u32string text = RowCells(*rec, desc, w.first, width, e->settings.listSettings,
                                  e->settings.formats);
-  text = CutToCells(text, size_t(std::max(e->screen.screenColumns - 1, 0)));
-  const size_t desc_cell = size_t(std::max(e->view.descStartColumn - 1, 0));
-  t->GoTo(1, row);
-  if (marking) {
-    const size_t low = std::max(CellOffset(desc, std::min(anchor, column)), first);
-    const size_t high = std::max(CellOffset(desc, std::max(anchor, column)), low);
-    const size_t before = IndexAtCell(text, desc_cell + low - first);
-    const size_t marked = IndexAtCell(text, desc_cell + high - first);
-    const std::u32string_view all(text);
-    t->WriteText(all.substr(0, before));
-    t->SetForeground(c.normbg);
-    t->SetBackground(c.normfg);
-    t->WriteText(all.substr(before, marked - before));
-    t->SetForeground(c.selectfg);
-    t->SetBackground(c.selectbg);
-    t->WriteText(all.substr(marked));
-  } else {
-    t->WriteText(text);
-  }
-  if (CellWidth(desc) - std::min(CellWidth(desc), first) <= width) {
-    t->ClearToEndOfRow();
-  } else {
-    t->SetForeground(c.warnfg);
-    t->Write("\x10");
-    t->SetForeground(c.normfg);
-  }
-  t->GoTo(int(desc_cell + cursor_cell - first) + 1, row);
+  text = CutToCells(text, columns);
+  const size_t cells = CellWidth(desc);
+  WriteRow(e, row, text, w, marking, cells - std::min(cells, w.first) > width);
 }
 
 void DrawList(Editor* e) {

@@ -63,7 +63,9 @@ struct ListView {
   // Row geometry.
   int descStartColumn = 38;
   int descWindowWidth = 42;
-  std::string RowTemplate;
+  /// The row laid out in characters: name, size, date, time and the
+  /// description window of descWindowWidth (the layout of plain rows).
+  std::string RowTemplate = "%-12s %s %s %s %-42s";
 
   /// The number of entries (0 without a list).
   int Count() const { return CurrentList ? CurrentList->Count() : 0; }

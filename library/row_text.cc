@@ -77,6 +77,11 @@ std::string RowText(const FileRecord& rec, int start, int count,
   return FormatStr(row_template, {name, size, date, time, slice});
 }
 
+bool ShowsItsBytes(const FileRecord& rec) {
+  return IsPrintableAscii(rec.Name) && IsPrintableAscii(rec.Ext) &&
+         IsPrintableAscii(rec.GetDesc());
+}
+
 size_t CellOffset(std::u32string_view text, int column) {
   if (column <= 1) return 0;
   const size_t before = size_t(column - 1);

@@ -42,6 +42,14 @@ std::string RowText(const FileRecord& rec, int start, int count,
                     const ListSettings& settings, const Formats& formats,
                     std::string_view row_template);
 
+/// Whether the row of rec shows its bytes as they stand: its name,
+/// extension and description are printable ASCII, so each byte is one
+/// character of one cell in every encoding, and RowText with the template
+/// "%-12s %s %s %s %-Ns" gives, byte for byte, the row RowCells gives with
+/// a window of N cells from cell start - 1. The common case, which then
+/// needs no decoding.
+bool ShowsItsBytes(const FileRecord& rec);
+
 /// The cells that come before 1-based column of text: the widths of the
 /// characters before it, and one cell for each position past the end.
 size_t CellOffset(std::u32string_view text, int column);

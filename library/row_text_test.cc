@@ -6,6 +6,7 @@
 
 #include "library/formats.h"
 #include "library/platform/date_time.h"
+#include "library/text/text_codec.h"
 
 namespace kestra {
 namespace {
@@ -151,6 +152,65 @@ TEST(RowText, CutTo255) {
       RowText(rec, 1, 200, ListSettings(), f, std::string(40, '-') + "%s %s %s %s %s");
   EXPECT_EQ(row.size(), 255u);
   EXPECT_EQ(row.substr(40, 12), "a       0K 2");
+}
+
+TEST(ShowsItsBytes, OnlyPrintableAsciiNamesAndDescriptions) {
+  struct Case {
+    const char* name;
+    const char* desc;
+    bool plain;
+  } cases[] = {
+      {"readme.txt", "Read me first", true},
+      {"readme.txt", "", true},
+      {"a b~.t_t", " !\"#}~", true},
+      {"café.txt", "Read me", false},
+      {"readme.txé", "Read me", false},
+      {"readme.txt", "Crème", false},
+      {"readme.txt", "\x82t\x9C", false},
+      {"read\x01me.txt", "x", false},
+      {"readme.txt", "tab\there", false},
+      {"readme.txt", "del\x7F", false},
+  };
+  for (const Case& c : cases) {
+    FileRecord rec = Rec(c.name);
+    rec.AssignDesc(c.desc);
+    EXPECT_EQ(ShowsItsBytes(rec), c.plain) << c.name << " " << c.desc;
+  }
+}
+
+// A plain row comes out the same whether its bytes fill the template or
+// its characters are laid out in cells: both forms give the literal row.
+TEST(RowCells, PlainRowsMatchTheTemplateLayout) {
+  Formats f = TestFormats();
+  const std::string desc = "0123456789abcdefghijklmnopqrstuvwxyz";  // 36
+  struct Case {
+    const char* name;
+    int justify;
+    bool full_size;
+    int start;  // 1-based window start
+    const char* row;
+  } cases[] = {
+      {"readme.txt", 0, false, 1, "readme.txt         0K 24-03-05 14:07 0123456789abcdef"},
+      {"readme.txt", 1, true, 17, "readme  .txt     1023 24-03-05 14:07 ghijklmnopqrstuv"},
+      {"readme.txt", 2, false, 33, "  readme.txt       0K 24-03-05 14:07 wxyz            "},
+      {"longfilename.text", 0, false, 49, "longfil~.te~       0K 24-03-05 14:07                 "},
+      {"longfilename.text", 1, false, 1, "longfil~.te~       0K 24-03-05 14:07 0123456789abcdef"},
+      {"a.b", 2, true, 2, "       a.b       1023 24-03-05 14:07 123456789abcdefg"},
+  };
+  for (const Case& c : cases) {
+    FileRecord rec = Rec(c.name, 1023);
+    rec.AssignDesc(desc);
+    ASSERT_TRUE(ShowsItsBytes(rec));
+    ListSettings settings;
+    settings.JustifyMode = c.justify;
+    settings.FullSize = c.full_size;
+    EXPECT_EQ(RowText(rec, c.start, 16, settings, f, "%-12s %s %s %s %-16s"), c.row)
+        << c.name << " " << c.start;
+    const std::u32string cells =
+        RowCells(rec, DecodeText(desc, TextEncoding::kCp437), size_t(c.start - 1), 16,
+                 settings, f);
+    EXPECT_EQ(ToDisplayUtf8(cells), c.row) << c.name << " " << c.start;
+  }
 }
 
 }  // namespace
