@@ -12,6 +12,8 @@
 #include "library/platform/process.h"
 #include "library/settings.h"
 #include "library/terminal/terminal.h"
+#include "library/text/cell_text.h"
+#include "library/text/text_codec.h"
 #include "library/text_helpers.h"
 
 namespace kestra {
@@ -19,6 +21,10 @@ namespace kestra {
 namespace {
 
 void Message(Editor* e, const std::string& text) {
+  e->screen.ShowMessage(text, !e->pasteBuffer.empty(), e->modified);
+}
+
+void Message(Editor* e, const std::u32string& text) {
   e->screen.ShowMessage(text, !e->pasteBuffer.empty(), e->modified);
 }
 
@@ -39,12 +45,13 @@ void ShowDrivePrompt(Editor* e, char last) {
   t->SetForeground(e->screen.colours.statusfg);
   t->SetBackground(e->screen.colours.statusbg);
   t->GoTo(1, e->screen.screenRows);
-  std::string text = std::string(size_t(std::max((columns - 24) / 2, 0)), ' ') +
-                     "New drive letter (A.." + last + "): ";
+  std::u32string text = Cp437Chars(std::string(size_t(std::max((columns - 24) / 2, 0)), ' ') +
+                                    "New drive letter (A.." + last + "): ");
   const int cursor = int(text.size()) + 1;
+  // The mount points are names.
   const std::string summary = e->services.drives.Summary();
-  if (!summary.empty()) text += " " + summary;
-  t->Write(text.substr(0, size_t(std::max(columns - 1, 0))));
+  if (!summary.empty()) text += U" " + DecodeName(summary);
+  t->WriteText(CutToCells(text, size_t(std::max(columns - 1, 0))));
   t->ClearToEndOfRow();
   t->GoTo(std::min(cursor, columns), e->screen.screenRows);
   t->Flush();
@@ -205,19 +212,21 @@ void DeleteFile(Editor* e) {
   if (e->modified) AskAndSave(e);
   const FileRecord* record = e->view.currentRecord;
   const std::string name = record->FullName();
+  const std::u32string shown_name = DecodeName(name);
 
   Terminal* t = e->services.terminal;
   t->SetForeground(e->screen.colours.statusfg);
   t->SetBackground(e->screen.colours.statusbg);
   t->GoTo(1, e->screen.screenRows);
-  t->Write(("Deleting " + name + "...")
-               .substr(0, size_t(std::max(e->screen.screenColumns - 1, 0))));
+  t->WriteText(CutToCells(Cp437Chars("Deleting ") + shown_name + U"...",
+                          size_t(std::max(e->screen.screenColumns - 1, 0))));
   t->ClearToEndOfRow();
   t->Flush();
 
   // Directories, the dot entries and write-protected files are not erased.
   const bool protect = record->IsDir || (record->Attr & kAttrReadOnly) != 0;
-  if (protect || e->services.fs->Remove(name) != kDosOk) Message(e, "Can't delete " + name + "!");
+  if (protect || e->services.fs->Remove(name) != kDosOk)
+    Message(e, Cp437Chars("Can't delete ") + shown_name + U"!");
 
   LoadDirectory(e);
   ShowFromTop(e);

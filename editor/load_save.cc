@@ -11,6 +11,8 @@
 #include "library/platform/file_system.h"
 #include "library/row_text.h"
 #include "library/terminal/terminal.h"
+#include "library/text/cell_text.h"
+#include "library/text/text_codec.h"
 #include "library/text_helpers.h"
 
 namespace kestra {
@@ -45,6 +47,10 @@ void Message(Editor* e, const std::string& text) {
   e->screen.ShowMessage(text, !e->pasteBuffer.empty(), e->modified);
 }
 
+void Message(Editor* e, const std::u32string& text) {
+  e->screen.ShowMessage(text, !e->pasteBuffer.empty(), e->modified);
+}
+
 bool Exists(FileSystem* fs, const std::string& path) {
   FindRecord rec;
   return fs->Stat(path, &rec) == kDosOk;
@@ -60,8 +66,10 @@ void LoadDirectory(Editor* e) {
   const std::string path = ShownPath(e->services.fs);
   e->view.CurrentList.reset();
 
-  e->screen.ShowStatusText("Scanning directory " + path + " ..... please wait.",
-                           39 + int(path.size()));
+  const std::u32string shown_path = DecodeName(path);
+  e->screen.ShowStatusText(Cp437Chars("Scanning directory ") + shown_path +
+                               Cp437Chars(" ..... please wait."),
+                           39 + int(CellWidth(shown_path)));
 
   try {
     e->view.CurrentList = std::make_unique<FileList>(e->services.fs, e->settings.listSettings);
@@ -118,12 +126,13 @@ namespace {
 
 // The message that names the entries whose descriptions no line can carry.
 // A long name is cut so that the message keeps to its row.
-std::string UnwritableMessage(const std::vector<std::string>& names) {
-  const std::string shown = "\"" + ShortenWithTilde(names.front(), 24) + "\"";
+std::u32string UnwritableMessage(const std::vector<std::string>& names) {
+  const std::u32string shown =
+      U"\"" + ShortenToCells(DecodeName(names.front()), 24) + U"\"";
   if (names.size() == 1)
-    return "Description not saved: no line can hold the name " + shown;
-  return "Descriptions not saved: no line can hold " + shown + " and " +
-         std::to_string(names.size() - 1) + " more";
+    return Cp437Chars("Description not saved: no line can hold the name ") + shown;
+  return Cp437Chars("Descriptions not saved: no line can hold ") + shown +
+         Cp437Chars(" and " + std::to_string(names.size() - 1) + " more");
 }
 
 // Removes every backup of the description file (any case of its name).
@@ -218,6 +227,14 @@ bool SaveDescriptions(Editor* e) {
   fs->SyncDirectory(".");
   list->DescFileName = text.empty() ? std::string() : name;
   list->DescFromBackup = false;
+  // The list now stands for the file written: a byte order mark the save
+  // put in front (a file made UTF-8 by the setting, first written with
+  // more than ASCII) is kept as found from now on, as after a reload.
+  if (!text.empty() && list->DescForm == FileForm::kBytes && !list->HasBom &&
+      std::string_view(text).substr(0, 3) == kUtf8Bom) {
+    list->HasBom = true;
+    list->DescEncodingBasis = EncodingBasis::kMark;
+  }
   // A description that no line could carry is still only in the list.
   e->modified = !unwritable.empty();
   e->screen.DrawBottomLine(true, !e->pasteBuffer.empty(), e->modified, false);

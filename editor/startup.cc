@@ -13,6 +13,7 @@
 #include "library/settings.h"
 #include "library/terminal/terminal.h"
 #include "library/text/code_page.h"
+#include "library/text/text_codec.h"
 #include "library/text_helpers.h"
 
 namespace kestra {
@@ -68,12 +69,14 @@ bool StartEditor(Editor* e, const CommandLine& cl) {
   if (cl.help) e->screen.ShowHelp();
   if (!code_page_message.empty()) e->screen.ShowMessage(code_page_message, false, false);
   if (start_directory_result != kDosOk)
-    e->screen.ShowMessage(cl.path + " not found. Directory remains unchanged.",
+    e->screen.ShowMessage(DecodeName(cl.path) +
+                              Cp437Chars(" not found. Directory remains unchanged."),
                           false, false);
   LoadDirectory(e);
   if (e->view.CurrentList->FindError != kDosOk) {
-    e->screen.ShowMessage("Drive " + cl.path + " not ready, exiting (key).", false,
-                          false);
+    e->screen.ShowMessage(
+        Cp437Chars("Drive ") + DecodeName(cl.path) + Cp437Chars(" not ready, exiting (key)."),
+        false, false);
     e->returnToStartDirectory = true;
     return false;
   }

@@ -142,6 +142,28 @@ TEST_F(TextEncodingsTest, TypedCharactersKeptWhenTheFileHoldsThem) {
   }
 }
 
+// A plain ASCII file made UTF-8 by the setting takes its byte order mark
+// with the first save that writes é, and keeps it when é goes again in
+// the same session, as it would after a reload.
+TEST_F(TextEncodingsTest, ByteOrderMarkWrittenOnceStaysWithTheFile) {
+  H().fs.AddFile("/data/a.txt", "x");
+  H().fs.AddFile("/data/b.txt", "x");
+  H().fs.AddFile("/data/descript.ion", "a.txt x\r\nb.txt y\r\n");
+  H().fs.AddFile("/etc/kestra/KESTRA.INI", "[GeneralDisplay]\nencoding=utf-8\n");
+  H().env.vars["KESTRA"] = "/etc/kestra";
+  H().Start();
+  Select("a.txt");
+  H().Key(kKeyEnd);
+  H().TypeChar(U'é');
+  H().Key(kKeyF2);
+  ASSERT_EQ(H().fs.Contents("/data/descript.ion"),
+            std::string(kBom) + "a.txt xé\r\nb.txt y\r\n");
+  H().Key(kKeyBackspace);
+  H().Key(kKeyF2);
+  EXPECT_EQ(H().fs.Contents("/data/descript.ion"),
+            std::string(kBom) + "a.txt x\r\nb.txt y\r\n");
+}
+
 // A description copied in a UTF-8 file and pasted into a CP437 file
 // loses what CP437 lacks; one copied from the CP437 file comes into the
 // UTF-8 file as the same characters. Neither save changes another line.

@@ -9,6 +9,8 @@
 #include "library/settings.h"
 #include "library/terminal/key_codes.h"
 #include "library/terminal/terminal.h"
+#include "library/platform/cp437.h"
+#include "library/text/cell_text.h"
 #include "library/text_helpers.h"
 #include "library/version.h"
 
@@ -177,14 +179,26 @@ void Screen::WaitKeyOrClick(const std::function<void()>& redrawWaiting) {
   }
 }
 
+std::u32string Cp437Chars(std::string_view cp437) {
+  std::u32string chars;
+  chars.reserve(cp437.size());
+  for (char ch : cp437) chars.push_back(Cp437ToUnicode((unsigned char)ch));
+  return chars;
+}
+
 void Screen::ShowMessage(std::string_view text, bool buffer, bool edit) {
+  ShowMessage(Cp437Chars(text), buffer, edit);
+}
+
+void Screen::ShowMessage(std::u32string_view text, bool buffer, bool edit) {
   const auto draw = [this, text]() {
     terminal_->SetForeground(colours.warnfg);
     terminal_->SetBackground(colours.warnbg);
     terminal_->GoTo(1, screenRows);
-    if (int(text.size()) < screenColumns - 1)
-      terminal_->Write(FillStr(' ', size_t(screenColumns - int(text.size())) / 2));
-    terminal_->Write(text);
+    const int cells = int(std::min(CellWidth(text), size_t(screenColumns)));
+    if (cells < screenColumns - 1)
+      terminal_->Write(FillStr(' ', size_t(screenColumns - cells) / 2));
+    terminal_->WriteText(CutToCells(text, size_t(std::max(screenColumns, 0))));
     terminal_->ClearToEndOfRow();
   };
   draw();
@@ -193,12 +207,17 @@ void Screen::ShowMessage(std::string_view text, bool buffer, bool edit) {
 }
 
 void Screen::ShowStatusText(std::string_view text, int centre_length) {
+  ShowStatusText(Cp437Chars(text), centre_length);
+}
+
+void Screen::ShowStatusText(std::u32string_view text, int centre_length) {
   terminal_->SetForeground(colours.statusfg);
   terminal_->SetBackground(colours.statusbg);
   terminal_->GoTo(1, screenRows);
   const int blanks = (screenColumns - centre_length) / 2;
   if (blanks > 0) terminal_->Write(FillStr(' ', size_t(blanks)));
-  terminal_->Write(text);
+  const int left = screenColumns - std::max(blanks, 0);
+  terminal_->WriteText(CutToCells(text, size_t(std::max(left, 0))));
   terminal_->ClearToEndOfRow();
   terminal_->Flush();
 }

@@ -43,6 +43,10 @@ std::string BannerLine();
 /// The credits line of the banner.
 extern const char kCreditsLine[];
 
+/// The characters of a text written in code page 437 (the program's own
+/// texts), so that names decoded by their own rule can join them.
+std::u32string Cp437Chars(std::string_view cp437);
+
 /// The screen part. Holds the terminal and mouse it draws and reads with.
 class Screen {
  public:
@@ -73,6 +77,9 @@ class Screen {
   /// Centred message on the bottom row in the warning colours, a wait,
   /// then the bottom row redrawn.
   void ShowMessage(std::string_view text, bool buffer, bool edit);
+  /// The same for a text of characters (a message that shows a name):
+  /// centred by the cells it takes, cut by cells at the end of the row.
+  void ShowMessage(std::u32string_view text, bool buffer, bool edit);
   /// The bottom frame row (when redraw) and its three indicators.
   void DrawBottomLine(bool redraw, bool buffer, bool edit, bool r);
   /// Clears the screen and draws the status row and the frame row.
@@ -84,6 +91,9 @@ class Screen {
   /// Writes text on the bottom row in the status colours after blanks
   /// that centre a text of centre_length, and clears the rest of the row.
   void ShowStatusText(std::string_view text, int centre_length);
+  /// The same for a text of characters, cut by cells at the end of the
+  /// row; centre_length counts cells.
+  void ShowStatusText(std::u32string_view text, int centre_length);
   /// Writes value right-aligned in width on the status row, ending at
   /// column + width - 1 (in the status colours); what would stand left
   /// of column 1 is left out.

@@ -64,6 +64,14 @@ std::string MemoryTerminal::RowUtf8(int row) const {
   return text;
 }
 
+std::string MemoryTerminal::Snapshot::RowUtf8(int row) const {
+  std::string text;
+  if (row < 1 || columns <= 0 || size_t(row) * size_t(columns) > cells.size()) return text;
+  for (int c = 1; c <= columns; ++c)
+    for (char32_t ch : At(c, row).shown) AppendUtf8(ch, &text);
+  return text;
+}
+
 const MemoryTerminal::Cell& MemoryTerminal::At(int column, int row) const {
   column = std::clamp(column, 1, columns_);
   row = std::clamp(row, 1, rows_);

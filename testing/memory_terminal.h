@@ -57,6 +57,8 @@ class MemoryTerminal : public Terminal {
     const Cell& At(int column, int row) const {
       return cells[size_t(row - 1) * size_t(columns) + size_t(column - 1)];
     }
+    /// The characters row (1-based) showed, as UTF-8 (as RowUtf8).
+    std::string RowUtf8(int row) const;
   };
   /// The pictures taken, in order.
   std::vector<Snapshot> snapshots;
