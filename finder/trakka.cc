@@ -3,9 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "finder/archive_adapter.h"
-#include "finder/archive_lister.h"
-#include "library/platform/break_flag.h"
 #include "finder/finder_options.h"
 #include "finder/listing.h"
 #include "finder/output.h"
@@ -181,8 +178,23 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
     out.LineCount = int(header.size());
   }
 
-  ArchiveBuffer buffer;
-  if (opts.AnyArchiveKind() && !buffer.Allocate(kMaxArchiveBufferSize)) {
+  const ColumnWidths widths = ComputeColumnWidths(
+      formats, opts.Margin ? std::optional<int>(*opts.Margin) : std::nullopt,
+      console, columns);
+  Listing listing(&out, &formats, widths, opts.BareListing);
+  // A bare listing by name shows nothing of an entry's status, so its walk
+  // need not read the status of every entry.
+  const ListingDetail detail = NeedsOnlyNames(opts, list_settings)
+                                   ? ListingDetail::kNamesAndTypes
+                                   : ListingDetail::kFullStatus;
+  // The bare listing's standard output holds paths only.
+  if (opts.BareListing) {
+    const bool error_console = IsTerminal(kStandardError);
+    out.SendMessagesToStandardError(
+        ChooseCharset(error_console, LocaleIsUtf8()));
+  }
+  Walker walker(&fs, opts, list_settings, &listing, &out, &formats, detail);
+  if (!walker.AllocateArchiveBuffer()) {
     out.WriteLine("");
     out.WriteLine("Fatal Error : Unable to allocate Buffer!");
     out.Flush();
@@ -198,34 +210,11 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
     SetFatalErrorHook(BeforeFatalError);
   }
 
-  const ColumnWidths widths = ComputeColumnWidths(
-      formats, opts.Margin ? std::optional<int>(*opts.Margin) : std::nullopt,
-      console, columns);
-  Listing listing(&out, &formats, widths, opts.BareListing);
-  NoArchiveLister no_archives;
-  FinderArchiveLister archive_lister(&formats);
-  ArchiveLister* archives =
-      opts.AnyArchiveKind() ? static_cast<ArchiveLister*>(&archive_lister)
-                            : &no_archives;
-  // A bare listing by name shows nothing of an entry's status, so its walk
-  // need not read the status of every entry.
-  const ListingDetail detail = NeedsOnlyNames(opts, list_settings)
-                                   ? ListingDetail::kNamesAndTypes
-                                   : ListingDetail::kFullStatus;
-  // The bare listing's standard output holds paths only.
-  if (opts.BareListing) {
-    const bool error_console = IsTerminal(kStandardError);
-    out.SendMessagesToStandardError(
-        ChooseCharset(error_console, LocaleIsUtf8()));
-  }
-  Walker walker(&fs, opts, list_settings, &listing, &out, archives, &buffer,
-                detail);
   g_run.Scanning = true;
   walker.Search(drives);
   g_run.Scanning = false;
 
   if (!opts.BareListing) listing.PrintTotals();
-  if (opts.AnyArchiveKind()) buffer.Release();
   out.Flush();
   RestoreTerminal();
   return 0;

@@ -1,15 +1,16 @@
 #include "finder/walk.h"
 
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
 
-#include "finder/archive_lister.h"
 #include "finder/listing.h"
 #include "finder/output.h"
 #include "library/fatal_error.h"
 #include "library/file_list.h"
 #include "library/platform/directory.h"
+#include "library/platform/break_flag.h"
 #include "library/platform/drives.h"
 #include "library/platform/find.h"
 #include "library/platform/paths.h"
@@ -18,6 +19,39 @@ namespace kestra {
 
 std::string UnreadableDirectoryMessage(const std::string& dir) {
   return "Unable to read directory " + DisplayDirectory(dir);
+}
+
+std::string UnreadableArchiveMessage(const std::string& path) {
+  return "Unable to read archive " + path;
+}
+
+void WriteArchiveFindings(const ArchiveFindings& findings,
+                          const std::string& directory_text, Listing* listing,
+                          Output* out) {
+  constexpr uint64_t kMaxTotal = std::numeric_limits<int64_t>::max();
+  for (const ArchiveFinding& found : findings.items) {
+    switch (found.kind) {
+      case ArchiveFinding::Kind::kMessage:
+        out->WriteLine(found.line);
+        break;
+      case ArchiveFinding::Kind::kMember:
+        if (listing->DirEntryCount == 0) {
+          out->ListLine("");
+          out->ListLine(directory_text);
+        }
+        if (!found.archive_line.empty()) out->ListLine(found.archive_line);
+        out->ListLine(found.line);
+        listing->Count(static_cast<int64_t>(
+            found.compressed_size > kMaxTotal ? kMaxTotal : found.compressed_size));
+        break;
+      case ArchiveFinding::Kind::kUnreadable: {
+        std::string shown = directory_text;
+        if (shown.empty() || shown.back() != '/') shown += '/';
+        out->MessageLine(UnreadableArchiveMessage(shown + found.line));
+        break;
+      }
+    }
+  }
 }
 
 bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
@@ -45,20 +79,44 @@ bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
 
 Walker::Walker(FileSystem* fs, const FinderOptions& opts,
                const ListSettings& list_settings, Listing* listing, Output* out,
-               ArchiveLister* archives, ArchiveBuffer* buffer,
-               ListingDetail detail)
+               const Formats* formats, ListingDetail detail)
     : fs_(fs),
       opts_(opts),
       list_settings_(list_settings),
       listing_(listing),
       out_(out),
-      archives_(archives),
-      buffer_(buffer),
       wanted_(uint8_t(opts.AttrWanted & ~(kAttrDirectory | kAttrVolume))) {
   needs_.Detail = detail;
   needs_.ArchiveStatus = opts.AnyArchiveKind();
   if (opts.DescSearchByCharacters && !opts.DescSearch.empty())
     needle_.emplace(opts.DescSearch, TextEncoding::kUtf8);
+
+  archive_options_.Patterns = opts.Patterns;
+  archive_options_.Filter.DescSearchEmpty = opts.DescSearch.empty();
+  archive_options_.Filter.AttrFilter = opts.AttrFilter;
+  archive_options_.Filter.AttrWanted = opts.AttrWanted;
+  archive_options_.BareListing = listing->bare();
+  archive_options_.SearchLzh = opts.SearchLzh;
+  archive_options_.SearchZip = opts.SearchZip;
+  archive_options_.SearchArj = opts.SearchArj;
+  archive_options_.formats = formats;
+  archive_options_.Widths.DateWidth = listing->widths().DateWidth;
+  archive_options_.Widths.TimeWidth = listing->widths().TimeWidth;
+}
+
+Walker::~Walker() = default;
+
+bool Walker::AllocateArchiveBuffer() {
+  if (!opts_.AnyArchiveKind() || reader_ != nullptr) return true;
+  try {
+    reader_ = std::make_unique<BlockReader>(BlockReader::kMaxBufferSize);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // Ctrl-C stops the reading of an archive, however large, at its next
+  // header or block.
+  reader_->SetStopQuery(&BreakRequested);
+  return true;
 }
 
 bool NeedsOnlyNames(const FinderOptions& opts, const ListSettings& settings) {
@@ -91,6 +149,9 @@ void Walker::Search(const DriveTable& drives) {
 }
 
 namespace {
+
+// How many archive findings are held before they are written.
+constexpr size_t kArchiveFindingsBatch = 256;
 
 // Fills in the size, time and attributes of a record listed from names
 // and types alone.
@@ -147,7 +208,6 @@ void Walker::ScanDirectory(const std::string& path) {
     if (code != kDosOk) {
       out_->CheckBreak();
       listing_->StartDirectory();
-      archives_->StartDirectory();
       out_->MessageLine(UnreadableDirectoryMessage(child_path));
       continue;
     }
@@ -163,7 +223,6 @@ void Walker::Visit(Directory* dir, const std::string& path,
                    std::vector<std::string>* subdirectories) {
   out_->CheckBreak();
   listing_->StartDirectory();
-  archives_->StartDirectory();
   const std::string display = WithoutTrailingSlash(path);
 
   ReadDirectorySnapshot(dir, needs_, &snapshot_);
@@ -201,10 +260,19 @@ void Walker::Visit(Directory* dir, const std::string& path,
     }
   }
 
-  if (opts_.AnyArchiveKind()) {
-    ArchiveVisit visit{dir,      &snapshot_.Entries, display, &opts_.Patterns,
-                       &opts_,   listing_,           out_,    buffer_};
-    archives_->ListArchives(visit);
+  if (reader_ != nullptr) {
+    const std::string directory_text = display.empty() ? "/" : display;
+    // The findings are written as they come, a batch at a time, so a huge
+    // archive needs no more memory than a small one.
+    ArchiveFindings findings(kArchiveFindingsBatch, [&](ArchiveFindings* full) {
+      WriteArchiveFindings(*full, directory_text, listing_, out_);
+    });
+    ListArchives(dir, snapshot_.Entries, archive_options_, reader_.get(),
+                 &findings);
+    WriteArchiveFindings(findings, directory_text, listing_, out_);
+    // A break that stopped the reading ends the run here, before anything
+    // else is written.
+    out_->CheckBreak();
   }
   if (!listing_->bare() && listing_->DirEntryCount > 0)
     listing_->PrintDirTotal();

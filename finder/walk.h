@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "finder/archives/archive_listing.h"
 #include "finder/directory_snapshot.h"
 #include "finder/finder_options.h"
 #include "library/list_settings.h"
@@ -15,17 +16,30 @@
 
 namespace kestra {
 
-class ArchiveLister;
 class Directory;
 class DriveTable;
 class FileSystem;
+class Formats;
 class Listing;
 class Output;
-struct ArchiveBuffer;
 struct FileRecord;
 
 /// The message line for a directory that cannot be entered or read.
 std::string UnreadableDirectoryMessage(const std::string& dir);
+
+/// The message line for an archive that cannot be opened or read; the
+/// listing then goes on with the next archive.
+std::string UnreadableArchiveMessage(const std::string& path);
+
+/// Writes what the archive listing found in directory directory_text (as
+/// headings show it; "/" for the root): the directory's heading before the
+/// first listed member when nothing of the directory was listed yet, then
+/// archive and member lines through the pager, each member counted with
+/// its compressed size; format messages without a pager step; archives
+/// that could not be read as messages naming them under the directory.
+void WriteArchiveFindings(const ArchiveFindings& findings,
+                          const std::string& directory_text, Listing* listing,
+                          Output* out);
 
 /// Tells whether a record is to be listed: by its description when a
 /// description text is searched for (a substring, case kept, of the
@@ -44,14 +58,20 @@ bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
 /// is opened relative to its parent, so a tree of any depth is walked.
 class Walker {
  public:
-  /// The walk reads through fs, lists through listing and out, and hands
-  /// archives to archives (with buffer). None is owned. detail says what
-  /// is read of each entry (names and types only where the run shows and
-  /// selects nothing else).
+  /// The walk reads through fs and lists through listing and out; archive
+  /// lines take their dates, times and sizes from formats. None is owned.
+  /// detail says what is read of each entry (names and types only where
+  /// the run shows and selects nothing else).
   Walker(FileSystem* fs, const FinderOptions& opts,
          const ListSettings& list_settings, Listing* listing, Output* out,
-         ArchiveLister* archives, ArchiveBuffer* buffer,
+         const Formats* formats,
          ListingDetail detail = ListingDetail::kFullStatus);
+  ~Walker();
+
+  /// Allocates the archive read buffer when any archive kind is searched;
+  /// false when the memory cannot be had. The walk lists no archive
+  /// without it.
+  bool AllocateArchiveBuffer();
 
   /// The whole search: the start directory, or with AllDrives or
   /// FixedDrives the drives of the table in letter order (all of them, or
@@ -74,8 +94,10 @@ class Walker {
   ListSettings list_settings_;
   Listing* listing_;
   Output* out_;
-  ArchiveLister* archives_;
-  ArchiveBuffer* buffer_;
+  // What the archive listing needs of the run, built once.
+  ArchiveListOptions archive_options_;
+  // The archive read buffer of the run.
+  std::unique_ptr<BlockReader> reader_;
   uint8_t wanted_;
   // The search text's characters, when it is compared by characters.
   std::optional<TextNeedle> needle_;

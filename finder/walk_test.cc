@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "finder/archive_lister.h"
 #include "finder/listing.h"
 #include "finder/output.h"
 #include "library/file_record.h"
@@ -14,16 +13,6 @@
 
 namespace kestra {
 namespace {
-
-// Marks where the walk hands the archives over.
-class MarkingLister : public ArchiveLister {
- public:
-  void StartDirectory() override { ++starts; }
-  void ListArchives(const ArchiveVisit& visit) override {
-    visit.out->WriteLine("<archives of " + visit.directory + ">");
-  }
-  int starts = 0;
-};
 
 const uint32_t kTime = PackDateTime(DateTime{2024, 1, 2, 3, 4, 0});
 
@@ -40,8 +29,7 @@ class WalkTest : public ::testing::Test {
     Listing listing(&out, &formats,
                     ComputeColumnWidths(formats, std::nullopt, false, 80),
                     opts.BareListing);
-    ArchiveBuffer buffer;
-    Walker walker(&fs, opts, ListSettings(), &listing, &out, &lister, &buffer);
+    Walker walker(&fs, opts, ListSettings(), &listing, &out, &formats);
     DriveTable drives;
     walker.Search(drives);
     out.Flush();
@@ -54,7 +42,6 @@ class WalkTest : public ::testing::Test {
   Formats formats;
   std::string text;
   Output out;
-  MarkingLister lister;
   uint64_t entries = 0;
 };
 
@@ -67,12 +54,7 @@ TEST_F(WalkTest, OrderWithinOneDirectoryAndListedTwice) {
   FinderOptions opts;
   opts.BareListing = true;
   opts.Patterns = {"*.txt", "*.t*"};
-  EXPECT_EQ(
-      "/t/x.txt\n/t/x.txt\n<archives of /t>\n"
-      "/t/a/z.txt\n/t/a/z.txt\n<archives of /t/a>\n"
-      "<archives of /t/b>\n",
-      Run(opts, "/t/"));
-  EXPECT_EQ(3, lister.starts);
+  EXPECT_EQ("/t/x.txt\n/t/x.txt\n/t/a/z.txt\n/t/a/z.txt\n", Run(opts, "/t/"));
 }
 
 TEST_F(WalkTest, EachDirectoryAndDescriptionFileReadOnce) {
@@ -125,8 +107,7 @@ TEST_F(WalkTest, BareListingReportsOnStandardError) {
   FinderOptions opts;
   opts.BareListing = true;
   opts.Patterns = {"*.txt"};
-  EXPECT_EQ("/t/a.txt\n<archives of /t>\n/t/z/c.txt\n<archives of /t/z>\n",
-            Run(opts, "/t"));
+  EXPECT_EQ("/t/a.txt\n/t/z/c.txt\n", Run(opts, "/t"));
   EXPECT_EQ("Unable to read directory /t/locked\n", errors);
 }
 
@@ -179,9 +160,7 @@ TEST_F(WalkTest, DrivesInLetterOrderFixedOrAll) {
     opts.AllDrives = all;
     Listing listing(&out, &formats,
                     ComputeColumnWidths(formats, std::nullopt, false, 80), true);
-    ArchiveBuffer buffer;
-    NoArchiveLister none;
-    Walker walker(&fs, opts, ListSettings(), &listing, &out, &none, &buffer);
+    Walker walker(&fs, opts, ListSettings(), &listing, &out, &formats);
     walker.Search(drives);
     out.Flush();
     EXPECT_EQ(all ? "/c.txt\n/data/d.txt\n/net/e.txt\n" : "/c.txt\n/data/d.txt\n",

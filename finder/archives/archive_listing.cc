@@ -18,13 +18,8 @@ namespace {
 class MemberLister : public ArchiveVisitor {
  public:
   MemberLister(ArchiveKind kind, const FindRecord& archive,
-               const std::string& directory_text,
-               const ArchiveListOptions& options, ArchiveListingSink* sink)
-      : kind_(kind),
-        archive_(archive),
-        directory_text_(directory_text),
-        options_(options),
-        sink_(sink) {
+               const ArchiveListOptions& options, ArchiveFindings* findings)
+      : kind_(kind), archive_(archive), options_(options), findings_(findings) {
     forms_.reserve(options.Patterns.size());
     for (const std::string& pattern : options.Patterns) {
       forms_.push_back(MakePatternForm(pattern, true));
@@ -43,34 +38,34 @@ class MemberLister : public ArchiveVisitor {
   }
 
   void Message(std::string_view line) override {
-    sink_->MessageLine(std::string(line));
+    ArchiveFinding message;
+    message.line = line;
+    findings_->Add(std::move(message));
   }
 
  private:
   void ShowArchiveMember(const ArchiveMember& member,
                          const ShortMemberName& name) {
     if (options_.BareListing) return;
-    if (sink_->DirEntryCount() == 0) {
-      sink_->ListingLine("");
-      sink_->ListingLine(directory_text_);
-    }
+    ArchiveFinding listed;
+    listed.kind = ArchiveFinding::Kind::kMember;
     // One flag per archive: two archives whose names differ only by case
     // each get their line.
     if (!archive_line_shown_) {
       archive_line_shown_ = true;
-      sink_->ListingLine(
-          ArchiveLine(kind_, archive_, *options_.formats, options_.Widths));
+      listed.archive_line =
+          ArchiveLine(kind_, archive_, *options_.formats, options_.Widths);
     }
-    sink_->ListingLine(MemberLine(name.view(), member.Size, member.Time,
-                                  *options_.formats, options_.Widths));
-    sink_->CountMember(member.CompressedSize);
+    listed.line = MemberLine(name.view(), member.Size, member.Time,
+                             *options_.formats, options_.Widths);
+    listed.compressed_size = member.CompressedSize;
+    findings_->Add(std::move(listed));
   }
 
   ArchiveKind kind_;
   const FindRecord& archive_;
-  const std::string& directory_text_;
   const ArchiveListOptions& options_;
-  ArchiveListingSink* sink_;
+  ArchiveFindings* findings_;
   std::vector<PatternForm> forms_;
   bool archive_line_shown_ = false;
 };
@@ -87,7 +82,26 @@ constexpr KindSearch kKinds[] = {
     {ArchiveKind::kArj, &ArchiveListOptions::SearchArj, "????????.ARJ"},
 };
 
+void AddUnreadable(const std::string& name, ArchiveFindings* findings) {
+  ArchiveFinding failed;
+  failed.kind = ArchiveFinding::Kind::kUnreadable;
+  failed.line = name;
+  findings->Add(std::move(failed));
+}
+
 }  // namespace
+
+void ArchiveFindings::Add(ArchiveFinding finding) {
+  if (items.size() >= limit_) {
+    if (!drain_) {
+      complete = false;
+      return;
+    }
+    drain_(this);
+    items.clear();
+  }
+  items.push_back(std::move(finding));
+}
 
 void ReadArchiveMembers(ArchiveKind kind, ArchiveSource* source,
                         BlockReader* buffer, ArchiveVisitor* visitor) {
@@ -105,17 +119,15 @@ void ReadArchiveMembers(ArchiveKind kind, ArchiveSource* source,
 }
 
 void ListArchive(ArchiveKind kind, ArchiveSource* source,
-                 const FindRecord& archive, const std::string& directory_text,
-                 const ArchiveListOptions& options, BlockReader* buffer,
-                 ArchiveListingSink* sink) {
-  MemberLister lister(kind, archive, directory_text, options, sink);
+                 const FindRecord& archive, const ArchiveListOptions& options,
+                 BlockReader* buffer, ArchiveFindings* findings) {
+  MemberLister lister(kind, archive, options, findings);
   ReadArchiveMembers(kind, source, buffer, &lister);
 }
 
 void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
-                  const std::string& directory_text,
                   const ArchiveListOptions& options, BlockReader* buffer,
-                  ArchiveListingSink* sink) {
+                  ArchiveFindings* findings) {
   // The one listing of the directory serves every kind: each takes the
   // plain files whose names match its mask, in directory order, as a
   // directory search with the archive mask would hand them over.
@@ -127,17 +139,15 @@ void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
           !MatchesPattern(k.mask, found.Name))
         continue;
       std::unique_ptr<RandomAccessFile> source;
-      if (const int open = dir->OpenRandomAccess(found.Name, &source);
-          open != kDosOk) {
-        sink->ArchiveFailed(found.Name, open);
+      if (dir->OpenRandomAccess(found.Name, &source) != kDosOk) {
+        AddUnreadable(found.Name, findings);
         continue;
       }
-      ListArchive(k.kind, source.get(), found, directory_text, options, buffer,
-                  sink);
-      if (buffer->Failed()) sink->ArchiveFailed(found.Name, kDosGeneralFailure);
-      if (const int closed = source->Close(); closed != kDosOk) {
-        sink->ArchiveFailed(found.Name, closed);
-      }
+      ListArchive(k.kind, source.get(), found, options, buffer, findings);
+      // A failed read followed by a failed close names the archive once.
+      const bool read_failed = buffer->Failed();
+      if (source->Close() != kDosOk || read_failed)
+        AddUnreadable(found.Name, findings);
     }
   }
 }

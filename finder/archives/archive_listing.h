@@ -3,8 +3,8 @@
 //
 // Use:
 //
-//   BlockReader buffer;                  // once for the run
-//   ArchiveListOptions options;            // from the command line
+//   BlockReader reader;                    // one per thread, for the run
+//   ArchiveListOptions options;            // built once from the command line
 //   options.Patterns = {"*.doc"};          // lower case, as parsed
 //   options.Filter = {desc_search.empty(), attr_filter, wanted};
 //   options.BareListing = bare;
@@ -13,15 +13,20 @@
 //   options.Widths = {date_width, time_width};
 //   ...
 //   // In each directory, after its own entries and before its total:
-//   ListArchives(dir, entries, "/path/of/dir", options, &buffer, &sink);
+//   ArchiveFindings findings;
+//   ListArchives(dir, entries, "/path/of/dir", options, &reader, &findings);
 //
-// The sink receives every finished line and counts each listed member, so
-// the finder keeps its counters, its pager and its output in one place.
+// The findings hold every finished line in order; the walk writes them
+// with the directory's heading and counts the members, so the listing
+// itself touches no output and no counter and may run on any thread.
 #ifndef KESTRA_FINDER_ARCHIVES_ARCHIVE_LISTING_H_
 #define KESTRA_FINDER_ARCHIVES_ARCHIVE_LISTING_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "finder/archives/block_reader.h"
@@ -56,30 +61,48 @@ struct ArchiveListOptions {
   ArchiveColumns Widths;
 };
 
-/// Receives what the archive listing writes and counts.
-class ArchiveListingSink {
+/// One thing the archive listing found, in the order it is written.
+struct ArchiveFinding {
+  enum class Kind {
+    /// A line of a reader's format message: written without a pager step.
+    kMessage,
+    /// A listed member: the directory's heading when nothing of it was
+    /// listed yet, archive_line when not empty, then line; counted with
+    /// compressed_size.
+    kMember,
+    /// The archive named line could not be opened or read.
+    kUnreadable,
+  };
+  Kind kind = Kind::kMessage;
+  std::string line;
+  /// kMember: the archive's line, written before its first listed member.
+  std::string archive_line;
+  uint64_t compressed_size = 0;
+};
+
+/// What the listing of a directory's archives found. The listing stops
+/// adding once limit findings are held and then marks them incomplete, so
+/// reading ahead costs bounded memory; with a drain, it hands the findings
+/// over whenever limit are held and goes on.
+class ArchiveFindings {
  public:
-  virtual ~ArchiveListingSink() = default;
+  /// Takes and empties the findings when they are full.
+  using Drain = std::function<void(ArchiveFindings*)>;
 
-  /// A heading, archive or member line. The finder writes it, followed by
-  /// a pager step when paging is on.
-  virtual void ListingLine(const std::string& line) = 0;
+  explicit ArchiveFindings(size_t limit = kNoLimit, Drain drain = nullptr)
+      : limit_(limit), drain_(std::move(drain)) {}
 
-  /// A line of a reader's format message. The finder writes it without a
-  /// pager step.
-  virtual void MessageLine(const std::string& line) = 0;
+  void Add(ArchiveFinding finding);
+  /// The findings so far, in order.
+  std::vector<ArchiveFinding> items;
+  /// False once a finding was left out for the limit.
+  bool complete = true;
 
-  /// The entries listed so far in the directory (its DirEntryCount); 0
-  /// means the directory's heading has not been written yet.
-  virtual uint64_t DirEntryCount() const = 0;
+  static constexpr size_t kNoLimit = static_cast<size_t>(-1);
 
-  /// Counts one listed member: 1 more entry in the directory and the run,
-  /// and its compressed size added to both byte totals.
-  virtual void CountMember(uint64_t compressed_size) = 0;
-
-  /// An archive could not be opened or read (code is a DOS error code).
-  /// The listing goes on with the next archive when this returns.
-  virtual void ArchiveFailed(const std::string& path, int code) = 0;
+ private:
+  size_t limit_;
+  Drain drain_;
 };
 
 /// Lists the matching members of every archive of directory dir, whose
@@ -87,21 +110,18 @@ class ArchiveListingSink {
 /// LZH, then the ZIP, then the ARJ archives (each kind only when searched),
 /// each kind's archives in directory order, found as ordinary files (no
 /// hidden, system or directory entries) whose names end in .lzh, .zip or
-/// .arj in any case. directory_text is the directory as headings show it
-/// (no trailing "/"; "/" for the root). Every archive gets its archive
-/// line before its first listed member.
+/// .arj in any case. Every archive gets its archive line before its first
+/// listed member; an archive that cannot be opened or read is named once.
 void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
-                  const std::string& directory_text,
                   const ArchiveListOptions& options, BlockReader* buffer,
-                  ArchiveListingSink* sink);
+                  ArchiveFindings* findings);
 
 /// Lists the matching members of one archive of kind read from source,
 /// archive being its directory entry. What ListArchives does for each
 /// archive it finds.
 void ListArchive(ArchiveKind kind, ArchiveSource* source,
-                 const FindRecord& archive, const std::string& directory_text,
-                 const ArchiveListOptions& options, BlockReader* buffer,
-                 ArchiveListingSink* sink);
+                 const FindRecord& archive, const ArchiveListOptions& options,
+                 BlockReader* buffer, ArchiveFindings* findings);
 
 /// Runs the reader of kind over source.
 void ReadArchiveMembers(ArchiveKind kind, ArchiveSource* source,

@@ -27,29 +27,34 @@ namespace {
 // 2021-03-04 05:06:08 UTC.
 constexpr time_t kStamp = 1614834368;
 
-class RecordingSink : public ArchiveListingSink {
- public:
-  void ListingLine(const std::string& line) override { lines.push_back(line); }
-  void MessageLine(const std::string& line) override {
-    lines.push_back("!" + line);
-  }
-  uint64_t DirEntryCount() const override { return dir_count; }
-  void CountMember(uint64_t compressed) override {
-    ++dir_count;
-    ++run_count;
-    dir_bytes += compressed;
-    run_bytes += compressed;
-  }
-  void ArchiveFailed(const std::string& path, int code) override {
-    failures.push_back(path.substr(path.rfind('/') + 1) + " " +
-                       std::to_string(code));
+// The findings of a listing as lines: messages marked with "!", each
+// member's archive line (when it brings one) and member line; the
+// unreadable archives apart; the members counted.
+struct ListedLines {
+  explicit ListedLines(const ArchiveFindings& findings) {
+    complete = findings.complete;
+    for (const ArchiveFinding& found : findings.items) {
+      switch (found.kind) {
+        case ArchiveFinding::Kind::kMessage:
+          lines.push_back("!" + found.line);
+          break;
+        case ArchiveFinding::Kind::kMember:
+          if (!found.archive_line.empty()) lines.push_back(found.archive_line);
+          lines.push_back(found.line);
+          ++run_count;
+          run_bytes += found.compressed_size;
+          break;
+        case ArchiveFinding::Kind::kUnreadable:
+          failures.push_back(found.line);
+          break;
+      }
+    }
   }
   std::vector<std::string> lines;
   std::vector<std::string> failures;
-  uint64_t dir_count = 0;
   uint64_t run_count = 0;
-  uint64_t dir_bytes = 0;
   uint64_t run_bytes = 0;
+  bool complete = true;
 };
 
 class ArchiveListingTest : public ::testing::Test {
@@ -71,19 +76,19 @@ class ArchiveListingTest : public ::testing::Test {
     ASSERT_EQ(utime(path.c_str(), &times), 0);
   }
 
-  RecordingSink List() {
-    RecordingSink sink;
-    ListInto(&sink);
-    return sink;
+  // Lists the archives of the directory, read once as the walk reads it.
+  ListedLines List() {
+    ArchiveFindings findings;
+    ListInto(&findings);
+    return ListedLines(findings);
   }
 
-  // Lists the archives of the directory, read once as the walk reads it.
-  void ListInto(RecordingSink* sink) {
+  void ListInto(ArchiveFindings* findings) {
     std::unique_ptr<Directory> dir;
     ASSERT_EQ(fs_.OpenDirectory(dir_, &dir), kDosOk);
     std::vector<FindRecord> entries;
     ASSERT_EQ(dir->List(ListingDetail::kFullStatus, &entries), kDosOk);
-    ListArchives(dir.get(), entries, "/data", options_, &buffer_, sink);
+    ListArchives(dir.get(), entries, options_, &buffer_, findings);
   }
 
   RealFileSystem fs_;
@@ -95,16 +100,14 @@ class ArchiveListingTest : public ::testing::Test {
   const std::string dir_ = tmp_.path();
 };
 
-TEST_F(ArchiveListingTest, KindsInOrderWithHeadingAndOneArchiveLineEach) {
+TEST_F(ArchiveListingTest, KindsInOrderWithOneArchiveLineEach) {
   Put("dos.arj", "dos.arj");
   Put("members.zip", "members.zip");
   Put("members.lzh", "members.lzh");
   Put("members.zip", "notes.txt");  // not an archive name
-  const RecordingSink sink = List();
+  const ListedLines sink = List();
   // "*.*" passes over the members whose path uses "\".
   const std::vector<std::string> want = {
-      "",
-      "/data",
       "(members.lzh         296  3.04.21  5:06a ....)",
       "+ readme.txt           6  3.04.21  5:06a",
       "+ a_very_long_        17  3.04.21  5:06a",
@@ -131,29 +134,19 @@ TEST_F(ArchiveListingTest, MemberMatchingTwoPatternsIsListedTwice) {
   Put("members.zip", "members.zip");
   options_.Patterns = {"*.txt", "readme.*"};
   options_.SearchLzh = options_.SearchArj = false;
-  const RecordingSink sink = List();
-  ASSERT_EQ(sink.lines.size(), 5u);
-  EXPECT_EQ(sink.lines[3], "+ readme.txt           6  3.04.21  5:06a");
-  EXPECT_EQ(sink.lines[4], sink.lines[3]);
+  const ListedLines sink = List();
+  ASSERT_EQ(sink.lines.size(), 3u);
+  EXPECT_EQ(sink.lines[1], "+ readme.txt           6  3.04.21  5:06a");
+  EXPECT_EQ(sink.lines[2], sink.lines[1]);
   EXPECT_EQ(sink.run_count, 2u);
   EXPECT_EQ(sink.run_bytes, 12u);
-}
-
-TEST_F(ArchiveListingTest, NoHeadingAfterTheDirectorysOwnEntries) {
-  Put("members.zip", "members.zip");
-  options_.Patterns = {"readme.*"};
-  RecordingSink sink;
-  sink.dir_count = 3;
-  ListInto(&sink);
-  ASSERT_FALSE(sink.lines.empty());
-  EXPECT_EQ(sink.lines[0][0], '(');
 }
 
 TEST_F(ArchiveListingTest, ArchivesDifferingOnlyByCaseEachGetTheirLine) {
   Put("members.zip", "A.ZIP");
   Put("streamed.zip", "a.zip");
   options_.Patterns = {"readme.*"};
-  const RecordingSink sink = List();
+  const ListedLines sink = List();
   int archive_lines = 0;
   for (const std::string& line : sink.lines) {
     if (line.rfind("(a.zip", 0) == 0) ++archive_lines;
@@ -170,13 +163,13 @@ TEST_F(ArchiveListingTest, ZipMembersPresentAttributeZero) {
   Put("members.zip", "second.zip");
   options_.Patterns = {"readme.*"};
   options_.Filter = {true, true, 0x20};
-  RecordingSink sink = List();
+  ListedLines sink = List();
   EXPECT_EQ(sink.run_count, 1u);
-  EXPECT_EQ(sink.lines[2].rfind("(first.lzh", 0), 0u);
+  EXPECT_EQ(sink.lines[0].rfind("(first.lzh", 0), 0u);
   options_.Filter = {true, true, 0x00};
   sink = List();
   EXPECT_EQ(sink.run_count, 1u);
-  EXPECT_EQ(sink.lines[2].rfind("(second.zip", 0), 0u);
+  EXPECT_EQ(sink.lines[0].rfind("(second.zip", 0), 0u);
 }
 
 TEST_F(ArchiveListingTest, DescriptionSearchListsOnlyZipMembers) {
@@ -185,9 +178,9 @@ TEST_F(ArchiveListingTest, DescriptionSearchListsOnlyZipMembers) {
   Put("dos.arj", "m.arj");
   options_.Patterns = {"readme.*"};
   options_.Filter = {false, false, 0};
-  RecordingSink sink = List();
+  ListedLines sink = List();
   EXPECT_EQ(sink.run_count, 1u);
-  EXPECT_EQ(sink.lines[2].rfind("(m.zip", 0), 0u);
+  EXPECT_EQ(sink.lines[0].rfind("(m.zip", 0), 0u);
   options_.Filter = {false, true, 0};
   sink = List();
   EXPECT_EQ(sink.run_count, 0u);
@@ -199,7 +192,7 @@ TEST_F(ArchiveListingTest, BareListingReadsArchivesButPrintsOnlyMessages) {
   Put("members.zip", "members.zip");
   Put("notarj.arj", "bad.arj");
   options_.BareListing = true;
-  const RecordingSink sink = List();
+  const ListedLines sink = List();
   std::vector<std::string> messages = {
       "!ZIP file error: local file header signature missing!", "!",
       "!ARJ file error: magic file header signature missing!", "!"};
@@ -222,12 +215,45 @@ TEST_F(ArchiveListingTest, KindsSwitchedOffAreNotRead) {
   EXPECT_EQ(List().run_count, 2u);
 }
 
+// Reading ahead keeps a bounded number of findings: beyond the limit they
+// are left out and the findings marked incomplete, or, with a drain,
+// handed over a batch at a time with nothing lost.
+TEST_F(ArchiveListingTest, FindingsBeyondTheLimitAreLeftOutOrDrained) {
+  Put("dos.arj", "dos.arj");
+  Put("members.zip", "members.zip");
+  options_.SearchLzh = false;
+  const ListedLines whole = List();
+  ASSERT_EQ(whole.lines.size(), 11u);
+  EXPECT_TRUE(whole.complete);
+
+  ArchiveFindings limited(3);
+  ListInto(&limited);
+  EXPECT_FALSE(limited.complete);
+  const ListedLines kept(limited);
+  EXPECT_EQ(kept.lines, std::vector<std::string>(whole.lines.begin(),
+                                                 whole.lines.begin() + 4));
+
+  std::vector<std::string> drained;
+  std::vector<size_t> batches;
+  auto take = [&](ArchiveFindings* full) {
+    batches.push_back(full->items.size());
+    const ListedLines part(*full);
+    drained.insert(drained.end(), part.lines.begin(), part.lines.end());
+  };
+  ArchiveFindings batched(3, take);
+  ListInto(&batched);
+  take(&batched);
+  EXPECT_TRUE(batched.complete);
+  EXPECT_EQ(drained, whole.lines);
+  EXPECT_EQ(batches, (std::vector<size_t>{3, 3, 3}));
+}
+
 TEST_F(ArchiveListingTest, UnreadableArchiveIsReportedAndTheRestListed) {
   ASSERT_EQ(mkfifo(tmp_.Path("pipe.zip").c_str(), 0644), 0);
   Put("members.zip", "members.zip");
   options_.Patterns = {"readme.*"};
-  const RecordingSink sink = List();
-  EXPECT_EQ(sink.failures, std::vector<std::string>{"pipe.zip 5"});
+  const ListedLines sink = List();
+  EXPECT_EQ(sink.failures, std::vector<std::string>{"pipe.zip"});
   EXPECT_EQ(sink.run_count, 1u);
 }
 

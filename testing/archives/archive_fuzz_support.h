@@ -15,20 +15,23 @@
 
 namespace kestra {
 
-/// Keeps every line and count for comparison.
-class FuzzSink : public ArchiveListingSink {
- public:
-  void ListingLine(const std::string& line) override {
-    if (line.size() > 255) abort();
-    lines.push_back(line);
+/// Every line and count of a listing, for comparison.
+struct FuzzListing {
+  explicit FuzzListing(const ArchiveFindings& findings) {
+    for (const ArchiveFinding& found : findings.items) {
+      if (found.kind == ArchiveFinding::Kind::kUnreadable) abort();
+      if (found.kind == ArchiveFinding::Kind::kMessage) {
+        lines.push_back("!" + found.line);
+        continue;
+      }
+      for (const std::string* line : {&found.archive_line, &found.line}) {
+        if (line->size() > 255) abort();
+        if (!line->empty()) lines.push_back(*line);
+      }
+      ++count;
+      bytes += found.compressed_size;
+    }
   }
-  void MessageLine(const std::string& line) override { lines.push_back("!" + line); }
-  uint64_t DirEntryCount() const override { return count; }
-  void CountMember(uint64_t compressed) override {
-    ++count;
-    bytes += compressed;
-  }
-  void ArchiveFailed(const std::string&, int) override { abort(); }
   std::vector<std::string> lines;
   uint64_t count = 0;
   uint64_t bytes = 0;
@@ -47,11 +50,13 @@ inline void FuzzArchiveReader(ArchiveKind kind, const uint8_t* data, size_t size
   archive.Name = "FUZZ.ARC";
   archive.Size = static_cast<int64_t>(size);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  FuzzSink small_sink;
-  FuzzSink full_sink;
+  ArchiveFindings small_findings;
+  ArchiveFindings full_findings;
   MemoryArchiveSource source(bytes);
-  ListArchive(kind, &source, archive, "/fuzz", options, &small_buffer, &small_sink);
-  ListArchive(kind, &source, archive, "/fuzz", options, &full_buffer, &full_sink);
+  ListArchive(kind, &source, archive, options, &small_buffer, &small_findings);
+  ListArchive(kind, &source, archive, options, &full_buffer, &full_findings);
+  const FuzzListing small_sink(small_findings);
+  const FuzzListing full_sink(full_findings);
   if (small_sink.lines != full_sink.lines || small_sink.bytes != full_sink.bytes) {
     abort();
   }

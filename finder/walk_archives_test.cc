@@ -1,4 +1,4 @@
-#include "finder/archive_adapter.h"
+#include "finder/walk.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -27,93 +27,93 @@
 namespace kestra {
 namespace {
 
-// One run's output, listing and sink for the directory "/data".
-struct SinkRun {
-  explicit SinkRun(const std::string& dir = "/data")
+// One run's output and listing, writing findings of the directory "/data".
+struct FindingsRun {
+  explicit FindingsRun(const std::string& dir = "/data")
       : formats(PinnedFormats()),
         out(&text, false, Charset::kBytes),
         listing(&out, &formats, ColumnWidths{}, false),
-        directory(dir),
-        sink(&listing, &out, directory) {
+        directory(dir) {
     out.PageOutput = true;
     out.PageLength = 1000;
+  }
+  void Write(const std::vector<ArchiveFinding>& items) {
+    ArchiveFindings findings;
+    findings.items = items;
+    WriteArchiveFindings(findings, directory, &listing, &out);
+    out.Flush();
   }
   std::string text;
   Formats formats;
   Output out;
   Listing listing;
   std::string directory;
-  FinderArchiveSink sink;
 };
 
-struct SinkCase {
-  const char* what;
-  std::function<void(FinderArchiveSink*)> calls;
-  const char* output;
-  int pager_steps;
-  uint64_t entries;
-  int64_t bytes;
-};
+ArchiveFinding Message(const char* line) {
+  return {ArchiveFinding::Kind::kMessage, line, "", 0};
+}
+ArchiveFinding Member(const char* archive_line, const char* line,
+                      uint64_t compressed) {
+  return {ArchiveFinding::Kind::kMember, line, archive_line, compressed};
+}
+ArchiveFinding Unreadable(const char* name) {
+  return {ArchiveFinding::Kind::kUnreadable, name, "", 0};
+}
 
-TEST(FinderArchiveSinkTest, CallsBecomeLinesAndCounts) {
-  const SinkCase cases[] = {
-      {"listing lines take a pager step each",
-       [](FinderArchiveSink* s) {
-         s->ListingLine("");
-         s->ListingLine("/data");
-         s->ListingLine("(a.zip ...)");
-       },
-       "\n/data\n(a.zip ...)\n", 3, 0, 0},
-      {"message lines take none",
-       [](FinderArchiveSink* s) {
-         s->MessageLine("ZIP file error: local file header signature missing!");
-         s->MessageLine("");
-       },
+TEST(WriteArchiveFindingsTest, FindingsBecomeLinesAndCounts) {
+  struct Case {
+    const char* what;
+    uint64_t listed_before;  // entries of the directory listed already
+    std::vector<ArchiveFinding> findings;
+    const char* output;
+    int pager_steps;
+    uint64_t entries;
+    int64_t bytes;
+  } cases[] = {
+      {"the first member brings the heading, its archive line and itself",
+       0,
+       {Member("(a.zip ...)", "+ readme.txt", 120), Member("", "+ b.txt", 7)},
+       "\n/data\n(a.zip ...)\n+ readme.txt\n+ b.txt\n", 5, 2, 127},
+      {"no heading after the directory's own entries",
+       3,
+       {Member("(a.zip ...)", "+ readme.txt", 120)},
+       "(a.zip ...)\n+ readme.txt\n", 2, 4, 120},
+      {"message lines take no pager step and bring no heading",
+       0,
+       {Message("ZIP file error: local file header signature missing!"),
+        Message("")},
        "ZIP file error: local file header signature missing!\n\n", 0, 0, 0},
-      {"members count their compressed sizes",
-       [](FinderArchiveSink* s) {
-         s->ListingLine("+ readme.txt");
-         s->CountMember(120);
-         s->ListingLine("+ readme.txt");
-         s->CountMember(7);
-       },
-       "+ readme.txt\n+ readme.txt\n", 2, 2, 127},
       {"a huge compressed size stops at the largest total",
-       [](FinderArchiveSink* s) {
-         s->CountMember(5);
-         s->CountMember(UINT64_MAX);
-         s->CountMember(UINT64_MAX);
-       },
-       "", 0, 3, std::numeric_limits<int64_t>::max()},
-      {"an unreadable archive is named once, under its directory",
-       [](FinderArchiveSink* s) {
-         s->ArchiveFailed("./secret.zip", kDosAccessDenied);
-         s->ArchiveFailed("./secret.zip", kDosGeneralFailure);
-         s->ArchiveFailed("./other.arj", kDosGeneralFailure);
-       },
+       0,
+       {Member("(a.zip ...)", "+ a", 5), Member("", "+ b", UINT64_MAX),
+        Member("", "+ c", UINT64_MAX)},
+       "\n/data\n(a.zip ...)\n+ a\n+ b\n+ c\n", 6, 3,
+       std::numeric_limits<int64_t>::max()},
+      {"an unreadable archive is named under its directory",
+       0,
+       {Unreadable("secret.zip"), Unreadable("other.arj")},
        "Unable to read archive /data/secret.zip\n"
        "Unable to read archive /data/other.arj\n",
        0, 0, 0},
   };
-  for (const SinkCase& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SinkRun run;
-    c.calls(&run.sink);
-    run.out.Flush();
+    FindingsRun run;
+    for (uint64_t i = 0; i < c.listed_before; ++i) run.listing.Count(0);
+    run.Write(c.findings);
     EXPECT_EQ(c.output, run.text);
     EXPECT_EQ(c.pager_steps, run.out.LineCount);
     EXPECT_EQ(c.entries, run.listing.DirEntryCount);
     EXPECT_EQ(c.entries, run.listing.EntryCount);
     EXPECT_EQ(c.bytes, run.listing.DirByteTotal);
     EXPECT_EQ(c.bytes, run.listing.ByteTotal);
-    EXPECT_EQ(c.entries, run.sink.DirEntryCount());
   }
 }
 
-TEST(FinderArchiveSinkTest, RootDirectoryNamesArchivesFromSlash) {
-  SinkRun run("/");
-  run.sink.ArchiveFailed("./a.lzh", kDosAccessDenied);
-  run.out.Flush();
+TEST(WriteArchiveFindingsTest, RootDirectoryNamesArchivesFromSlash) {
+  FindingsRun run("/");
+  run.Write({Unreadable("a.lzh")});
   EXPECT_EQ("Unable to read archive /a.lzh\n", run.text);
 }
 
@@ -146,12 +146,10 @@ class CountingDirectory : public Directory {
   Directory* dir_;
 };
 
-// A temporary directory, with the run around a lister as the walk sets it
-// up.
-class FinderArchiveListerTest : public ::testing::Test {
+// A temporary directory, with its archives listed and written as the walk
+// does it.
+class WalkArchivesTest : public ::testing::Test {
  protected:
-  void SetUp() override { buffer_.Allocate(kMaxArchiveBufferSize); }
-
   // Copies fixture to name, dated 2024-03-05 14:07 UTC with mode.
   void Put(const std::string& fixture, const std::string& name, mode_t mode) {
     const std::string path = tmp_.Path(name);
@@ -161,9 +159,9 @@ class FinderArchiveListerTest : public ::testing::Test {
     ASSERT_EQ(0, utime(path.c_str(), &times));
   }
 
-  // Runs the lister as the walk does and gives its output: the walk's one
-  // reading of the directory (names and types only, with the archives'
-  // status added, unless records_have_status) is handed over.
+  // Lists and writes the archives as the walk does and gives the output:
+  // the walk's one reading of the directory (names and types only, with
+  // the archives' status added, unless records_have_status) is handed over.
   std::string Run(const FinderOptions& opts, bool records_have_status) {
     std::unique_ptr<Directory> opened;
     EXPECT_EQ(kDosOk, real_.OpenDirectory(dir_, &opened));
@@ -177,10 +175,18 @@ class FinderArchiveListerTest : public ::testing::Test {
     std::string text;
     Output out(&text, false, Charset::kBytes);
     Listing listing(&out, &formats_, ColumnWidths{}, opts.BareListing);
-    ArchiveVisit visit{&dir,  &snapshot.Entries, dir_, &opts.Patterns,
-                       &opts, &listing,          &out, &buffer_};
-    FinderArchiveLister lister(&formats_);
-    lister.ListArchives(visit);
+    ArchiveListOptions options;
+    options.Patterns = opts.Patterns;
+    options.Filter = {opts.DescSearch.empty(), opts.AttrFilter, opts.AttrWanted};
+    options.BareListing = opts.BareListing;
+    options.SearchLzh = opts.SearchLzh;
+    options.SearchZip = opts.SearchZip;
+    options.SearchArj = opts.SearchArj;
+    options.formats = &formats_;
+    options.Widths = {listing.widths().DateWidth, listing.widths().TimeWidth};
+    ArchiveFindings findings;
+    ListArchives(&dir, snapshot.Entries, options, &reader_, &findings);
+    WriteArchiveFindings(findings, dir_, &listing, &out);
     out.Flush();
     listings_ = dir.listings;
     entries_ = listing.EntryCount;
@@ -193,13 +199,13 @@ class FinderArchiveListerTest : public ::testing::Test {
   const std::string dir_ = tmp_.path();
   Formats formats_ = PinnedFormats();
   RealFileSystem real_;
-  ArchiveBuffer buffer_;
+  BlockReader reader_;
   int listings_ = 0;
   uint64_t entries_ = 0;
   int64_t bytes_ = 0;
 };
 
-TEST_F(FinderArchiveListerTest, NameOnlyWalkReadsTheArchiveStatusItself) {
+TEST_F(WalkArchivesTest, NameOnlyWalkReadsTheArchiveStatusItself) {
   Put("members.zip", "members.zip", 0444);
   FinderOptions opts;
   opts.Patterns = {"a*"};
@@ -213,7 +219,7 @@ TEST_F(FinderArchiveListerTest, NameOnlyWalkReadsTheArchiveStatusItself) {
   EXPECT_EQ(1, listings_);
 }
 
-TEST_F(FinderArchiveListerTest, KindsSwitchedOffAndBareListing) {
+TEST_F(WalkArchivesTest, KindsSwitchedOffAndBareListing) {
   Put("members.zip", "members.zip", 0644);
   Put("members.lzh", "members.lzh", 0644);
   FinderOptions opts;
@@ -228,7 +234,7 @@ TEST_F(FinderArchiveListerTest, KindsSwitchedOffAndBareListing) {
   EXPECT_EQ(0u, entries_);
 }
 
-TEST_F(FinderArchiveListerTest, UnreadableArchiveIsReportedAndSkipped) {
+TEST_F(WalkArchivesTest, UnreadableArchiveIsReportedAndSkipped) {
   // A FIFO under an archive's name is found like a file but never opened.
   ASSERT_EQ(0, mkfifo(tmp_.Path("a.zip").c_str(), 0644));
   Put("members.zip", "b.zip", 0644);
