@@ -6,6 +6,7 @@
 #include "finder/finder_options.h"
 #include "finder/listing.h"
 #include "finder/output.h"
+#include "finder/read_ahead.h"
 #include "finder/usage.h"
 #include "finder/walk.h"
 #include "library/drive_settings.h"
@@ -18,6 +19,7 @@
 #include "library/platform/environment.h"
 #include "library/platform/locale_charset.h"
 #include "library/platform/output_descriptor.h"
+#include "library/platform/processor_count.h"
 #include "library/platform/real_file_system.h"
 #include "library/settings.h"
 #include "library/terminal/console.h"
@@ -193,7 +195,12 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
     out.SendMessagesToStandardError(
         ChooseCharset(error_console, LocaleIsUtf8()));
   }
-  Walker walker(&fs, opts, list_settings, &listing, &out, &formats, detail);
+  // Directories are read ahead on as many threads as there are
+  // processors; TRAKKA_THREADS (1 to 8) pins the number.
+  const int threads =
+      ReadAheadThreads(env.Get("TRAKKA_THREADS"), ProcessorCount());
+  Walker walker(&fs, opts, list_settings, &listing, &out, &formats, detail,
+                threads);
   if (!walker.AllocateArchiveBuffer()) {
     out.WriteLine("");
     out.WriteLine("Fatal Error : Unable to allocate Buffer!");

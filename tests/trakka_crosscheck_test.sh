@@ -37,31 +37,36 @@ dirs=$(find "$R" -xdev -type d | wc -l)
 echo "generated $entries entries in $dirs directories"
 [ "$entries" -ge 300 ] || { echo "FAIL tree too small"; exit 1; }
 
-# The bare listing: every path once, and "." and ".." in every directory.
-(cd "$R" && "$TRAKKA" -s -b) > "$W/bare.out"
-check_status "bare run" 0 "$?"
-grep -v -e '/\.$' -e '/\.\.$' "$W/bare.out" | sort > "$W/trakka.paths"
-check "bare paths equal find's" "$W/find.paths" "$W/trakka.paths"
-dots=$(grep -c -e '/\.$' -e '/\.\.$' "$W/bare.out")
-check_status "dot entries, two per directory" $((2 * dirs)) "$dots"
-if [ "$(sort "$W/bare.out" | uniq -d | wc -l)" -eq 0 ]; then
-  echo "ok   no path listed twice"
-else
-  echo "FAIL a path listed twice"; FAILURES=$((FAILURES + 1))
-fi
+# Every check runs with the directories read by one thread and by eight.
+for threads in 1 8; do
+  export TRAKKA_THREADS=$threads
+  # The bare listing: every path once, and "." and ".." in every directory.
+  (cd "$R" && "$TRAKKA" -s -b) > "$W/bare.out"
+  check_status "bare run, $threads threads" 0 "$?"
+  grep -v -e '/\.$' -e '/\.\.$' "$W/bare.out" | sort > "$W/trakka.paths"
+  check "bare paths equal find's, $threads threads" "$W/find.paths" "$W/trakka.paths"
+  dots=$(grep -c -e '/\.$' -e '/\.\.$' "$W/bare.out")
+  check_status "dot entries, two per directory, $threads threads" $((2 * dirs)) "$dots"
+  if [ "$(sort "$W/bare.out" | uniq -d | wc -l)" -eq 0 ]; then
+    echo "ok   no path listed twice, $threads threads"
+  else
+    echo "FAIL a path listed twice"; FAILURES=$((FAILURES + 1))
+  fi
 
-# The full listing: headings give the directory, entry lines name and size
-# (every name here fits 8.3 and every size 10 columns).
-(cd "$R" && "$TRAKKA" -s) > "$W/full.out"
-awk -v root="$R" '
-  /^\// && substr($0, length($0)) == "/" { dir = substr($0, 1, length($0) - 1); next }
-  length($0) >= 45 && substr($0, 25, 1) == " " {
-    name = substr($0, 1, 8); ext = substr($0, 9, 4); size = substr($0, 15, 10)
-    gsub(/ /, "", name); gsub(/ /, "", ext); gsub(/[ \x27]/, "", size)
-    if (name == "." || name == "..") next
-    if (size == "<DIR>") size = 0
-    print dir "/" name ext " " size
-  }' "$W/full.out" | sort > "$W/trakka.sizes"
-check "paths and sizes equal find's" "$W/find.sizes" "$W/trakka.sizes"
+  # The full listing: headings give the directory, entry lines name and size
+  # (every name here fits 8.3 and every size 10 columns).
+  (cd "$R" && "$TRAKKA" -s) > "$W/full.out"
+  awk -v root="$R" '
+    /^\// && substr($0, length($0)) == "/" { dir = substr($0, 1, length($0) - 1); next }
+    length($0) >= 45 && substr($0, 25, 1) == " " {
+      name = substr($0, 1, 8); ext = substr($0, 9, 4); size = substr($0, 15, 10)
+      gsub(/ /, "", name); gsub(/ /, "", ext); gsub(/[ \x27]/, "", size)
+      if (name == "." || name == "..") next
+      if (size == "<DIR>") size = 0
+      print dir "/" name ext " " size
+    }' "$W/full.out" | sort > "$W/trakka.sizes"
+  check "paths and sizes equal find's, $threads threads" "$W/find.sizes" "$W/trakka.sizes"
+done
+unset TRAKKA_THREADS
 
 finish

@@ -1,0 +1,132 @@
+#include "finder/directory_reading.h"
+
+#include <new>
+#include <string_view>
+
+#include "library/file_record.h"
+#include "library/platform/break_flag.h"
+#include "library/platform/find.h"
+
+namespace kestra {
+
+bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
+                 uint8_t wanted, const TextNeedle* needle,
+                 TextEncoding desc_encoding) {
+  if (!opts.DescSearch.empty()) {
+    // The description, then each of its continuation lines on its own.
+    auto found_in = [&](std::string_view text) {
+      if (text.empty()) return false;
+      if (needle != nullptr) return needle->FoundIn(text, desc_encoding);
+      return text.find(opts.DescSearch) != std::string_view::npos;
+    };
+    if (found_in(rec.GetDesc())) return true;
+    std::string_view more = rec.GetContinuation();
+    while (!more.empty()) {
+      const size_t end = more.find("\r\n");
+      if (found_in(more.substr(0, end))) return true;
+      more = end == std::string_view::npos ? std::string_view() : more.substr(end + 2);
+    }
+    return false;
+  }
+  if (!opts.AttrFilter) return true;
+  return rec.Attr == wanted;
+}
+
+namespace {
+
+// Fills in the size, time and attributes of a record listed from names
+// and types alone.
+void ReadStatus(Directory* dir, FileRecord* rec) {
+  FindRecord found;
+  if (dir->Stat(rec->FullName(), &found) != kDosOk) return;
+  const FileRecord full = FileRecord::InitFromFind(found);
+  rec->Attr = full.Attr;
+  rec->Size = full.Size;
+  rec->Time = full.Time;
+  rec->IsDir = full.IsDir;
+}
+
+}  // namespace
+
+bool DirectoryReader::AllocateArchiveBuffer() {
+  if (!plan_->opts->AnyArchiveKind() || archive_reader_ != nullptr) return true;
+  try {
+    archive_reader_ = std::make_unique<BlockReader>(BlockReader::kMaxBufferSize);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // Ctrl-C stops the reading of an archive, however large, at its next
+  // header or block.
+  archive_reader_->SetStopQuery(&BreakRequested);
+  return true;
+}
+
+void DirectoryReader::Read(Directory* parent, const std::string& name,
+                           uint64_t device, bool read_archives,
+                           DirectoryReading* reading) {
+  std::unique_ptr<Directory> dir;
+  reading->OpenCode = parent != nullptr
+                          ? parent->OpenSubdirectory(name, &dir)
+                          : plan_->fs->OpenDirectory(reading->path, &dir);
+  if (reading->OpenCode != kDosOk) return;
+  if (dir->Device() != device) {
+    reading->OtherFileSystem = true;
+    return;
+  }
+  reading->dir = std::move(dir);
+  ReadOpened(read_archives, reading);
+}
+
+void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) {
+  // After a break nothing more is read: the run ends before this
+  // directory is written.
+  if (BreakRequested()) return;
+  Directory* dir = reading->dir.get();
+  const ReadingPlan& plan = *plan_;
+  ReadDirectorySnapshot(dir, plan.needs, &reading->snapshot);
+  if (reading->snapshot.Code != kDosOk) return;
+
+  const DirectorySnapshot& snapshot = reading->snapshot;
+  const bool names_only = plan.needs.Detail == ListingDetail::kNamesAndTypes;
+  const TextNeedle* needle = plan.needle ? &*plan.needle : nullptr;
+  reading->patterns.resize(plan.opts->Patterns.size());
+  for (size_t p = 0; p < plan.opts->Patterns.size(); ++p) {
+    PatternSelection& part = reading->patterns[p];
+    try {
+      part.list = std::make_unique<FileList>(plan.fs, plan.list_settings);
+      part.list->InitFromEntries(snapshot.Entries, plan.opts->Patterns[p], 0,
+                                 snapshot.DescFile, snapshot.DescBytes,
+                                 snapshot.DescRead);
+      for (int i = 0; i < part.list->Count(); ++i) {
+        FileRecord& rec = *part.list->At(i);
+        if (!SelectEntry(rec, *plan.opts, plan.wanted, needle,
+                         part.list->DescEncoding))
+          continue;
+        if (names_only && !plan.bare) ReadStatus(dir, &rec);
+        part.selected.push_back(i);
+      }
+    } catch (const std::bad_alloc&) {
+      part.list.reset();
+      return;
+    }
+  }
+
+  if (read_archives && archive_reader_ != nullptr) {
+    reading->archives = ArchiveFindings(plan.archive_limit);
+    ListArchives(dir, snapshot.Entries, plan.archive_options,
+                 archive_reader_.get(), &reading->archives);
+    reading->ArchivesRead = reading->archives.complete;
+    // What did not fit is read again when the directory is written.
+    if (!reading->ArchivesRead) reading->archives = ArchiveFindings();
+  }
+
+  for (const FindRecord& entry : snapshot.Entries) {
+    if ((entry.Attr & kAttrDirectory) == 0 ||
+        !AttributesMatchMask(entry.Attr, kMaskSubdirectories) ||
+        entry.Name == "." || entry.Name == "..")
+      continue;
+    reading->subdirectories.push_back(entry.Name);
+  }
+}
+
+}  // namespace kestra

@@ -1,0 +1,122 @@
+// What the walk reads of one directory before any of its lines is written:
+// the directory opened, its snapshot, each pattern's file list with the
+// entries to list, what its archives hold and the subdirectories to visit
+// next. Reading touches no output and no counter, so it runs on any
+// thread, ahead of the lines.
+#ifndef KESTRA_FINDER_DIRECTORY_READING_H_
+#define KESTRA_FINDER_DIRECTORY_READING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "finder/archives/archive_listing.h"
+#include "finder/archives/block_reader.h"
+#include "finder/directory_snapshot.h"
+#include "finder/finder_options.h"
+#include "library/file_list.h"
+#include "library/list_settings.h"
+#include "library/platform/directory.h"
+#include "library/text/text_search.h"
+
+namespace kestra {
+
+class FileSystem;
+
+/// What every directory of a run is read for, fixed at start-up and shared
+/// read-only by every thread that reads.
+struct ReadingPlan {
+  FileSystem* fs = nullptr;
+  const FinderOptions* opts = nullptr;
+  ListSettings list_settings;
+  SnapshotNeeds needs;
+  /// The wanted attribute byte without the directory and volume bits.
+  uint8_t wanted = 0;
+  /// The search text's characters, when it is compared by characters.
+  std::optional<TextNeedle> needle;
+  /// No line shows an entry's status (the bare listing).
+  bool bare = false;
+  /// What the archive listing needs of the run.
+  ArchiveListOptions archive_options;
+  /// Archives are read ahead only while they find at most this many
+  /// things; a directory whose archives find more is listed when written.
+  size_t archive_limit = 1024;
+};
+
+/// The entries of one pattern to list, in list order.
+struct PatternSelection {
+  /// Null when memory ran out while it was built.
+  std::unique_ptr<FileList> list;
+  std::vector<int> selected;  ///< indices into list
+};
+
+/// One directory as read ahead of its lines.
+struct DirectoryReading {
+  /// The directory as the walk names it (absolute).
+  std::string path;
+  /// kDosOk when the directory could be opened; kDosPathNotFound when it
+  /// is passed over in silence (a link, or gone meanwhile); another code
+  /// when it is reported as unreadable.
+  int OpenCode = kDosOk;
+  /// It lies on another file system than the walk's start: passed over.
+  bool OtherFileSystem = false;
+  /// The directory, held open while its lines and subdirectories need it.
+  std::shared_ptr<Directory> dir;
+  DirectorySnapshot snapshot;
+  /// One for each pattern; the patterns after one whose memory ran out
+  /// have no list either.
+  std::vector<PatternSelection> patterns;
+  /// The archives were read: archives holds all they found. Otherwise they
+  /// are listed when the directory is written.
+  bool ArchivesRead = false;
+  ArchiveFindings archives;
+  /// The subdirectories to visit, in order.
+  std::vector<std::string> subdirectories;
+};
+
+/// Reads directories for one thread: the plan is shared, the archive read
+/// buffer is its own.
+class DirectoryReader {
+ public:
+  explicit DirectoryReader(const ReadingPlan* plan) : plan_(plan) {}
+
+  /// Allocates the archive read buffer when any archive kind is searched;
+  /// false when the memory cannot be had.
+  bool AllocateArchiveBuffer();
+
+  /// Opens subdirectory name of parent (or, without a parent, the path of
+  /// reading) into reading->dir and reads it; device is the walk's file
+  /// system. With read_archives the archives are read as well, up to the
+  /// plan's limit.
+  void Read(Directory* parent, const std::string& name, uint64_t device,
+            bool read_archives, DirectoryReading* reading);
+
+  /// Reads the directory open in reading->dir.
+  void ReadOpened(bool read_archives, DirectoryReading* reading);
+
+  /// The archive read buffer; null when no archive kind is searched.
+  BlockReader* archive_reader() { return archive_reader_.get(); }
+
+ private:
+  const ReadingPlan* plan_;
+  std::unique_ptr<BlockReader> archive_reader_;
+};
+
+/// Tells whether a record is to be listed: by its description when a
+/// description text is searched for (a substring, case kept, of the
+/// description or of one of its continuation lines), else by its
+/// whole attribute byte when the attribute filter is on, else always.
+/// wanted is the wanted attribute byte without the directory and volume
+/// bits. With needle (the search text's characters) the description is
+/// decoded by desc_encoding and searched for those characters; without it
+/// the search is byte for byte.
+bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
+                 uint8_t wanted, const TextNeedle* needle = nullptr,
+                 TextEncoding desc_encoding = TextEncoding::kCp437);
+
+}  // namespace kestra
+
+#endif  // KESTRA_FINDER_DIRECTORY_READING_H_

@@ -1,0 +1,180 @@
+#include "finder/read_ahead.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+
+#include "library/platform/paths.h"
+
+namespace kestra {
+
+namespace {
+
+// The most threads a run reads with.
+constexpr int kMaxThreads = 8;
+
+// How long the walk waits for a thread before it looks for a break.
+constexpr auto kWaitStep = std::chrono::milliseconds(20);
+
+}  // namespace
+
+int ReadAheadThreads(std::string_view setting, int processors) {
+  int value = 0;
+  const char* end = setting.data() + setting.size();
+  const auto parsed = std::from_chars(setting.data(), end, value);
+  if (!setting.empty() && parsed.ec == std::errc() && parsed.ptr == end &&
+      value >= 1 && value <= kMaxThreads)
+    return value;
+  return std::clamp(processors, 1, kMaxThreads);
+}
+
+struct ReadAhead::Job {
+  enum class State { kWaiting, kRunning, kRead };
+
+  /// The place in the walk's order: the index of each directory on the
+  /// way down from the start, so that depth-first order is the order of
+  /// these sequences.
+  std::vector<uint32_t> order;
+  /// Where the directory is opened from (null for the start).
+  std::shared_ptr<Directory> parent;
+  std::string name;
+  uint64_t device = 0;
+  State state = State::kWaiting;
+  /// Read by a thread of the pool: it counts among the directories ahead.
+  bool by_thread = false;
+  DirectoryReading reading;
+  std::vector<Ticket> children;
+};
+
+bool ReadAhead::ByOrder::operator()(const Ticket& a, const Ticket& b) const {
+  return a->order < b->order;
+}
+
+ReadAhead::ReadAhead(const ReadingPlan* plan, int threads, size_t max_ahead)
+    : plan_(plan), max_ahead_(std::max<size_t>(max_ahead, 1)), own_reader_(plan) {
+  if (threads <= 1) return;
+  for (int i = 0; i < threads; ++i)
+    readers_.push_back(std::make_unique<DirectoryReader>(plan));
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    waiting_.clear();
+  }
+  work_ready_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+bool ReadAhead::AllocateArchiveBuffers() {
+  if (!own_reader_.AllocateArchiveBuffer()) return false;
+  for (auto& reader : readers_)
+    if (!reader->AllocateArchiveBuffer()) return false;
+  return true;
+}
+
+ReadAhead::Ticket ReadAhead::Start(std::unique_ptr<Directory> dir,
+                                   const std::string& path, uint64_t device) {
+  // The threads start with the first walk.
+  if (threads_.empty() && !readers_.empty()) {
+    for (auto& reader : readers_)
+      threads_.emplace_back([this, r = reader.get()] { Work(r); });
+  }
+  auto job = std::make_shared<Job>();
+  job->device = device;
+  job->reading.path = path;
+  job->reading.dir = std::move(dir);
+  std::lock_guard<std::mutex> lock(mutex_);
+  waiting_.insert(job);
+  work_ready_.notify_one();
+  return job;
+}
+
+void ReadAhead::Run(Job* job, DirectoryReader* reader, bool read_archives) {
+  DirectoryReading& reading = job->reading;
+  if (reading.dir != nullptr) {
+    reader->ReadOpened(read_archives, &reading);
+  } else {
+    reader->Read(job->parent.get(), job->name, job->device, read_archives,
+                 &reading);
+  }
+  // Once its last subdirectory is open, a directory is closed.
+  job->parent.reset();
+}
+
+void ReadAhead::Finish(const Ticket& job) {
+  job->state = Job::State::kRead;
+  const std::vector<std::string>& names = job->reading.subdirectories;
+  job->children.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    auto child = std::make_shared<Job>();
+    child->order = job->order;
+    child->order.push_back(static_cast<uint32_t>(i));
+    child->parent = job->reading.dir;
+    child->name = names[i];
+    child->device = job->device;
+    child->reading.path = JoinPath(job->reading.path, names[i]);
+    waiting_.insert(child);
+    job->children.push_back(std::move(child));
+  }
+}
+
+void ReadAhead::Work(DirectoryReader* reader) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_ready_.wait(lock, [this] {
+      return stopping_ || (!waiting_.empty() && ahead_ < max_ahead_);
+    });
+    if (stopping_) return;
+    Ticket job = *waiting_.begin();
+    waiting_.erase(waiting_.begin());
+    job->state = Job::State::kRunning;
+    job->by_thread = true;
+    ++ahead_;
+    lock.unlock();
+    Run(job.get(), reader, true);
+    lock.lock();
+    Finish(job);
+    job_done_.notify_all();
+    if (!job->children.empty()) work_ready_.notify_all();
+  }
+}
+
+DirectoryReading* ReadAhead::Wait(const Ticket& ticket,
+                                  const std::function<void()>& while_waiting,
+                                  std::vector<Ticket>* children) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (ticket->state == Job::State::kWaiting) {
+    // No thread has it: read it here, its archives when it is written.
+    waiting_.erase(ticket);
+    ticket->state = Job::State::kRunning;
+    lock.unlock();
+    Run(ticket.get(), &own_reader_, false);
+    lock.lock();
+    Finish(ticket);
+    if (!ticket->children.empty()) work_ready_.notify_all();
+  }
+  while (ticket->state != Job::State::kRead) {
+    if (job_done_.wait_for(lock, kWaitStep) == std::cv_status::timeout) {
+      lock.unlock();
+      while_waiting();
+      lock.lock();
+    }
+  }
+  *children = std::move(ticket->children);
+  ticket->children.clear();
+  return &ticket->reading;
+}
+
+void ReadAhead::Done(const Ticket& ticket) {
+  ticket->reading = DirectoryReading();
+  if (!ticket->by_thread) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --ahead_;
+  }
+  work_ready_.notify_one();
+}
+
+}  // namespace kestra
