@@ -51,7 +51,7 @@ bool ReadAhead::ByOrder::operator()(const Ticket& a, const Ticket& b) const {
 }
 
 ReadAhead::ReadAhead(const ReadingPlan* plan, int threads, size_t max_ahead)
-    : plan_(plan), max_ahead_(std::max<size_t>(max_ahead, 1)), own_reader_(plan) {
+    : max_ahead_(std::max<size_t>(max_ahead, 1)), own_reader_(plan) {
   if (threads <= 1) return;
   for (int i = 0; i < threads; ++i)
     readers_.push_back(std::make_unique<DirectoryReader>(plan));

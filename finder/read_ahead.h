@@ -79,7 +79,6 @@ class ReadAhead {
   // Marks job read and queues its subdirectories; under the lock.
   void Finish(const Ticket& job);
 
-  const ReadingPlan* plan_;
   const size_t max_ahead_;
   DirectoryReader own_reader_;
   std::vector<std::unique_ptr<DirectoryReader>> readers_;
