@@ -7,6 +7,7 @@
 #include "library/format_str.h"
 #include "library/formats.h"
 #include "library/row_text.h"
+#include "library/text/cell_text.h"
 #include "library/text_helpers.h"
 
 namespace kestra {
@@ -15,6 +16,11 @@ namespace {
 
 // The widest right margin: a line is the margin plus one, at most 255.
 constexpr int kMaxMargin = 254;
+// The longest line: what the text formatter gives at most.
+constexpr size_t kMaxLine = 255;
+// The cells of the fields before the description, besides the date and
+// time columns.
+constexpr int kFixedCells = 32;
 
 // Adds to a byte total without running past the largest value.
 void AddBytes(int64_t* total, int64_t size) {
@@ -39,9 +45,13 @@ ColumnWidths ComputeColumnWidths(const Formats& formats,
   return widths;
 }
 
+std::string ComposeMiddleFields(const ColumnWidths& widths) {
+  return "  %10s %" + std::to_string(widths.DateWidth) + "s %" +
+         std::to_string(widths.TimeWidth) + "s %4s ";
+}
+
 std::string ComposeListLine(const ColumnWidths& widths) {
-  std::string line = "%-8s%4s  %10s %" + std::to_string(widths.DateWidth) +
-                     "s %" + std::to_string(widths.TimeWidth) + "s %4s ";
+  std::string line = "%-8s%4s" + ComposeMiddleFields(widths);
   if (widths.DescWidth)
     line += "%-" + std::to_string(*widths.DescWidth) + "s";
   else
@@ -64,7 +74,8 @@ Listing::Listing(Output* out, const Formats* formats, const ColumnWidths& widths
       formats_(formats),
       widths_(widths),
       bare_(bare),
-      list_line_(ComposeListLine(widths)) {}
+      list_line_(ComposeListLine(widths)),
+      middle_fields_(ComposeMiddleFields(widths)) {}
 
 void Listing::Count(int64_t size) {
   AddBytes(&DirByteTotal, size);
@@ -73,13 +84,17 @@ void Listing::Count(int64_t size) {
   ++EntryCount;
 }
 
-void Listing::ListEntry(const FileRecord& rec, std::string_view dir) {
+void Listing::ListEntry(const FileRecord& rec, std::string_view dir,
+                        TextEncoding desc_encoding) {
   if (bare_) {
     std::string line(dir);
     line += '/';
     line += rec.Name;
     line += rec.Ext;
-    out_->WriteLine(line);
+    if (out_->console())
+      out_->WriteLine(line);
+    else
+      out_->WriteStoredLine(line);
     return;
   }
   if (DirEntryCount == 0) {
@@ -89,14 +104,39 @@ void Listing::ListEntry(const FileRecord& rec, std::string_view dir) {
   const bool is_dir = (rec.Attr & 0x10) != 0 || rec.IsDir;
   const std::string size =
       is_dir ? std::string("<DIR>") : SizeText(rec.Size, 10);
-  const std::string name = ShortenWithTilde(rec.Name, 8);
-  const std::string ext = ShortenWithTilde(rec.Ext, 4);
   const std::string date = CutTo(formats_->FormatDate(rec.Time), 8);
   const std::string time = CutTo(formats_->FormatTime(rec.Time), 6);
   const std::string attr = AttributeLetters(rec.Attr);
-  out_->ListLine(FormatStr(list_line_,
-                           {name, ext, size, date, time, attr, rec.GetDesc()}));
+  if (out_->ShowsCharacters()) {
+    out_->ListLine(CellLine(rec, size, date, time, attr, desc_encoding));
+  } else {
+    const std::string name = ShortenWithTilde(rec.Name, 8);
+    const std::string ext = ShortenWithTilde(rec.Ext, 4);
+    out_->ListLine(FormatStr(
+        list_line_, {name, ext, size, date, time, attr, rec.GetDesc()}));
+  }
   Count(is_dir ? 0 : rec.Size);
+}
+
+// The fields around the description are ASCII and take one cell a byte;
+// the name, the extension and the description are laid out in cells.
+std::string Listing::CellLine(const FileRecord& rec, const std::string& size,
+                              const std::string& date, const std::string& time,
+                              const std::string& attr,
+                              TextEncoding desc_encoding) const {
+  std::string line = ShowNameField(rec.Name, 8, Align::kLeft);
+  line += ShowNameField(rec.Ext, 4, Align::kRight);
+  line += FormatStr(middle_fields_, {size, date, time, attr});
+  if (widths_.DescWidth) {
+    line += ShowPadded(rec.GetDesc(), desc_encoding, size_t(*widths_.DescWidth));
+  } else {
+    // As long as the text formatter's longest line allows, nothing added.
+    const size_t before =
+        size_t(kFixedCells + widths_.DateWidth + widths_.TimeWidth);
+    if (before < kMaxLine)
+      line += ShowText(rec.GetDesc(), desc_encoding, kMaxLine - before);
+  }
+  return line;
 }
 
 std::string Listing::SizeText(int64_t bytes, int width) const {

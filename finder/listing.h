@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "library/text/text_codec.h"
+
 namespace kestra {
 
 class Formats;
@@ -33,6 +35,10 @@ ColumnWidths ComputeColumnWidths(const Formats& formats,
 /// The format text of an entry line for the given widths.
 std::string ComposeListLine(const ColumnWidths& widths);
 
+/// The part of ComposeListLine between the extension and the description:
+/// the size, date, time and attribute fields with the blanks around them.
+std::string ComposeMiddleFields(const ColumnWidths& widths);
+
 /// The attribute letters of an attribute byte: "...." with r, h, s and a
 /// in positions 1 to 4.
 std::string AttributeLetters(uint8_t attr);
@@ -45,9 +51,18 @@ class Listing {
           bool bare);
 
   /// Lists one selected record of directory dir (no trailing "/"; empty
-  /// for the root): a bare line, or the heading when it is the directory's
-  /// first line, then the entry line; counts it unless bare.
-  void ListEntry(const FileRecord& rec, std::string_view dir);
+  /// for the root), whose description is in desc_encoding: a bare line,
+  /// or the heading when it is the directory's first line, then the entry
+  /// line; counts it unless bare.
+  ///
+  /// When the output shows characters, the entry line is laid out in
+  /// cells: the name and extension by the rule for names, cut with "~" in
+  /// their columns of 8 and 4 cells, and the description decoded by
+  /// desc_encoding and cut at the margin, never inside a character.
+  /// Otherwise every field is bytes, as stored. A bare line is the path's
+  /// stored bytes when the output is redirected, so a script can open it.
+  void ListEntry(const FileRecord& rec, std::string_view dir,
+                 TextEncoding desc_encoding);
 
   /// Clears the directory's counters.
   void StartDirectory() {
@@ -76,12 +91,18 @@ class Listing {
   /// A size or byte total in a field of width, moved to a larger unit when
   /// its bytes do not fit.
   std::string SizeText(int64_t bytes, int width) const;
+  /// The entry line in cells, as UTF-8 for the terminal.
+  std::string CellLine(const FileRecord& rec, const std::string& size,
+                       const std::string& date, const std::string& time,
+                       const std::string& attr,
+                       TextEncoding desc_encoding) const;
 
   Output* out_;
   const Formats* formats_;
   ColumnWidths widths_;
   bool bare_;
   std::string list_line_;
+  std::string middle_fields_;
 };
 
 }  // namespace kestra

@@ -3,8 +3,9 @@
 #include <cstdlib>
 
 #include "library/platform/break_flag.h"
-#include "library/platform/cp437.h"
 #include "library/platform/output_descriptor.h"
+#include "library/text/cell_text.h"
+#include "library/text/text_codec.h"
 
 namespace kestra {
 
@@ -13,21 +14,34 @@ namespace {
 // Redirected output is written in blocks of about this size.
 constexpr size_t kBlockSize = 64 * 1024;
 
-bool IsPlainAscii(std::string_view text) {
-  for (unsigned char c : text)
-    if (c < 0x20 || c > 0x7E) return false;
-  return true;
-}
-
 // A byte that a terminal could take as (part of) a control sequence.
 bool IsControlByte(unsigned char c) {
   return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
 }
 
+// Appends text as characters, each piece between "/"s by the rule for
+// names: UTF-8 when it is valid UTF-8, else a code-page character for
+// every byte.
+void AppendAsCharacters(std::string_view text, std::string* out) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('/', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view piece = text.substr(start, end - start);
+    if (IsPrintableAscii(piece))
+      out->append(piece);
+    else
+      out->append(ToDisplayUtf8(DecodeName(piece)));
+    if (end == text.size()) break;
+    out->push_back('/');
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 Charset ChooseCharset(bool console, bool utf8_locale) {
-  if (utf8_locale) return Charset::kCp437Utf8;
+  if (utf8_locale) return Charset::kUtf8;
   return console ? Charset::kSafeBytes : Charset::kBytes;
 }
 
@@ -46,10 +60,10 @@ void Output::AppendRaw(std::string_view bytes) {
 }
 
 void Output::Convert(std::string_view text, Charset charset, std::string* out) {
-  if (charset == Charset::kBytes || IsPlainAscii(text)) {
+  if (charset == Charset::kBytes || IsPrintableAscii(text)) {
     out->append(text);
-  } else if (charset == Charset::kCp437Utf8) {
-    out->append(Cp437ToUtf8(text));
+  } else if (charset == Charset::kUtf8) {
+    AppendAsCharacters(text, out);
   } else {
     for (unsigned char c : text) out->push_back(IsControlByte(c) ? '?' : char(c));
   }
@@ -111,6 +125,13 @@ void Output::CheckBreak() {
 void Output::WriteLine(std::string_view text) {
   CheckBreak();
   Append(text);
+  AppendRaw("\n");
+  if (console_ || buffer_.size() >= kBlockSize) Flush();
+}
+
+void Output::WriteStoredLine(std::string_view bytes) {
+  CheckBreak();
+  AppendRaw(bytes);
   AppendRaw("\n");
   if (console_ || buffer_.size() >= kBlockSize) Flush();
 }

@@ -27,7 +27,7 @@ enum class RunEnd {
 /// How text bytes reach the output.
 enum class Charset {
   kBytes,      ///< byte for byte
-  kCp437Utf8,  ///< each byte through the code page 437 table as UTF-8
+  kUtf8,       ///< characters, as UTF-8 for a UTF-8 locale (see WriteLine)
   kSafeBytes,  ///< byte for byte, but control bytes shown as "?"
 };
 
@@ -45,9 +45,20 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  /// Writes one line of the system's text (CP437 bytes) and its line end.
-  /// A break requested meanwhile ends the run first.
+  /// Writes one line of the system's text and its line end. A break
+  /// requested meanwhile ends the run first. With kUtf8 the line shows as
+  /// characters piece by piece, the pieces being what lies between its
+  /// "/"s (so each name of a path is one piece): a piece of valid UTF-8
+  /// shows as UTF-8, any other piece shows each byte by its code-page
+  /// glyph, and control characters show as their CP437 glyphs. A line
+  /// already laid out for the terminal (valid UTF-8 without control
+  /// characters, such as the listing's entry lines) therefore passes
+  /// unchanged.
   void WriteLine(std::string_view text);
+  /// Writes one line's bytes as they stand, whatever the charset, and its
+  /// line end: the paths of a redirected bare listing, which a script
+  /// must be able to open.
+  void WriteStoredLine(std::string_view bytes);
   /// A message of the finder's own about something it could not read
   /// ("Unable to read directory ..."). It goes to standard error once
   /// SendMessagesToStandardError was called (the bare listing, whose
@@ -85,6 +96,9 @@ class Output {
   void CheckBreak();
 
   bool console() const { return console_; }
+  /// Whether the output shows characters (kUtf8): lines are then laid
+  /// out in cells; otherwise in bytes.
+  bool ShowsCharacters() const { return charset_ == Charset::kUtf8; }
 
   bool PageOutput = false;   ///< paging is on
   bool HilightMore = true;   ///< the prompt is shown in high intensity
@@ -113,8 +127,8 @@ class Output {
   std::function<void(RunEnd)> end_handler_;
 };
 
-/// The charset the output uses: the code page 437 table when the locale's
-/// character set is UTF-8, else bytes, made safe on the console.
+/// The charset the output uses: characters when the locale's character
+/// set is UTF-8, else bytes, made safe on the console.
 Charset ChooseCharset(bool console, bool utf8_locale);
 
 }  // namespace kestra

@@ -118,7 +118,7 @@ TEST(OutputTest, CharsetsKeepControlBytesFromTheTerminal) {
   } cases[] = {
       {Charset::kBytes, hostile + "\n"},
       // ESC, BEL and 9Bh become their code page 437 glyphs.
-      {Charset::kCp437Utf8, "a\u2190[2Jb\u2022\u00a2\u0398\n"},
+      {Charset::kUtf8, "a\u2190[2Jb\u2022\u00a2\u0398\n"},
       {Charset::kSafeBytes, "a?[2Jb??\xe9\n"},
   };
   for (const Case& c : cases) {
@@ -127,6 +127,44 @@ TEST(OutputTest, CharsetsKeepControlBytesFromTheTerminal) {
     out.WriteLine(hostile);
     out.Flush();
     EXPECT_EQ(c.expected, text);
+  }
+}
+
+TEST(OutputTest, CharactersShowEachPieceOfAPathByTheRuleForNames) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string shown;
+  } cases[] = {
+      {"ascii", "Unable to read directory /tmp/x", "Unable to read directory /tmp/x"},
+      {"utf-8 names", "/tmp/caf\xC3\xA9/\xC3\x9C" "bersicht/", "/tmp/café/Übersicht/"},
+      // Each name by itself: one not UTF-8 shows its bytes' glyphs, the
+      // others stay UTF-8.
+      {"one name not utf-8", "/caf\xC3\xA9/caf\x82/\xC3\xA9", "/café/café/é"},
+      {"a utf-8 sequence in a name that is not", "/caf\xC3\xA9\xFF/",
+       "/caf├⌐\u00a0/"},
+      {"control bytes", "/a\x01" "b/c\td", "/a☺b/c○d"},
+      {"c1 control in utf-8", "/a\xC2\x85" "b", "/a\uFFFDb"},
+      // A line laid out for the terminal passes unchanged.
+      {"shown line", "日本語~ .txt  café ☺ ├⌐ \uFFFD", "日本語~ .txt  café ☺ ├⌐ \uFFFD"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    Output out(&text, false, Charset::kUtf8);
+    out.WriteLine(c.line);
+    out.Flush();
+    EXPECT_EQ(c.shown + "\n", text) << c.name;
+  }
+}
+
+TEST(OutputTest, StoredLinesKeepTheirBytesInEveryCharset) {
+  const std::string path = "/tmp/caf\x82/\xC3\xA9\x01";
+  for (Charset charset : {Charset::kBytes, Charset::kUtf8, Charset::kSafeBytes}) {
+    std::string text;
+    Output out(&text, false, charset);
+    out.WriteStoredLine(path);
+    out.Flush();
+    EXPECT_EQ(path + "\n", text);
   }
 }
 
@@ -157,8 +195,8 @@ TEST(OutputTest, ClosedPipeEndsQuietly) {
 }
 
 TEST(OutputTest, CharsetChoice) {
-  EXPECT_EQ(Charset::kCp437Utf8, ChooseCharset(true, true));
-  EXPECT_EQ(Charset::kCp437Utf8, ChooseCharset(false, true));
+  EXPECT_EQ(Charset::kUtf8, ChooseCharset(true, true));
+  EXPECT_EQ(Charset::kUtf8, ChooseCharset(false, true));
   EXPECT_EQ(Charset::kSafeBytes, ChooseCharset(true, false));
   EXPECT_EQ(Charset::kBytes, ChooseCharset(false, false));
 }

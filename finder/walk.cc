@@ -190,7 +190,8 @@ void Walker::Write(DirectoryReading* reading) {
     if (list.DescTooLong)
       out_->WriteLine(
           "Warning! Some descriptions are too long; they will be truncated.");
-    for (int i : part.selected) listing_->ListEntry(*list.At(i), display);
+    for (int i : part.selected)
+      listing_->ListEntry(*list.At(i), display, list.DescEncoding);
   }
 
   if (opts_.AnyArchiveKind() && archive_buffers_) {

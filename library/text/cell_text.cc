@@ -99,6 +99,17 @@ std::string ShowName(std::string_view name, size_t cells) {
   return ToDisplayUtf8(ShortenToCells(DecodeName(name), cells));
 }
 
+std::string ShowNameField(std::string_view name, size_t cells, Align align) {
+  if (IsPrintableAscii(name)) {
+    std::string shown = ShowName(name, cells);
+    shown.insert(align == Align::kLeft ? shown.size() : 0,
+                 cells - shown.size(), ' ');
+    return shown;
+  }
+  return ToDisplayUtf8(
+      PadToCells(ShortenToCells(DecodeName(name), cells), cells, align));
+}
+
 namespace {
 
 // Whether bytes cut to cells cells are its first cells bytes as they

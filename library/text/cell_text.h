@@ -51,6 +51,12 @@ std::u32string ShortenToCells(std::u32string_view text, size_t cells);
 /// UTF-8 for the terminal.
 std::string ShowName(std::string_view name, size_t cells);
 
+/// A name's bytes as it shows in a column of cells cells, filled to the
+/// column's width: ShowName's text, then blanks on the side align names
+/// (kRight puts them before the name).
+std::string ShowNameField(std::string_view name, size_t cells,
+                          Align align = Align::kLeft);
+
 /// A text's bytes in encoding cut by CutToCells (no mark), as UTF-8 for
 /// the terminal.
 std::string ShowText(std::string_view bytes, TextEncoding encoding,

@@ -129,6 +129,38 @@ TEST(CellText, ShownNamesInBytes) {
   for (const Case& c : cases) EXPECT_EQ(ShowName(c.name, c.cells), c.shown) << c.name;
 }
 
+TEST(CellText, NameFieldsFillTheirColumnOnEitherSide) {
+  struct Case {
+    std::string name;
+    size_t cells;
+    Align align;
+    std::string shown;
+  } cases[] = {
+      {"readme", 8, Align::kLeft, "readme  "},
+      {".c", 4, Align::kRight, "  .c"},
+      {"", 4, Align::kRight, "    "},
+      {"longfilename", 8, Align::kLeft, "longfil~"},
+      {".html", 4, Align::kRight, ".ht~"},
+      {"caf\xC3\xA9", 8, Align::kLeft, "café    "},
+      {".\xC3\xA9", 4, Align::kRight, "  .é"},
+      {"cafe\xCC\x81", 8, Align::kLeft, "cafe\xCC\x81    "},
+      // 日本 needs four cells: a fifth is left after it, a third cut one
+      // would straddle the "~".
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 5, Align::kLeft, "日本 "},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 5, Align::kRight, " 日本"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 5, Align::kLeft, "日本~"},
+      {"a\xE6\x97\xA5\xE6\x9C\xAC", 4, Align::kLeft, "a日~"},
+      {"ab\xE6\x97\xA5\xE6\x9C\xAC", 4, Align::kLeft, "ab~ "},
+      {".\xE6\x97\xA5\xE6\x9C\xAC", 4, Align::kRight, ".日~"},
+      // Not UTF-8: every byte by its glyph.
+      {"caf\x82", 8, Align::kLeft, "café    "},
+      {"\x9A" "bersicht", 8, Align::kLeft, "Übersic~"},
+      {"a\x01", 4, Align::kRight, "  a☺"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ShowNameField(c.name, c.cells, c.align), c.shown) << c.name;
+}
+
 TEST(CellText, AsciiNamesShowAsTheByteCutShowsThem) {
   const std::string names[] = {"", "a", "readme", "longfilename", ".profile",
                                "averylongnamewithmore", "x y"};
