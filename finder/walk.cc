@@ -90,6 +90,8 @@ Walker::Walker(FileSystem* fs, const FinderOptions& opts,
   archives.formats = formats;
   archives.Widths.DateWidth = listing->widths().DateWidth;
   archives.Widths.TimeWidth = listing->widths().TimeWidth;
+  archives.Names = out->ShowsCharacters() ? MemberNames::kCharacters
+                                          : MemberNames::kBytes;
 
   read_ahead_ = std::make_unique<ReadAhead>(&plan_, threads, kMaxDirectoriesAhead);
 }

@@ -7,6 +7,8 @@
 #include "library/formats.h"
 #include "library/platform/date_time.h"
 #include "library/row_text.h"
+#include "library/text/cell_text.h"
+#include "library/text/text_codec.h"
 #include "library/text_helpers.h"
 
 namespace kestra {
@@ -22,6 +24,25 @@ std::string DateTimeFormat(ArchiveColumns widths) {
 int64_t AsSigned(uint64_t v) {
   return v > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
                                               : static_cast<int64_t>(v);
+}
+
+// Whether every character of text is printable ASCII.
+bool IsPrintableAsciiChars(std::u32string_view text) {
+  for (char32_t c : text)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+// The short name in its field of 12: bytes padded as the text formatter
+// pads them, or characters laid out in 12 cells.
+std::string ShortNameField(std::u32string_view name, MemberNames how) {
+  if (how == MemberNames::kCharacters && !IsPrintableAsciiChars(name)) {
+    return ToDisplayUtf8(PadToCells(ShortenToCells(name, kMemberNameWidth),
+                                    kMemberNameWidth));
+  }
+  std::string bytes(name.size(), ' ');
+  for (size_t i = 0; i < name.size(); ++i) bytes[i] = static_cast<char>(name[i]);
+  return FormatStr("%-12s", {bytes});
 }
 
 }  // namespace
@@ -43,28 +64,35 @@ std::string ArchiveAttrText(ArchiveKind kind, uint8_t attr) {
 }
 
 std::string ArchiveLine(ArchiveKind kind, const FindRecord& archive,
-                        const Formats& formats, ArchiveColumns widths) {
+                        const Formats& formats, ArchiveColumns widths,
+                        MemberNames how) {
   const DateTime dt = UnpackDateTime(archive.Time);
-  const std::string name = ShortenWithTilde(LowerCopy(archive.Name), 12);
+  const std::string lowered = LowerCopy(archive.Name);
+  const std::string name =
+      how == MemberNames::kCharacters
+          ? ShowNameField(lowered, kMemberNameWidth)
+          : FormatStr("%-12s", {ShortenWithTilde(lowered, kMemberNameWidth)});
   const std::string size =
       formats.FormatSize(archive.Size, 8, 8, SizeDigits::kGrouped);
   const std::string date = formats.FormatDate(dt);
   const std::string time = formats.FormatTime(dt);
   const std::string attr = ArchiveAttrText(kind, archive.Attr);
-  return FormatStr("(%-12s   %8s " + DateTimeFormat(widths) + " %4s)",
-                   {name, size, date, time, attr});
+  return "(" + name +
+         FormatStr("   %8s " + DateTimeFormat(widths) + " %4s)",
+                   {size, date, time, attr});
 }
 
-std::string MemberLine(std::string_view short_name, uint64_t size,
+std::string MemberLine(std::u32string_view short_name, uint64_t size,
                        uint32_t time, const Formats& formats,
-                       ArchiveColumns widths) {
+                       ArchiveColumns widths, MemberNames how) {
   const DateTime dt = UnpackDateTime(time);
   const std::string size_text =
       formats.FormatSize(AsSigned(size), 8, 8, SizeDigits::kGrouped);
   const std::string date = formats.FormatDate(dt);
   const std::string time_text = formats.FormatTime(dt);
-  return FormatStr("+ %-12s  %8s " + DateTimeFormat(widths),
-                   {short_name, size_text, date, time_text});
+  return "+ " + ShortNameField(short_name, how) +
+         FormatStr("  %8s " + DateTimeFormat(widths),
+                   {size_text, date, time_text});
 }
 
 }  // namespace kestra

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "finder/archives/archive_member.h"
+#include "finder/archives/member_match.h"
 #include "library/platform/dos_types.h"
 
 namespace kestra {
@@ -25,16 +26,22 @@ struct ArchiveColumns {
 std::string ArchiveAttrText(ArchiveKind kind, uint8_t attr);
 
 /// The archive line: "(" name, size, date, time, attribute letters ")".
-/// The name is lower-cased and shown in 12 columns (a longer one ends in
-/// "~"); the size is grouped and keeps its last 8 characters.
+/// The name is lower-cased (A-Z) and shown in 12 columns (a longer one
+/// ends in "~"); the size is grouped and keeps its last 8 characters. With
+/// kCharacters the name shows by the rule for names in 12 cells, as UTF-8
+/// for the terminal; with kBytes its columns are bytes.
 std::string ArchiveLine(ArchiveKind kind, const FindRecord& archive,
-                        const Formats& formats, ArchiveColumns widths);
+                        const Formats& formats, ArchiveColumns widths,
+                        MemberNames how);
 
 /// The member line: "+ ", the short name in 12 columns, the uncompressed
-/// size in 8 (its last 8 characters), the date and the time.
-std::string MemberLine(std::string_view short_name, uint64_t size,
+/// size in 8 (its last 8 characters), the date and the time. With
+/// kCharacters the short name shows in 12 cells (cut with "~" when its
+/// characters are wider), as UTF-8 for the terminal; with kBytes each of
+/// its characters is a byte.
+std::string MemberLine(std::u32string_view short_name, uint64_t size,
                        uint32_t time, const Formats& formats,
-                       ArchiveColumns widths);
+                       ArchiveColumns widths, MemberNames how);
 
 }  // namespace kestra
 

@@ -22,12 +22,13 @@ class MemberLister : public ArchiveVisitor {
       : kind_(kind), archive_(archive), options_(options), findings_(findings) {
     forms_.reserve(options.Patterns.size());
     for (const std::string& pattern : options.Patterns) {
-      forms_.push_back(MakePatternForm(pattern, true));
+      forms_.push_back(
+          MakePatternForm(PatternChars(pattern, options.Names), true));
     }
   }
 
   void Member(const ArchiveMember& member) override {
-    const ShortMemberName name = MakeShortName(member.Name());
+    const ShortMemberName name = MakeShortName(member, options_.Names);
     const PatternForm form = MakePatternForm(name.view(), false);
     for (const PatternForm& pattern : forms_) {
       if (FormsMatch(pattern, form) &&
@@ -53,11 +54,11 @@ class MemberLister : public ArchiveVisitor {
     // each get their line.
     if (!archive_line_shown_) {
       archive_line_shown_ = true;
-      listed.archive_line =
-          ArchiveLine(kind_, archive_, *options_.formats, options_.Widths);
+      listed.archive_line = ArchiveLine(kind_, archive_, *options_.formats,
+                                        options_.Widths, options_.Names);
     }
     listed.line = MemberLine(name.view(), member.Size, member.Time,
-                             *options_.formats, options_.Widths);
+                             *options_.formats, options_.Widths, options_.Names);
     listed.compressed_size = member.CompressedSize;
     findings_->Add(std::move(listed));
   }

@@ -59,6 +59,8 @@ struct ArchiveListOptions {
   const Formats* formats = nullptr;
   /// The listing's date and time column widths.
   ArchiveColumns Widths;
+  /// Member names as bytes, or as characters (a UTF-8 locale).
+  MemberNames Names = MemberNames::kBytes;
 };
 
 /// One thing the archive listing found, in the order it is written.

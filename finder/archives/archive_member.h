@@ -24,9 +24,18 @@ constexpr size_t kMemberNameWidth = 12;
 /// every member, so nothing is allocated per member.
 struct ArchiveMember {
   /// The stored name (path included, with "\" or "/"), case kept, at most
-  /// kMaxMemberName characters.
+  /// kMaxMemberName bytes.
   std::array<char, kMaxMemberName> StoredName{};
   size_t StoredLength = 0;
+  /// Bytes of the stored name beyond kMaxMemberName were dropped.
+  bool NameCut = false;
+  /// The name in UTF-8 that a ZIP member's Unicode path field gives for
+  /// its stored name, at most kMaxMemberName bytes; empty when the member
+  /// has none that holds.
+  std::array<char, kMaxMemberName> UnicodeName{};
+  size_t UnicodeLength = 0;
+  /// Bytes of the Unicode name beyond kMaxMemberName were dropped.
+  bool UnicodeCut = false;
   /// The uncompressed size.
   uint64_t Size = 0;
   /// The compressed size: the data skipped and the amount the totals add.
@@ -41,16 +50,46 @@ struct ArchiveMember {
     return std::string_view(StoredName.data(), StoredLength);
   }
 
-  /// Starts a new name.
-  void ClearName() { StoredLength = 0; }
+  /// The Unicode name as a view into this record.
+  std::string_view Unicode() const {
+    return std::string_view(UnicodeName.data(), UnicodeLength);
+  }
+
+  /// Starts a new name: no stored name and no Unicode name.
+  void ClearName() {
+    StoredLength = 0;
+    NameCut = false;
+    ClearUnicodeName();
+  }
 
   /// Appends one byte of the stored name, dropping what exceeds the limit.
   void AppendNameByte(uint8_t b) {
     if (StoredLength < kMaxMemberName) {
       StoredName[StoredLength++] = static_cast<char>(b);
+    } else {
+      NameCut = true;
+    }
+  }
+
+  /// Drops the Unicode name.
+  void ClearUnicodeName() {
+    UnicodeLength = 0;
+    UnicodeCut = false;
+  }
+
+  /// Appends one byte of the Unicode name, dropping what exceeds the limit.
+  void AppendUnicodeByte(uint8_t b) {
+    if (UnicodeLength < kMaxMemberName) {
+      UnicodeName[UnicodeLength++] = static_cast<char>(b);
+    } else {
+      UnicodeCut = true;
     }
   }
 };
+
+/// Whether name is UTF-8. A name cut at kMaxMemberName bytes (cut) may end
+/// in a sequence that the cut left incomplete; that tail does not count.
+bool IsUtf8MemberName(std::string_view name, bool cut);
 
 /// Receives what a reader finds in one archive.
 class ArchiveVisitor {

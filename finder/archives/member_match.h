@@ -6,32 +6,45 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "finder/archives/archive_member.h"
 
 namespace kestra {
 
+/// How member names (and patterns) are taken: byte for byte, each byte one
+/// character, as stored; or as characters (a UTF-8 locale), decoded by the
+/// rule for names (UTF-8 when valid, else the code page), a ZIP member's
+/// Unicode path name taking the place of its stored name.
+enum class MemberNames { kBytes, kCharacters };
+
 /// A pattern or member name brought to 12 characters for comparison: a
 /// directory part (up to the last "\" or ":"), a name part of 8 and an
-/// extension part of 4 (its dot included), cut to 12 in all.
-using PatternForm = std::array<char, kMemberNameWidth>;
+/// extension part of 4 (its dot included), cut to 12 in all. In kBytes
+/// each character is a byte.
+using PatternForm = std::array<char32_t, kMemberNameWidth>;
 
 /// The comparison form of text. For a pattern (is_pattern), a "*" in the
 /// name or extension part turns itself and the rest of that part into "?".
 /// "/" is no separator here: 'docs/readme.' has the name part 'docs/rea'.
-PatternForm MakePatternForm(std::string_view text, bool is_pattern);
+PatternForm MakePatternForm(std::u32string_view text, bool is_pattern);
 
-/// A member's name as shown and compared: the first 12 characters of its
-/// stored name, A-Z lowered. Held in place, so nothing is allocated.
+/// The characters of a pattern as the command line gave it.
+std::u32string PatternChars(std::string_view pattern, MemberNames how);
+
+/// A member's name as shown and compared: its first 12 characters, A-Z
+/// lowered. Held in place, so nothing is allocated.
 struct ShortMemberName {
-  std::array<char, kMemberNameWidth> chars{};
+  std::array<char32_t, kMemberNameWidth> chars{};
   size_t length = 0;
-  std::string_view view() const { return std::string_view(chars.data(), length); }
+  std::u32string_view view() const {
+    return std::u32string_view(chars.data(), length);
+  }
 };
 
-/// The short name of a stored name.
-ShortMemberName MakeShortName(std::string_view stored);
+/// The short name of member, taken as how says.
+ShortMemberName MakeShortName(const ArchiveMember& member, MemberNames how);
 
 /// Tells whether member matches pattern: at each of the 12 positions the
 /// pattern holds "?" or the same character (case-sensitive).

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "finder/archives/archive_crc.h"
+
 namespace kestra {
 
 namespace {
@@ -11,6 +13,8 @@ constexpr uint32_t kLocalHeader = 0x04034B50;
 constexpr uint32_t kCentralHeader = 0x02014B50;
 constexpr uint32_t kDescriptorSignature = 0x08074B50;
 constexpr uint16_t kZip64ExtraId = 0x0001;
+constexpr uint16_t kUnicodePathId = 0x7075;
+constexpr uint8_t kUnicodePathVersion = 1;
 constexpr uint16_t kFlagDescriptor = 0x0008;
 constexpr uint32_t kAllOnes32 = 0xFFFFFFFF;
 
@@ -28,10 +32,22 @@ uint64_t Le64(const uint8_t* p) {
   return v;
 }
 
+/// What the first Info-ZIP Unicode path field (7075h) of a header says:
+/// its version and the CRC-32 of the stored name it was made for. Its
+/// UTF-8 name goes into the member's Unicode name.
+struct UnicodePathField {
+  bool present = false;
+  /// The field lies wholly within the extra field area, as its size says.
+  bool whole = false;
+  uint8_t version = 0;
+  uint32_t name_crc = 0;
+};
+
 /// Reads an extra field area of length bytes, keeping the start of the
-/// first ZIP64 field. A field whose stated size runs beyond the area is
-/// cut to the area.
-void ReadExtraFields(BlockReader* buffer, uint32_t length, Zip64Field* z64) {
+/// first ZIP64 field and the first Unicode path field. A field whose
+/// stated size runs beyond the area is cut to the area.
+void ReadExtraFields(BlockReader* buffer, uint32_t length, Zip64Field* z64,
+                     UnicodePathField* unicode, ArchiveMember* member) {
   uint32_t remaining = length;
   while (remaining >= 4) {
     const uint16_t id = buffer->Read16();
@@ -39,7 +55,14 @@ void ReadExtraFields(BlockReader* buffer, uint32_t length, Zip64Field* z64) {
     remaining -= 4;
     const uint32_t take = size < remaining ? size : remaining;
     remaining -= take;
-    if (id == kZip64ExtraId && !z64->present) {
+    if (id == kUnicodePathId && !unicode->present && take >= 5) {
+      unicode->present = true;
+      unicode->whole = take == size;
+      unicode->version = buffer->ReadArchiveByte();
+      unicode->name_crc = buffer->Read32();
+      for (uint32_t i = 5; i < take; ++i)
+        member->AppendUnicodeByte(buffer->ReadArchiveByte());
+    } else if (id == kZip64ExtraId && !z64->present) {
       z64->present = true;
       const uint32_t kept = take < 16 ? take : 16;
       for (uint32_t i = 0; i < kept; ++i) {
@@ -72,6 +95,19 @@ void ApplyZip64(const Zip64Field& z64, uint64_t* size, uint64_t* csize) {
     at += 8;
   }
   if (csize_wanted && z64.length >= at + 8) *csize = Le64(z64.bytes + at);
+}
+
+/// Keeps the member's Unicode name only when its field holds: version 1,
+/// the whole field within the extra field area, made for this stored name
+/// (its CRC-32 is that of the stored name, so a name renamed by a program
+/// that knows no such field drops it), and a name of valid UTF-8.
+void CheckUnicodeName(const UnicodePathField& field, uint32_t stored_crc,
+                      ArchiveMember* member) {
+  if (!field.present || !field.whole || field.version != kUnicodePathVersion ||
+      field.name_crc != stored_crc || member->UnicodeLength == 0 ||
+      !IsUtf8MemberName(member->Unicode(), member->UnicodeCut)) {
+    member->ClearUnicodeName();
+  }
 }
 
 /// Bounds the byte-by-byte searches for data descriptors of one archive,
@@ -170,14 +206,29 @@ void ReadZipMembers(ArchiveSource* source, BlockReader* buffer,
     const uint16_t name_length = buffer->Read16();
     const uint16_t extra_length = buffer->Read16();
     member.ClearName();
+    // The CRC of a name longer than the record keeps is taken as it is
+    // read; a shorter one's only when a Unicode path field asks for it.
+    const bool long_name = name_length > kMaxMemberName;
+    Crc32 long_name_crc;
     for (uint32_t i = 0; i < name_length; ++i) {
-      member.AppendNameByte(buffer->ReadArchiveByte());
+      const uint8_t b = buffer->ReadArchiveByte();
+      member.AppendNameByte(b);
+      if (long_name) long_name_crc.Add(b);
     }
     Zip64Field z64;
-    ReadExtraFields(buffer, extra_length, &z64);
+    UnicodePathField unicode;
+    ReadExtraFields(buffer, extra_length, &z64, &unicode, &member);
     // A header that the end of the file cuts short is not a member.
     if (buffer->PastEnd() || buffer->Failed()) return;
     ApplyZip64(z64, &size, &csize);
+    if (unicode.present) {
+      Crc32 stored_crc;
+      if (!long_name)
+        stored_crc.Add(reinterpret_cast<const uint8_t*>(member.StoredName.data()),
+                       member.StoredLength);
+      CheckUnicodeName(unicode, (long_name ? long_name_crc : stored_crc).Value(),
+                       &member);
+    }
 
     bool after_descriptor = false;
     if (flags & kFlagDescriptor) {

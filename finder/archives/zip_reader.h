@@ -23,6 +23,15 @@ constexpr char kZipSignatureMissing[] =
 /// the signature search goes on from there. Sizes of FFFFFFFFh are taken
 /// from the header's ZIP64 extra field. Members present attribute 0.
 ///
+/// Names: a member's name is its stored name. An Info-ZIP Unicode path
+/// field (7075h) in the local header gives the member its UTF-8 name when
+/// the field is version 1, lies whole within the extra field area, holds a
+/// name of valid UTF-8 and carries the CRC-32 of the stored name (see
+/// ArchiveMember::UnicodeName); the central directory is not read. A
+/// member whose general purpose flag bit 11 is set has a UTF-8 stored
+/// name: the rule for names shows valid UTF-8 as UTF-8 and any other name
+/// byte by byte, so such a name needs no flag of its own.
+///
 /// The buffer's stop query is asked once per header and before every
 /// block read; when it says yes the listing ends at once, without a
 /// message.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "finder/archives/member_match.h"
 #include "testing/archives/archive_test_support.h"
 
 namespace kestra {
@@ -14,6 +15,99 @@ using std::string_literals::operator""s;
 
 RecordingVisitor ReadZip(const std::string& bytes, size_t buffer_size = 65500) {
   return ReadMembers(ReadZipMembers, bytes, buffer_size);
+}
+
+// The short names (as a UTF-8 locale shows and matches them) of the
+// members of a ZIP.
+class ShortNames : public ArchiveVisitor {
+ public:
+  void Member(const ArchiveMember& m) override {
+    names.emplace_back(MakeShortName(m, MemberNames::kCharacters).view());
+  }
+  void Message(std::string_view) override {}
+  std::vector<std::u32string> names;
+};
+
+std::vector<std::u32string> ShortNamesOf(const std::string& zip, size_t block) {
+  MemoryArchiveSource source(zip);
+  BlockReader buffer(block);
+  ShortNames names;
+  ReadZipMembers(&source, &buffer, &names);
+  return names.names;
+}
+
+// A stored local header with the given flags, name and extra field area,
+// one data byte, then the central directory's first signature.
+std::string LocalHeader(uint16_t flags, std::string_view name,
+                        std::string_view extra) {
+  return Bytes()
+      .U32(0x04034B50).U16(20).U16(flags).U16(0).U32(kFixtureTime).U32(0)
+      .U32(1).U32(1).U16(uint16_t(name.size())).U16(uint16_t(extra.size()))
+      .Text(name).Text(extra).Text("x")
+      .U32(0x02014B50).str();
+}
+
+// An Info-ZIP Unicode path field: version, CRC-32 of the stored name, the
+// UTF-8 name; size is the field's stated size.
+std::string UnicodePath(uint8_t version, uint32_t crc, std::string_view utf8,
+                        size_t size) {
+  return Bytes().U16(0x7075).U16(uint16_t(size)).U8(version).U32(crc).Text(utf8).str();
+}
+std::string UnicodePath(uint8_t version, uint32_t crc, std::string_view utf8) {
+  return UnicodePath(version, crc, utf8, 5 + utf8.size());
+}
+
+// CRC-32 of "caf\x82.txt" (CP437) and of 300 "x".
+constexpr uint32_t kCafCp437Crc = 0xA0976E8F;
+constexpr uint32_t kLongNameCrc = 0x1B432D13;
+
+TEST(ZipReaderTest, NameDecision) {
+  const std::string cp437 = "caf\x82.txt";
+  const std::string utf8 = "caf\xC3\xA9.txt";
+  const std::string kaffee = "Kaffee-\xC3\x9C" "bersicht.txt";
+  const std::string timestamp = Bytes().U16(0x5455).U16(5).U8(1).U32(1).str();
+  struct Case {
+    const char* what;
+    std::string zip;
+    std::vector<std::u32string> names;
+  } cases[] = {
+      {"no flag, CP437 name", LocalHeader(0, cp437, ""), {U"café.txt"}},
+      {"no flag, UTF-8 name", LocalHeader(0, utf8, ""), {U"café.txt"}},
+      {"bit 11, UTF-8 name", LocalHeader(0x0800, utf8, ""), {U"café.txt"}},
+      {"bit 11, a name that is no UTF-8", LocalHeader(0x0800, cp437, ""), {U"café.txt"}},
+      {"Unicode path with the stored name's CRC",
+       LocalHeader(0, cp437, UnicodePath(1, kCafCp437Crc, kaffee)), {U"kaffee-Übers"}},
+      {"Unicode path after another field",
+       LocalHeader(0, cp437, timestamp + UnicodePath(1, kCafCp437Crc, kaffee)),
+       {U"kaffee-Übers"}},
+      {"Unicode path with a wrong CRC: the stored name",
+       LocalHeader(0, cp437, UnicodePath(1, kCafCp437Crc ^ 1, kaffee)), {U"café.txt"}},
+      {"Unicode path of another version",
+       LocalHeader(0, cp437, UnicodePath(2, kCafCp437Crc, kaffee)), {U"café.txt"}},
+      {"Unicode path whose name is no UTF-8",
+       LocalHeader(0, cp437, UnicodePath(1, kCafCp437Crc, "Kaffee\xFF.txt")),
+       {U"café.txt"}},
+      {"Unicode path with an empty name",
+       LocalHeader(0, cp437, UnicodePath(1, kCafCp437Crc, "")), {U"café.txt"}},
+      // The field says it is longer than the extra field area holds.
+      {"Unicode path cut by the extra field area",
+       LocalHeader(0, cp437, UnicodePath(1, kCafCp437Crc, kaffee, 40)), {U"café.txt"}},
+      // Too short to hold a version and a CRC; the next field still counts.
+      {"Unicode path of 3 bytes",
+       LocalHeader(0, cp437,
+                   Bytes().U16(0x7075).U16(3).Fill(3, 1).str() +
+                       UnicodePath(1, kCafCp437Crc, kaffee)),
+       {U"kaffee-Übers"}},
+      {"Unicode path for a name of 300 bytes",
+       LocalHeader(0, std::string(300, 'x'), UnicodePath(1, kLongNameCrc, kaffee)),
+       {U"kaffee-Übers"}},
+      {"Unicode path header cut by the end of the file",
+       LocalHeader(0, cp437, UnicodePath(1, kCafCp437Crc, kaffee)).substr(0, 30 + 9 + 8),
+       {}},
+  };
+  for (const Case& c : cases)
+    for (size_t block : {16u, 65500u})
+      EXPECT_EQ(ShortNamesOf(c.zip, block), c.names) << c.what << ", block " << block;
 }
 
 // Sizes as zipinfo reports them for the fixtures.
