@@ -110,6 +110,24 @@ TEST(ZipReaderTest, NameDecision) {
       EXPECT_EQ(ShortNamesOf(c.zip, block), c.names) << c.what << ", block " << block;
 }
 
+// The fixtures of names beyond ASCII (see tests/fixtures/archives).
+TEST(ZipReaderTest, NamesOfTheFixturesInAUtf8Locale) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::u32string> names;
+  } cases[] = {
+      {"utf8_flag.zip", {U"café.txt", U"日本語テキスト.txt", U"Übersicht 20", U"readme.txt"}},
+      {"unicode_path.zip", {U"Привет.txt", U"cafÉ.txt", U"version2.txt"}},
+      {"cp437_names.zip", {U"cafÉ.txt", U"Übersicht.do", U"notes\\Ärger."}},
+      {"utf8_names.zip", {U"café.txt", U"日本語テキスト.txt"}},
+  };
+  for (const Case& c : cases) {
+    const std::string zip = ReadFixture(c.fixture);
+    for (size_t block : {16u, 65500u})
+      EXPECT_EQ(ShortNamesOf(zip, block), c.names) << c.fixture << ", block " << block;
+  }
+}
+
 // Sizes as zipinfo reports them for the fixtures.
 TEST(ZipReaderTest, ListsEveryMemberOfAWellFormedArchiveQuietly) {
   const std::string zip = ReadFixture("members.zip");
