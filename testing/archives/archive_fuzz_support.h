@@ -37,32 +37,36 @@ struct FuzzListing {
   uint64_t bytes = 0;
 };
 
-/// Lists data as an archive of kind twice and aborts when the listings
-/// differ or a member count exceeds what the input could hold.
+/// Lists data as an archive of kind twice, with names as bytes and as
+/// characters, and aborts when the two listings of a kind of names differ
+/// or a member count exceeds what the input could hold.
 inline void FuzzArchiveReader(ArchiveKind kind, const uint8_t* data, size_t size) {
   static BlockReader small_buffer(16);
   static BlockReader full_buffer;
   static Formats formats;
   ArchiveListOptions options;
-  options.Patterns = {"*.*", "*", "a*.t?t"};
+  options.Patterns = {"*.*", "*", "a*.t?t", "caf\xC3\xA9*.*"};
   options.formats = &formats;
   FindRecord archive;
   archive.Name = "FUZZ.ARC";
   archive.Size = static_cast<int64_t>(size);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  ArchiveFindings small_findings;
-  ArchiveFindings full_findings;
-  MemoryArchiveSource source(bytes);
-  ListArchive(kind, &source, archive, options, &small_buffer, &small_findings);
-  ListArchive(kind, &source, archive, options, &full_buffer, &full_findings);
-  const FuzzListing small_sink(small_findings);
-  const FuzzListing full_sink(full_findings);
-  if (small_sink.lines != full_sink.lines || small_sink.bytes != full_sink.bytes) {
-    abort();
+  for (MemberNames names : {MemberNames::kBytes, MemberNames::kCharacters}) {
+    options.Names = names;
+    ArchiveFindings small_findings;
+    ArchiveFindings full_findings;
+    MemoryArchiveSource source(bytes);
+    ListArchive(kind, &source, archive, options, &small_buffer, &small_findings);
+    ListArchive(kind, &source, archive, options, &full_buffer, &full_findings);
+    const FuzzListing small_sink(small_findings);
+    const FuzzListing full_sink(full_findings);
+    if (small_sink.lines != full_sink.lines || small_sink.bytes != full_sink.bytes) {
+      abort();
+    }
+    // Each member takes at least four bytes of the file, and is listed at
+    // most once per pattern.
+    if (small_sink.count > options.Patterns.size() * (size / 4 + 1)) abort();
   }
-  // Each member takes at least four bytes of the file, and is listed at
-  // most once per pattern.
-  if (small_sink.count > 3 * (size / 4 + 1)) abort();
 }
 
 }  // namespace kestra
