@@ -63,8 +63,13 @@ for pair in flag:utf8_flag.zip field:unicode_path.zip cp437:cp437_names.zip \
   cp "$FX/${pair#*:}" "$D/zips/${pair%%:*}/"
   touch -d '2024-03-05 14:07:00' "$D/zips/${pair%%:*}/${pair#*:}"
 done
+# A UTF-8 directory holding one whose name is no UTF-8 (répertoire/cafΘ).
+REP=$(u 'r\303\251pertoire')
+mkdir -p "$D/$REP/$(u 'caf\351')"
+file "$D/$REP/$(u 'caf\351')/a.txt" 1
 for f in "$D"/*/descript.ion; do touch -d '2024-03-01 09:15:00' "$f"; done
-for d in utf8 cp437 utf16 cyr zips/flag zips/field zips/cp437 zips/infozip zips .; do
+for d in utf8 cp437 utf16 cyr zips/flag zips/field zips/cp437 zips/infozip zips \
+         "$REP/$(u 'caf\351')" "$REP" .; do
   touch -d '2024-03-01 09:15:00' "$D/$d"
 done
 cd "$W" || exit 1
@@ -151,6 +156,18 @@ EOF
 run cyr C.UTF-8 cyr
 check "a name and a file in code page 1251 with codepage=1251" "$W/cyr.exp" "$W/cyr.out"
 write_ini
+
+# Headings show each name of a path by the rule for names.
+listing paths "répertoire/cafΘ" <<'EOF'
+.                  <DIR>  1.03.24  9:15 .... 
+..                 <DIR>  1.03.24  9:15 .... 
+a       .txt           1  5.03.24 14:07 .... 
+   3 entries,          1 Bytes
+------------------------------------------------
+     3 files,          1 Bytes
+EOF
+run paths C.UTF-8 "$REP/$(u 'caf\351')"
+check "each name of a path shows by the rule for names" "$W/paths.exp" "$W/paths.out"
 
 # --- ZIP members ---------------------------------------------------------------
 # Bit 11: UTF-8 names; 日本語テキスト.txt is 11 characters in 22 cells and
