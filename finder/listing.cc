@@ -107,7 +107,10 @@ void Listing::ListEntry(const FileRecord& rec, std::string_view dir,
   const std::string date = CutTo(formats_->FormatDate(rec.Time), 8);
   const std::string time = CutTo(formats_->FormatTime(rec.Time), 6);
   const std::string attr = AttributeLetters(rec.Attr);
-  if (out_->ShowsCharacters()) {
+  // Printable ASCII shows as its bytes, one cell each, in any locale.
+  if (out_->ShowsCharacters() &&
+      !(IsPrintableAscii(rec.Name) && IsPrintableAscii(rec.Ext) &&
+        IsPrintableAscii(rec.GetDesc()))) {
     out_->ListLine(CellLine(rec, size, date, time, attr, desc_encoding));
   } else {
     const std::string name = ShortenWithTilde(rec.Name, 8);

@@ -1,5 +1,6 @@
 #include "finder/archives/archive_lines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -31,18 +32,6 @@ bool IsPrintableAsciiChars(std::u32string_view text) {
   for (char32_t c : text)
     if (c < 0x20 || c > 0x7E) return false;
   return true;
-}
-
-// The short name in its field of 12: bytes padded as the text formatter
-// pads them, or characters laid out in 12 cells.
-std::string ShortNameField(std::u32string_view name, MemberNames how) {
-  if (how == MemberNames::kCharacters && !IsPrintableAsciiChars(name)) {
-    return ToDisplayUtf8(PadToCells(ShortenToCells(name, kMemberNameWidth),
-                                    kMemberNameWidth));
-  }
-  std::string bytes(name.size(), ' ');
-  for (size_t i = 0; i < name.size(); ++i) bytes[i] = static_cast<char>(name[i]);
-  return FormatStr("%-12s", {bytes});
 }
 
 }  // namespace
@@ -90,9 +79,20 @@ std::string MemberLine(std::u32string_view short_name, uint64_t size,
       formats.FormatSize(AsSigned(size), 8, 8, SizeDigits::kGrouped);
   const std::string date = formats.FormatDate(dt);
   const std::string time_text = formats.FormatTime(dt);
-  return "+ " + ShortNameField(short_name, how) +
-         FormatStr("  %8s " + DateTimeFormat(widths),
-                   {size_text, date, time_text});
+  if (how == MemberNames::kCharacters && !IsPrintableAsciiChars(short_name)) {
+    // Laid out in 12 cells; the rest of the line is ASCII.
+    return "+ " +
+           ToDisplayUtf8(PadToCells(ShortenToCells(short_name, kMemberNameWidth),
+                                    kMemberNameWidth)) +
+           FormatStr("  %8s " + DateTimeFormat(widths),
+                     {size_text, date, time_text});
+  }
+  // Each character a byte, padded by the text formatter (the common case).
+  char bytes[kMemberNameWidth];
+  const size_t length = std::min(short_name.size(), kMemberNameWidth);
+  for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(short_name[i]);
+  return FormatStr("+ %-12s  %8s " + DateTimeFormat(widths),
+                   {std::string_view(bytes, length), size_text, date, time_text});
 }
 
 }  // namespace kestra
