@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need beyond the machine's image:
-# a C++ compiler, CMake, Ninja, GoogleTest, Google Benchmark, ncursesw,
-# tmux, the real archivers and listers that make and cross-check the archive
-# listings (arj, lha of jlha-utils, lhasa, zip, unzip, bsdtar), clang with its
+# a C++ compiler, CMake, Ninja, pkg-config, GoogleTest, Google Benchmark,
+# ncursesw, libuchardet (code page detection), tmux, the real archivers and
+# listers that make and cross-check the archive listings (arj, lha of
+# jlha-utils, lhasa, zip, unzip, bsdtar), clang with its
 # sanitizer runtimes for the fuzz targets, groff and mandoc (to check the
 # manual pages), and dpkg-dev, file and lintian (to build and check the
 # Debian package).
@@ -24,6 +25,8 @@ command -v unzip >/dev/null || need+=(unzip)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need+=(libncurses-dev)
+[ -f /usr/include/uchardet/uchardet.h ] || need+=(libuchardet-dev)
+command -v pkg-config >/dev/null || need+=(pkg-config)
 command -v groff >/dev/null || need+=(groff-base)
 command -v mandoc >/dev/null || need+=(mandoc)
 command -v gzip >/dev/null || need+=(gzip)
