@@ -30,7 +30,7 @@ void ShowDirectoryLine(Editor* e, bool reread) {
   t->SetForeground(e->screen.colours.dirfg);
   t->SetBackground(e->screen.colours.normbg);
   t->GoTo(1, 2);
-  t->WriteText(CutToCells(DecodeName(e->view.currentDirectory),
+  t->WriteText(CutToCells(DecodeName(e->view.currentDirectory, ListCodePage(*e)),
                          size_t(std::max(e->screen.screenColumns - 1, 0))));
   t->ClearToEndOfRow();
 }
@@ -153,7 +153,7 @@ void DrawRow(Editor* e, int index, int anchor, int column, bool marking,
   const RowWindow w = PlaceWindow(width, anchor, column, marking,
                                   [&desc](int col) { return CellOffset(desc, col); });
   std::u32string text = RowCells(*rec, desc, w.first, width, e->settings.listSettings,
-                                 e->settings.formats);
+                                 e->settings.formats, ListCodePage(*e));
   text = CutToCells(text, columns);
   const size_t cells = CellWidth(desc);
   WriteRow(e, row, text, w, marking, cells - std::min(cells, w.first) > width);

@@ -9,21 +9,28 @@ TextEncoding ListEncoding(const Editor& e) {
                             : e.settings.listSettings.DefaultEncoding;
 }
 
+const CodePage& ListCodePage(const Editor& e) {
+  return e.view.CurrentList ? *e.view.CurrentList->DescCodePage
+                            : e.settings.listSettings.CodePages.Fixed();
+}
+
 std::u32string DecodeDesc(const Editor& e, std::string_view bytes) {
-  return DecodeText(bytes, ListEncoding(e));
+  return DecodeText(bytes, ListEncoding(e), ListCodePage(e));
 }
 
 std::string EncodeDesc(const Editor& e, std::u32string_view chars) {
   const TextEncoding encoding = ListEncoding(e);
-  if (std::optional<std::string> bytes = EncodeText(chars, encoding)) return *bytes;
-  return EncodeText(HeldChars(chars, encoding), encoding).value_or(std::string());
+  const CodePage& page = ListCodePage(e);
+  if (std::optional<std::string> bytes = EncodeText(chars, encoding, page)) return *bytes;
+  return EncodeText(HeldChars(chars, encoding, page), encoding, page).value_or(std::string());
 }
 
-std::u32string HeldChars(std::u32string_view text, TextEncoding encoding) {
+std::u32string HeldChars(std::u32string_view text, TextEncoding encoding,
+                         const CodePage& page) {
   std::u32string held;
   held.reserve(text.size());
   for (char32_t c : text)
-    if (CanHold(c, encoding)) held.push_back(c);
+    if (CanHold(c, encoding, page)) held.push_back(c);
   return held;
 }
 

@@ -16,6 +16,10 @@ struct Editor;
 /// default before a list is loaded).
 TextEncoding ListEncoding(const Editor& e);
 
+/// The code page of the shown list's texts and names that are not UTF-8
+/// (the settings' code page before a list is loaded).
+const CodePage& ListCodePage(const Editor& e);
+
 /// The characters of a description's bytes in the list's encoding.
 std::u32string DecodeDesc(const Editor& e, std::string_view bytes);
 
@@ -23,9 +27,10 @@ std::u32string DecodeDesc(const Editor& e, std::string_view bytes);
 /// character the encoding cannot hold is left out.
 std::string EncodeDesc(const Editor& e, std::u32string_view chars);
 
-/// The characters of text that encoding can hold, in order; the others
-/// are dropped.
-std::u32string HeldChars(std::u32string_view text, TextEncoding encoding);
+/// The characters of text that encoding (page for kCp437) can hold, in
+/// order; the others are dropped.
+std::u32string HeldChars(std::u32string_view text, TextEncoding encoding,
+                         const CodePage& page);
 
 }  // namespace kestra
 

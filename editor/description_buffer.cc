@@ -46,7 +46,7 @@ void DeleteDescription(Editor* e) {
 
 void PasteDescription(Editor* e) {
   if (e->pasteBuffer.empty()) return;
-  e->line.editText = HeldChars(e->pasteBuffer, ListEncoding(*e));
+  e->line.editText = HeldChars(e->pasteBuffer, ListEncoding(*e), ListCodePage(*e));
   StoreDesc(e);
   e->modified = true;
   e->line.marking = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/browser.h"
+#include "editor/desc_chars.h"
 #include "editor/editor.h"
 #include "editor/load_save.h"
 #include "library/drive_settings.h"
@@ -50,7 +51,7 @@ void ShowDrivePrompt(Editor* e, char last) {
   const int cursor = int(text.size()) + 1;
   // The mount points are names.
   const std::string summary = e->services.drives.Summary();
-  if (!summary.empty()) text += U" " + DecodeName(summary);
+  if (!summary.empty()) text += U" " + DecodeName(summary, ListCodePage(*e));
   t->WriteText(CutToCells(text, size_t(std::max(columns - 1, 0))));
   t->ClearToEndOfRow();
   t->GoTo(std::min(cursor, columns), e->screen.screenRows);
@@ -212,7 +213,7 @@ void DeleteFile(Editor* e) {
   if (e->modified) AskAndSave(e);
   const FileRecord* record = e->view.currentRecord;
   const std::string name = record->FullName();
-  const std::u32string shown_name = DecodeName(name);
+  const std::u32string shown_name = DecodeName(name, ListCodePage(*e));
 
   Terminal* t = e->services.terminal;
   t->SetForeground(e->screen.colours.statusfg);

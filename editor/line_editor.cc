@@ -10,14 +10,17 @@ namespace kestra {
 namespace {
 
 // The character a typed key stands for, or 0 when key is no typed
-// character: a key of 20h-FFh is the character of its CP437 byte (in a
-// CP437 file exactly that byte, 7Fh included), and the terminal gives a
-// character that CP437 lacks with kKeyTypedChar.
-char32_t TypedCharacter(const Editor& e, uint16_t key, TextEncoding encoding) {
+// character: a key of 20h-FFh is the character of its CP437 byte (7Fh
+// stays 7Fh in a file of a code page; in a CP437 file every key is exactly
+// its byte), and the terminal gives a character that CP437 lacks with
+// kKeyTypedChar.
+char32_t TypedCharacter(const Editor& e, uint16_t key, TextEncoding encoding,
+                        const CodePage& page) {
   if (key >= kFirstPrintable && key <= 0xFF) {
     const char byte = char(key);
-    return encoding == TextEncoding::kCp437
-               ? DecodeText(std::string_view(&byte, 1), TextEncoding::kCp437)[0]
+    return encoding == TextEncoding::kCp437 && (key < 0x80 || page.IsCp437())
+               ? DecodeText(std::string_view(&byte, 1), TextEncoding::kCp437,
+                            CodePage::Cp437())[0]
                : Cp437ToUnicode((unsigned char)byte);
   }
   if (key == kKeyTypedChar) return e.services.terminal->TypedChar();
@@ -28,15 +31,17 @@ char32_t TypedCharacter(const Editor& e, uint16_t key, TextEncoding encoding) {
 
 bool LineEditCommand(Editor* e, uint16_t key, uint8_t shift) {
   const TextEncoding encoding = ListEncoding(*e);
+  const CodePage& page = ListCodePage(*e);
   LineChange change;
-  if (const char32_t c = TypedCharacter(*e, key, encoding); c != 0 || key == kKeyTypedChar) {
+  if (const char32_t c = TypedCharacter(*e, key, encoding, page);
+      c != 0 || key == kKeyTypedChar) {
     // A character the file's encoding cannot hold is no key at all.
-    if (c == 0 || !CanHold(c, encoding)) return true;
+    if (c == 0 || !CanHold(c, encoding, page)) return true;
     change = e->line.TypeCharacter(c);
   } else if (key == kKeyIns && !(shift & kShiftCtrl) &&
              (shift & (kShiftLeft | kShiftRight))) {
     // A paste takes what this file's encoding can hold of the buffer.
-    std::u32string held = HeldChars(e->pasteBuffer, encoding);
+    std::u32string held = HeldChars(e->pasteBuffer, encoding, page);
     change = e->line.Command(key, shift, e->settings.wordDelimiters, &held);
   } else {
     change = e->line.Command(key, shift, e->settings.wordDelimiters, &e->pasteBuffer);

@@ -130,7 +130,7 @@ TEST_F(LineEditTest, Scenarios) {
     for (const Key& k : s.keys) H().Key(k.code, k.shift);
     EXPECT_EQ(H().Desc(2), s.want_desc);
     // The file is CP437: the line holds the characters of its bytes.
-    EXPECT_EQ(H().editor.line.editText, DecodeText(s.want_desc, TextEncoding::kCp437));
+    EXPECT_EQ(H().editor.line.editText, DecodeText(s.want_desc, TextEncoding::kCp437, CodePage::Cp437()));
     EXPECT_EQ(H().editor.line.cursorColumn, s.want_column);
     EXPECT_EQ(H().editor.pasteBuffer, Chars(s.want_buffer));
     EXPECT_EQ(H().editor.modified, s.want_modified);

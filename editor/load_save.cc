@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/browser.h"
+#include "editor/desc_chars.h"
 #include "editor/editor.h"
 #include "library/description_file.h"
 #include "library/fatal_error.h"
@@ -66,7 +67,7 @@ void LoadDirectory(Editor* e) {
   const std::string path = ShownPath(e->services.fs);
   e->view.CurrentList.reset();
 
-  const std::u32string shown_path = DecodeName(path);
+  const std::u32string shown_path = DecodeName(path, ListCodePage(*e));
   e->screen.ShowStatusText(Cp437Chars("Scanning directory ") + shown_path +
                                Cp437Chars(" ..... please wait."),
                            39 + int(CellWidth(shown_path)));
@@ -126,9 +127,10 @@ namespace {
 
 // The message that names the entries whose descriptions no line can carry.
 // A long name is cut so that the message keeps to its row.
-std::u32string UnwritableMessage(const std::vector<std::string>& names) {
+std::u32string UnwritableMessage(const std::vector<std::string>& names,
+                                 const CodePage& page) {
   const std::u32string shown =
-      U"\"" + ShortenToCells(DecodeName(names.front()), 24) + U"\"";
+      U"\"" + ShortenToCells(DecodeName(names.front(), page), 24) + U"\"";
   if (names.size() == 1)
     return Cp437Chars("Description not saved: no line can hold the name ") + shown;
   return Cp437Chars("Descriptions not saved: no line can hold ") + shown +
@@ -238,7 +240,7 @@ bool SaveDescriptions(Editor* e) {
   // A description that no line could carry is still only in the list.
   e->modified = !unwritable.empty();
   e->screen.DrawBottomLine(true, !e->pasteBuffer.empty(), e->modified, false);
-  if (!unwritable.empty()) Message(e, UnwritableMessage(unwritable));
+  if (!unwritable.empty()) Message(e, UnwritableMessage(unwritable, ListCodePage(*e)));
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/browser.h"
+#include "editor/desc_chars.h"
 #include "editor/command_line.h"
 #include "editor/editor.h"
 #include "editor/external_commands.h"
@@ -47,9 +48,9 @@ bool StartEditor(Editor* e, const CommandLine& cl) {
   {
     LoadedSettings loaded = LoadSettings(io.fs, *io.env, nullptr);
     const SettingsStore& store = *loaded.store;
-    code_page_message = ApplyCodePageSetting(store);
     if (loaded.IniFound) e->settings.formats.ReadFormatSettings(store);
     ReadListSettings(store, &e->settings.listSettings);
+    code_page_message = ReadCodePageSetting(store, &e->settings.listSettings.CodePages);
     e->screen.ReadViewerSettings(store, *io.env);
     ReadDriveSettings(e, store);
     e->screen.ReadColourSettings(store, e->screen.monoDisplay);
@@ -69,13 +70,13 @@ bool StartEditor(Editor* e, const CommandLine& cl) {
   if (cl.help) e->screen.ShowHelp();
   if (!code_page_message.empty()) e->screen.ShowMessage(code_page_message, false, false);
   if (start_directory_result != kDosOk)
-    e->screen.ShowMessage(DecodeName(cl.path) +
+    e->screen.ShowMessage(DecodeName(cl.path, ListCodePage(*e)) +
                               Cp437Chars(" not found. Directory remains unchanged."),
                           false, false);
   LoadDirectory(e);
   if (e->view.CurrentList->FindError != kDosOk) {
     e->screen.ShowMessage(
-        Cp437Chars("Drive ") + DecodeName(cl.path) + Cp437Chars(" not ready, exiting (key)."),
+        Cp437Chars("Drive ") + DecodeName(cl.path, ListCodePage(*e)) + Cp437Chars(" not ready, exiting (key)."),
         false, false);
     e->returnToStartDirectory = true;
     return false;

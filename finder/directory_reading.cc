@@ -11,12 +11,12 @@ namespace kestra {
 
 bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
                  uint8_t wanted, const TextNeedle* needle,
-                 TextEncoding desc_encoding) {
+                 TextEncoding desc_encoding, const CodePage& desc_page) {
   if (!opts.DescSearch.empty()) {
     // The description, then each of its continuation lines on its own.
     auto found_in = [&](std::string_view text) {
       if (text.empty()) return false;
-      if (needle != nullptr) return needle->FoundIn(text, desc_encoding);
+      if (needle != nullptr) return needle->FoundIn(text, desc_encoding, desc_page);
       return text.find(opts.DescSearch) != std::string_view::npos;
     };
     if (found_in(rec.GetDesc())) return true;
@@ -100,7 +100,7 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
       for (int i = 0; i < part.list->Count(); ++i) {
         FileRecord& rec = *part.list->At(i);
         if (!SelectEntry(rec, *plan.opts, plan.wanted, needle,
-                         part.list->DescEncoding))
+                         part.list->DescEncoding, *part.list->DescCodePage))
           continue;
         if (names_only && !plan.bare) ReadStatus(dir, &rec);
         part.selected.push_back(i);

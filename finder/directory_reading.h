@@ -111,11 +111,12 @@ class DirectoryReader {
 /// whole attribute byte when the attribute filter is on, else always.
 /// wanted is the wanted attribute byte without the directory and volume
 /// bits. With needle (the search text's characters) the description is
-/// decoded by desc_encoding and searched for those characters; without it
-/// the search is byte for byte.
+/// decoded by desc_encoding (desc_page for kCp437) and searched for those
+/// characters; without it the search is byte for byte.
 bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
                  uint8_t wanted, const TextNeedle* needle = nullptr,
-                 TextEncoding desc_encoding = TextEncoding::kCp437);
+                 TextEncoding desc_encoding = TextEncoding::kCp437,
+                 const CodePage& desc_page = CodePage::Cp437());
 
 }  // namespace kestra
 

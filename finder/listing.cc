@@ -85,7 +85,7 @@ void Listing::Count(int64_t size) {
 }
 
 void Listing::ListEntry(const FileRecord& rec, std::string_view dir,
-                        TextEncoding desc_encoding) {
+                        TextEncoding desc_encoding, const CodePage& page) {
   if (bare_) {
     std::string line(dir);
     line += '/';
@@ -111,7 +111,7 @@ void Listing::ListEntry(const FileRecord& rec, std::string_view dir,
   if (out_->ShowsCharacters() &&
       !(IsPrintableAscii(rec.Name) && IsPrintableAscii(rec.Ext) &&
         IsPrintableAscii(rec.GetDesc()))) {
-    out_->ListLine(CellLine(rec, size, date, time, attr, desc_encoding));
+    out_->ListLine(CellLine(rec, size, date, time, attr, desc_encoding, page));
   } else {
     const std::string name = ShortenWithTilde(rec.Name, 8);
     const std::string ext = ShortenWithTilde(rec.Ext, 4);
@@ -126,18 +126,19 @@ void Listing::ListEntry(const FileRecord& rec, std::string_view dir,
 std::string Listing::CellLine(const FileRecord& rec, const std::string& size,
                               const std::string& date, const std::string& time,
                               const std::string& attr,
-                              TextEncoding desc_encoding) const {
-  std::string line = ShowNameField(rec.Name, 8, Align::kLeft);
-  line += ShowNameField(rec.Ext, 4, Align::kRight);
+                              TextEncoding desc_encoding,
+                              const CodePage& page) const {
+  std::string line = ShowNameField(rec.Name, page, 8, Align::kLeft);
+  line += ShowNameField(rec.Ext, page, 4, Align::kRight);
   line += FormatStr(middle_fields_, {size, date, time, attr});
   if (widths_.DescWidth) {
-    line += ShowPadded(rec.GetDesc(), desc_encoding, size_t(*widths_.DescWidth));
+    line += ShowPadded(rec.GetDesc(), desc_encoding, page, size_t(*widths_.DescWidth));
   } else {
     // As long as the text formatter's longest line allows, nothing added.
     const size_t before =
         size_t(kFixedCells + widths_.DateWidth + widths_.TimeWidth);
     if (before < kMaxLine)
-      line += ShowText(rec.GetDesc(), desc_encoding, kMaxLine - before);
+      line += ShowText(rec.GetDesc(), desc_encoding, page, kMaxLine - before);
   }
   return line;
 }

@@ -58,11 +58,12 @@ class Listing {
   /// When the output shows characters, the entry line is laid out in
   /// cells: the name and extension by the rule for names, cut with "~" in
   /// their columns of 8 and 4 cells, and the description decoded by
-  /// desc_encoding and cut at the margin, never inside a character.
+  /// desc_encoding and cut at the margin, never inside a character; page
+  /// is the code page of the list's texts and names that are not UTF-8.
   /// Otherwise every field is bytes, as stored. A bare line is the path's
   /// stored bytes when the output is redirected, so a script can open it.
   void ListEntry(const FileRecord& rec, std::string_view dir,
-                 TextEncoding desc_encoding);
+                 TextEncoding desc_encoding, const CodePage& page);
 
   /// Clears the directory's counters.
   void StartDirectory() {
@@ -94,8 +95,8 @@ class Listing {
   /// The entry line in cells, as UTF-8 for the terminal.
   std::string CellLine(const FileRecord& rec, const std::string& size,
                        const std::string& date, const std::string& time,
-                       const std::string& attr,
-                       TextEncoding desc_encoding) const;
+                       const std::string& attr, TextEncoding desc_encoding,
+                       const CodePage& page) const;
 
   Output* out_;
   const Formats* formats_;

@@ -22,7 +22,7 @@ bool IsControlByte(unsigned char c) {
 // Appends text as characters, each piece between "/"s by the rule for
 // names: UTF-8 when it is valid UTF-8, else a code-page character for
 // every byte.
-void AppendAsCharacters(std::string_view text, std::string* out) {
+void AppendAsCharacters(std::string_view text, const CodePage& page, std::string* out) {
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('/', start);
@@ -31,7 +31,7 @@ void AppendAsCharacters(std::string_view text, std::string* out) {
     if (IsPrintableAscii(piece))
       out->append(piece);
     else
-      out->append(ToDisplayUtf8(DecodeName(piece)));
+      out->append(ToDisplayUtf8(DecodeName(piece, page)));
     if (end == text.size()) break;
     out->push_back('/');
     start = end + 1;
@@ -59,11 +59,11 @@ void Output::AppendRaw(std::string_view bytes) {
   at_line_start_ = bytes.back() == '\n';
 }
 
-void Output::Convert(std::string_view text, Charset charset, std::string* out) {
+void Output::Convert(std::string_view text, Charset charset, std::string* out) const {
   if (charset == Charset::kBytes || IsPrintableAscii(text)) {
     out->append(text);
   } else if (charset == Charset::kUtf8) {
-    AppendAsCharacters(text, out);
+    AppendAsCharacters(text, *name_page_, out);
   } else {
     for (unsigned char c : text) out->push_back(IsControlByte(c) ? '?' : char(c));
   }

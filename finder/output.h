@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "library/terminal/key_source.h"
+#include "library/text/code_page.h"
 
 namespace kestra {
 
@@ -49,8 +50,8 @@ class Output {
   /// requested meanwhile ends the run first. With kUtf8 the line shows as
   /// characters piece by piece, the pieces being what lies between its
   /// "/"s (so each name of a path is one piece): a piece of valid UTF-8
-  /// shows as UTF-8, any other piece shows each byte by its code-page
-  /// glyph, and control characters show as their CP437 glyphs. A line
+  /// shows as UTF-8, any other piece shows each byte by its character in
+  /// the code page SetNamePage gave, and control characters show as their CP437 glyphs. A line
   /// already laid out for the terminal (valid UTF-8 without control
   /// characters, such as the listing's entry lines) therefore passes
   /// unchanged.
@@ -95,6 +96,9 @@ class Output {
   /// Ends the run when a break was requested.
   void CheckBreak();
 
+  /// The code page pieces that are not UTF-8 show in (437 until set).
+  void SetNamePage(const CodePage& page) { name_page_ = &page; }
+
   bool console() const { return console_; }
   /// Whether the output shows characters (kUtf8): lines are then laid
   /// out in cells; otherwise in bytes.
@@ -109,7 +113,7 @@ class Output {
  private:
   void Append(std::string_view text);
   // Appends text to out as charset shows it.
-  static void Convert(std::string_view text, Charset charset, std::string* out);
+  void Convert(std::string_view text, Charset charset, std::string* out) const;
   void AppendRaw(std::string_view bytes);
   bool WriteOut(bool report);
   [[noreturn]] void End(RunEnd why);
@@ -121,6 +125,7 @@ class Output {
   std::string* error_sink_ = nullptr;
   bool console_;
   Charset charset_;
+  const CodePage* name_page_ = &CodePage::Cp437();
   std::string buffer_;
   bool at_line_start_ = true;
   bool failed_ = false;

@@ -157,8 +157,10 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
   LoadedSettings loaded = LoadAndReport(&fs, env, &out);
   if (loaded.IniFound) formats.ReadFormatSettings(*loaded.store);
   ReadListSettings(*loaded.store, &list_settings);
-  const std::string code_page_message = ApplyCodePageSetting(*loaded.store);
+  const std::string code_page_message =
+      ReadCodePageSetting(*loaded.store, &list_settings.CodePages);
   if (!code_page_message.empty()) WriteAll(kStandardError, code_page_message + "\n");
+  out.SetNamePage(list_settings.CodePages.Fixed());
   if (opts.ShowHidden) list_settings.ShowHidden = true;
 
   opts.StartDir.clear();

@@ -75,7 +75,7 @@ Walker::Walker(FileSystem* fs, const FinderOptions& opts,
   plan_.needs.ArchiveStatus = opts.AnyArchiveKind();
   plan_.wanted = uint8_t(opts.AttrWanted & ~(kAttrDirectory | kAttrVolume));
   if (opts.DescSearchByCharacters && !opts.DescSearch.empty())
-    plan_.needle.emplace(opts.DescSearch, TextEncoding::kUtf8);
+    plan_.needle.emplace(opts.DescSearch, TextEncoding::kUtf8, CodePage::Cp437());
   plan_.bare = listing->bare();
 
   ArchiveListOptions& archives = plan_.archive_options;
@@ -92,6 +92,7 @@ Walker::Walker(FileSystem* fs, const FinderOptions& opts,
   archives.Widths.TimeWidth = listing->widths().TimeWidth;
   archives.Names = out->ShowsCharacters() ? MemberNames::kCharacters
                                           : MemberNames::kBytes;
+  archives.NamePage = &list_settings.CodePages.Fixed();
 
   read_ahead_ = std::make_unique<ReadAhead>(&plan_, threads, kMaxDirectoriesAhead);
 }
@@ -193,7 +194,7 @@ void Walker::Write(DirectoryReading* reading) {
       out_->WriteLine(
           "Warning! Some descriptions are too long; they will be truncated.");
     for (int i : part.selected)
-      listing_->ListEntry(*list.At(i), display, list.DescEncoding);
+      listing_->ListEntry(*list.At(i), display, list.DescEncoding, *list.DescCodePage);
   }
 
   if (opts_.AnyArchiveKind() && archive_buffers_) {

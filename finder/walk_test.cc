@@ -228,7 +228,7 @@ TEST(SelectEntryTest, SearchByCharactersFindsAWordInEitherEncoding) {
   plain.AssignDesc("Le cafe noir");
   FinderOptions cafe;
   cafe.DescSearch = "caf\xC3\xA9";  // café as the locale writes it
-  const TextNeedle needle(cafe.DescSearch, TextEncoding::kUtf8);
+  const TextNeedle needle(cafe.DescSearch, TextEncoding::kUtf8, CodePage::Cp437());
   const TextEncoding kCp437 = TextEncoding::kCp437, kUtf8 = TextEncoding::kUtf8;
 
   struct Case {

@@ -133,7 +133,7 @@ class CharacterNameIndex {
 
   FileRecord* Find(std::string_view name, TextEncoding encoding) {
     if (!built_) Build();
-    std::u32string chars = DecodeText(name, encoding);
+    std::u32string chars = DecodeText(name, encoding, *list_->DescCodePage);
     auto found = exact_.find(chars);
     if (found != exact_.end()) return list_->At(found->second);
     found = caseless_.find(Folded(std::move(chars)));
@@ -151,7 +151,7 @@ class CharacterNameIndex {
     built_ = true;
     // The first record of a name in list order keeps it.
     for (int i = 0; i < list_->Count(); ++i) {
-      std::u32string chars = DecodeName(list_->At(i)->FullName());
+      std::u32string chars = DecodeName(list_->At(i)->FullName(), *list_->DescCodePage);
       caseless_.emplace(Folded(chars), i);
       exact_.emplace(std::move(chars), i);
     }
@@ -162,6 +162,25 @@ class CharacterNameIndex {
   std::unordered_map<std::u32string, int> exact_;
   std::unordered_map<std::u32string, int> caseless_;
 };
+
+// The description text of a line: a continuation line, or the
+// description; either up to its first 04h, after which other programs keep
+// binary markers.
+std::string_view DecidingText(const DescriptionLine& line) {
+  std::string_view text = line.continuation ? line.text : line.desc;
+  return text.substr(0, text.find(kCtrlD));
+}
+
+// The code page of a file decided by its texts under auto: the one its
+// description texts, each followed by CR LF, are detected in.
+const CodePage& DetectedCodePage(const std::vector<DescriptionLine>& lines) {
+  std::string texts;
+  for (const DescriptionLine& line : lines) {
+    texts.append(DecidingText(line));
+    texts.append("\r\n");
+  }
+  return DetectCodePage(texts);
+}
 
 void ReadDescriptionLines(std::string_view bytes, FileList* list) {
   // The encoding is decided from every line before names are matched,
@@ -178,6 +197,11 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list) {
       encoding.Decide(list->HasBom, list->settings().DefaultEncoding);
   list->DescEncoding = decision.encoding;
   list->DescEncodingBasis = decision.basis;
+  const CodePageSetting& code_pages = list->settings().CodePages;
+  list->DescCodePage = code_pages.automatic && decision.basis == EncodingBasis::kTexts &&
+                               decision.encoding == TextEncoding::kCp437
+                           ? &DetectedCodePage(lines)
+                           : &code_pages.Fixed();
 
   NameIndex index(list);
   CharacterNameIndex by_characters(list);
@@ -241,6 +265,7 @@ void ReadDescriptionText(std::string_view bytes, FileList* list) {
   ReadDescriptionLines(text, list);
   list->DescEncoding = TextEncoding::kUtf8;
   list->DescEncodingBasis = EncodingBasis::kMark;
+  list->DescCodePage = &list->settings().CodePages.Fixed();
 }
 
 std::string FindDescriptionFile(FileSystem* fs) {

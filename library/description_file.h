@@ -70,7 +70,9 @@ void ParseDescriptionText(std::string_view bytes, bool* has_bom,
 /// continuation lines with it; lines that name no record are kept with
 /// theirs in list->UnlistedLines, continuation lines above every other line
 /// in list->LeadingLines. Sets list->DescTooLong when a line is longer than
-/// kMaxDescLine, and list->HasBom.
+/// kMaxDescLine, list->HasBom, the file's encoding and its code page (under
+/// "codepage=auto", the one its description texts are detected in when
+/// they decide a code page).
 void ReadDescriptionText(std::string_view bytes, FileList* list);
 
 /// The name of the description file of the current directory: a file

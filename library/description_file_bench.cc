@@ -22,9 +22,10 @@ std::string FileName(int i) {
   return name;
 }
 
-std::unique_ptr<FileList> MakeList() {
+std::unique_ptr<FileList> MakeList(const CodePage& page) {
   ListSettings settings;
   settings.SortCriterion = kSortName;
+  settings.CodePages.fixed = &page;
   auto list = std::make_unique<FileList>(nullptr, settings);
   list->Init("", "", kFiles);
   for (int i = 0; i < kFiles; ++i) {
@@ -55,10 +56,10 @@ std::string FileText(Kind kind) {
 
 void ReadLoop(benchmark::State& state, Kind kind) {
   const std::string text = FileText(kind);
-  if (kind == kCp1251) SetActiveCodePage(*CodePage::Named("1251"));
+  const CodePage& page = kind == kCp1251 ? *CodePage::Named("1251") : CodePage::Cp437();
   for (auto _ : state) {
     state.PauseTiming();
-    auto list = MakeList();
+    auto list = MakeList(page);
     state.ResumeTiming();
     ReadDescriptionText(text, list.get());
     benchmark::DoNotOptimize(list->At(kFiles - 1)->GetDesc().size());
@@ -67,7 +68,6 @@ void ReadLoop(benchmark::State& state, Kind kind) {
       break;
     }
   }
-  SetActiveCodePage(CodePage::Cp437());
 }
 
 void BM_ReadDescriptionsAscii(benchmark::State& state) { ReadLoop(state, kAscii); }

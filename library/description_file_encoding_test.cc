@@ -10,10 +10,57 @@
 namespace kestra {
 namespace {
 
-std::unique_ptr<FileList> EmptyList() {
-  auto list = std::make_unique<FileList>(nullptr, ListSettings());
+std::unique_ptr<FileList> EmptyList(CodePageSetting code_pages = CodePageSetting()) {
+  ListSettings settings;
+  settings.CodePages = code_pages;
+  auto list = std::make_unique<FileList>(nullptr, settings);
   list->Init("", "", 4);
   return list;
+}
+
+// "Игры и утилиты для работы с файлами" and "Программа просмотра
+// документов", each with a CR LF.
+const char kRussian1251[] =
+    "games.txt \xC8\xE3\xF0\xFB \xE8 \xF3\xF2\xE8\xEB\xE8\xF2\xFB \xE4\xEB\xFF "
+    "\xF0\xE0\xE1\xEE\xF2\xFB \xF1 \xF4\xE0\xE9\xEB\xE0\xEC\xE8\x04\xC2\r\n"
+    "view.exe \xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0 \xEF\xF0\xEE\xF1\xEC\xEE\xF2\xF0\xE0 "
+    "\xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xEE\xE2\r\n";
+const char kRussian866[] =
+    "games.txt \x88\xA3\xE0\xEB \xA8 \xE3\xE2\xA8\xAB\xA8\xE2\xEB \xA4\xAB\xEF "
+    "\xE0\xA0\xA1\xAE\xE2\xEB \xE1 \xE4\xA0\xA9\xAB\xA0\xAC\xA8\r\n"
+    "view.exe \x8F\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xA0 \xAF\xE0\xAE\xE1\xAC\xAE\xE2\xE0\xA0 "
+    "\xA4\xAE\xAA\xE3\xAC\xA5\xAD\xE2\xAE\xA2\r\n";
+
+// Under auto a file whose texts are in a code page takes the one they are
+// detected in; every other file, and every file under a fixed code page,
+// takes the setting's code page (437 under auto).
+TEST(DescriptionFileEncoding, CodePageOfEachFile) {
+  const CodePage* cp866 = CodePage::Named("866");
+  const CodePage* cp1251 = CodePage::Named("1251");
+  const CodePage* cp437 = &CodePage::Cp437();
+  const CodePageSetting automatic{nullptr, true};
+  const CodePageSetting fixed1251{cp1251, false};
+  struct Case {
+    const char* what;
+    CodePageSetting setting;
+    std::string bytes;
+    const CodePage* page;
+  } cases[] = {
+      {"auto, 1251 texts", automatic, kRussian1251, cp1251},
+      {"auto, 866 texts", automatic, kRussian866, cp866},
+      {"auto, plain ascii", automatic, "readme.txt Read me\r\n", cp437},
+      {"auto, no file", automatic, "", cp437},
+      {"auto, utf-8 texts", automatic, "a.txt \xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\r\n", cp437},
+      {"auto, utf-16", automatic, std::string("\xFF\xFE" "a\0 \0\x18\x04\r\0\n\0", 12), cp437},
+      {"fixed 1251, 866 texts", fixed1251, kRussian866, cp1251},
+      {"fixed 1251, plain ascii", fixed1251, "readme.txt Read me\r\n", cp1251},
+      {"default, 1251 texts", CodePageSetting(), kRussian1251, cp437},
+  };
+  for (const Case& c : cases) {
+    auto list = EmptyList(c.setting);
+    ReadDescriptionText(c.bytes, list.get());
+    EXPECT_EQ(list->DescCodePage, c.page) << c.what;
+  }
 }
 
 TEST(DescriptionFileEncoding, DecidedFromEveryDescriptionText) {

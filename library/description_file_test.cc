@@ -21,9 +21,11 @@ namespace {
 
 // A list of the given entries (a trailing "/" marks a directory), sorted
 // by name, with no file system behind it.
-std::unique_ptr<FileList> ListOf(const std::vector<std::string>& entries) {
+std::unique_ptr<FileList> ListOf(const std::vector<std::string>& entries,
+                                 CodePageSetting code_pages = CodePageSetting()) {
   ListSettings settings;
   settings.SortCriterion = kSortName;
+  settings.CodePages = code_pages;
   auto list = std::make_unique<FileList>(nullptr, settings);
   list->Init("", "", int(entries.size()));
   for (std::string name : entries) {
@@ -475,8 +477,7 @@ TEST(ReadDescriptionText, NamesMatchByTheirCharacters) {
        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"},
   };
   for (const Case& c : cases) {
-    SetActiveCodePage(*CodePage::Named(c.code_page));
-    auto list = ListOf({c.on_disk, "plain.txt"});
+    auto list = ListOf({c.on_disk, "plain.txt"}, CodePageSetting{CodePage::Named(c.code_page)});
     ReadDescriptionText(c.file, list.get());
     const FileRecord* rec = Find(*list, c.on_disk);
     ASSERT_NE(rec, nullptr) << c.what;
@@ -484,7 +485,6 @@ TEST(ReadDescriptionText, NamesMatchByTheirCharacters) {
     EXPECT_TRUE(list->UnlistedLines.empty()) << c.what;
     EXPECT_EQ(WriteDescriptionText(*list, Never), c.file) << c.what;
   }
-  SetActiveCodePage(CodePage::Cp437());
   // Bytes first: a line that names an entry exactly is not taken by
   // another entry whose name has the same characters.
   auto both = ListOf({"caf\x82", "caf\xC3\xA9"});

@@ -180,6 +180,7 @@ void FileList::Clear() {
   HasBom = false;
   DescEncoding = settings_.DefaultEncoding;
   DescEncodingBasis = EncodingBasis::kDefault;
+  DescCodePage = &settings_.CodePages.Fixed();
   DescForm = FileForm::kBytes;
   DescOddByte.clear();
   UnlistedLines.clear();

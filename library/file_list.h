@@ -14,6 +14,7 @@
 #include "library/file_record.h"
 #include "library/list_settings.h"
 #include "library/platform/dos_types.h"
+#include "library/text/code_page.h"
 #include "library/text/encoding_detection.h"
 #include "library/text/text_codec.h"
 #include "library/text/utf16.h"
@@ -152,6 +153,11 @@ class FileList {
   /// The encoding of the description file's texts, decided when it is read
   /// (the settings' DefaultEncoding for a file of plain ASCII or none).
   TextEncoding DescEncoding = TextEncoding::kCp437;
+  /// The code page of the description file's texts when DescEncoding is
+  /// kCp437, and of the names of the directory that are not UTF-8: the
+  /// settings' code page, or under auto the one the file's texts were
+  /// detected in (437 for a file not decided by its texts). Never null.
+  const CodePage* DescCodePage = &CodePage::Cp437();
   /// What decided DescEncoding. A file made UTF-8 by the default gets a
   /// byte order mark when it is written with more than ASCII in it.
   EncodingBasis DescEncodingBasis = EncodingBasis::kDefault;

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "library/text/code_page.h"
 #include "library/text/text_codec.h"
 
 namespace kestra {
@@ -34,6 +35,9 @@ struct ListSettings {
   /// The encoding of a new description file, or of one whose texts are
   /// plain ASCII ("encoding": cp437 or utf-8).
   TextEncoding DefaultEncoding = TextEncoding::kCp437;
+  /// The code page of texts and names that are not UTF-8 ("codepage",
+  /// read by ReadCodePageSetting): one for every file, or auto.
+  CodePageSetting CodePages;
 };
 
 /// The criterion a setting word names ("name", "ext", "size", "date" and

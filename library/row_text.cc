@@ -93,7 +93,7 @@ namespace {
 
 // A text of plain bytes (printable ASCII, or a CP437 text) as characters.
 std::u32string Cp437Chars(std::string_view bytes) {
-  return DecodeText(bytes, TextEncoding::kCp437);
+  return DecodeText(bytes, TextEncoding::kCp437, CodePage::Cp437());
 }
 
 // A name column part shown in cells cells, the blanks on align's side.
@@ -103,13 +103,14 @@ std::u32string PaddedPart(std::u32string_view part, size_t cells, Align align) {
 
 }  // namespace
 
-std::u32string NameCells(const FileRecord& rec, int justify_mode) {
+std::u32string NameCells(const FileRecord& rec, int justify_mode,
+                         const CodePage& name_page) {
   // Name and extension are decoded alike: the encoding is the whole name's.
   const TextEncoding encoding = IsPrintableAscii(rec.Name) && IsPrintableAscii(rec.Ext)
                                     ? TextEncoding::kCp437
                                     : NameEncoding(rec.Name + rec.Ext);
-  const std::u32string name = DecodeText(rec.Name, encoding);
-  const std::u32string ext = DecodeText(rec.Ext, encoding);
+  const std::u32string name = DecodeText(rec.Name, encoding, name_page);
+  const std::u32string ext = DecodeText(rec.Ext, encoding, name_page);
   if (justify_mode == 1 || justify_mode == 2) {
     return PaddedPart(name, kNamePartColumn, justify_mode == 1 ? Align::kLeft : Align::kRight) +
            PaddedPart(ext, kExtColumn, Align::kLeft);
@@ -146,9 +147,9 @@ std::u32string WindowCells(std::u32string_view desc, size_t first, size_t width)
 
 std::u32string RowCells(const FileRecord& rec, std::u32string_view desc,
                         size_t first, size_t width, const ListSettings& settings,
-                        const Formats& formats) {
+                        const Formats& formats, const CodePage& name_page) {
   const size_t kMostCells = 255;
-  std::u32string row = PadToCells(NameCells(rec, settings.JustifyMode), kNameColumn);
+  std::u32string row = PadToCells(NameCells(rec, settings.JustifyMode, name_page), kNameColumn);
   row += U' ';
   row += Cp437Chars(SizeField(rec, settings.FullSize, formats));
   row += U' ';

@@ -55,9 +55,10 @@ bool ShowsItsBytes(const FileRecord& rec);
 size_t CellOffset(std::u32string_view text, int column);
 
 /// The name column as NameField lays it out, by cells: the name decoded
-/// by its encoding on disk (UTF-8 when valid, else CP437), wide
+/// by its encoding on disk (UTF-8 when valid, else name_page), wide
 /// characters counted as two cells, shortened with "~" by cells.
-std::u32string NameCells(const FileRecord& rec, int justify_mode);
+std::u32string NameCells(const FileRecord& rec, int justify_mode,
+                         const CodePage& name_page);
 
 /// The description's window of width cells from cell first (0-based),
 /// padded with blanks: the characters that lie whole in it; a wide
@@ -67,10 +68,11 @@ std::u32string WindowCells(std::u32string_view desc, size_t first, size_t width)
 /// The row of rec as characters, laid out in cells as RowText lays it out
 /// in characters with the template "%-12s %s %s %s %-Ns": the name column
 /// of 12 cells, the size, date and time, and the description's window of
-/// width cells from cell first; at most 255 cells.
+/// width cells from cell first; at most 255 cells. A name that is not
+/// UTF-8 is read in name_page.
 std::u32string RowCells(const FileRecord& rec, std::u32string_view desc,
                         size_t first, size_t width, const ListSettings& settings,
-                        const Formats& formats);
+                        const Formats& formats, const CodePage& name_page);
 
 }  // namespace kestra
 

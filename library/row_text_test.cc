@@ -207,8 +207,8 @@ TEST(RowCells, PlainRowsMatchTheTemplateLayout) {
     EXPECT_EQ(RowText(rec, c.start, 16, settings, f, "%-12s %s %s %s %-16s"), c.row)
         << c.name << " " << c.start;
     const std::u32string cells =
-        RowCells(rec, DecodeText(desc, TextEncoding::kCp437), size_t(c.start - 1), 16,
-                 settings, f);
+        RowCells(rec, DecodeText(desc, TextEncoding::kCp437, CodePage::Cp437()), size_t(c.start - 1), 16,
+                 settings, f, CodePage::Cp437());
     EXPECT_EQ(ToDisplayUtf8(cells), c.row) << c.name << " " << c.start;
   }
 }

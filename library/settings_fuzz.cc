@@ -55,16 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LookUp(store, line, line);
   }
 
-  // Whatever "codepage" holds, a code page or the message comes back, and
-  // a text of every byte reads and writes back through it.
-  const std::string message = kestra::ApplyCodePageSetting(store);
+  // Whatever "codepage" holds, a code page, auto or the message comes
+  // back, and a text of every byte reads and writes back through the code
+  // page chosen.
+  kestra::CodePageSetting code_pages;
+  const std::string message = kestra::ReadCodePageSetting(store, &code_pages);
+  const kestra::CodePage& page = code_pages.Fixed();
   std::string every_byte;
   for (int b = 0; b < 256; ++b) every_byte.push_back(char(b));
   const auto back = kestra::EncodeText(
-      kestra::DecodeText(every_byte, kestra::TextEncoding::kCp437),
-      kestra::TextEncoding::kCp437);
+      kestra::DecodeText(every_byte, kestra::TextEncoding::kCp437, page),
+      kestra::TextEncoding::kCp437, page);
   if (!back || *back != every_byte) abort();
-  if (!message.empty() && !kestra::ActiveCodePage().IsCp437()) abort();
-  kestra::SetActiveCodePage(kestra::CodePage::Cp437());
+  if (!message.empty() && (code_pages.automatic || !page.IsCp437())) abort();
   return 0;
 }

@@ -80,5 +80,5 @@ printf '"\x04start" Begins with Ctrl-D\r\nplain.txt Plain\r\n' > "$dir/descript.
 dir=$root/names1251
 mkdir -p "$dir"
 touch "$dir/Привет.txt" "$dir/plain.txt"
-printf 'plain.txt Plain\r\nПривет.txt Файл (a Cyrillic name)\r\n' | iconv -f UTF-8 -t CP1251 \
+printf 'plain.txt Plain\r\nПривет.txt Файл с описанием на русском (a Cyrillic name)\r\n' | iconv -f UTF-8 -t CP1251 \
   > "$dir/descript.ion"

@@ -89,6 +89,58 @@ check "-d finds the description of a name written in code page 1251" \
   "$W/names1251.exp" "$W/names1251.out"
 rm -f "$W/names1251.err"
 
+# With codepage=auto each file's description texts decide its code page:
+# the 866, 1251 and KOI8-R files are each read in their own.
+write_ini "sortcriteria=name" "codepage=auto"
+search privet_auto "Привет"
+cat > "$W/privet_auto.exp" <<'EOF2'
+@/corpus/cp1251/readme.txt
+@/corpus/cp866/readme.txt
+@/corpus/koi8r/readme.txt
+@/corpus/utf16be/readme.txt
+@/corpus/utf16le/readme.txt
+EOF2
+check "-d finds a Cyrillic word in each code page with codepage=auto" \
+  "$W/privet_auto.exp" "$W/privet_auto.out"
+search game_auto "Игра для DOS"
+cat > "$W/game_auto.exp" <<'EOF2'
+@/corpus/cp1251/game.exe
+@/corpus/cp866/game.exe
+@/corpus/koi8r/game.exe
+@/corpus/utf16be/game.exe
+@/corpus/utf16le/game.exe
+EOF2
+check "-d finds a description before 04h C2h in each code page with codepage=auto" \
+  "$W/game_auto.exp" "$W/game_auto.out"
+
+# Under auto, names written in code page 1251 take the code page of their
+# file and match the UTF-8 names on disk.
+search names_auto "Cyrillic" C
+check "-d finds the description of a name written in code page 1251 with codepage=auto" \
+  "$W/names1251.exp" "$W/names_auto.out"
+
+# A Latin file in code page 437 under auto: whatever code page is decided,
+# it is read and listed whole.
+L=$T/latin
+mkdir -p "$L"
+touch "$L/cafe.txt" "$L/resume.doc"
+printf 'cafe.txt Notizen zum Caf\x82 \x94l \x81ber Gr\x94\xe1e\r\n' > "$L/descript.ion"
+printf 'resume.doc R\x82sum\x82 \x85 la fran\x87aise, \x9c5\r\n' >> "$L/descript.ion"
+LC_ALL=C.UTF-8 "$TRAKKA" -b -s "-dNotizen" "$L/" > "$W/latin_auto.raw" 2> "$W/latin_auto.err"
+check_status "a Latin file under codepage=auto" 0 "$?"
+echo "@/latin/cafe.txt" > "$W/latin_auto.exp"
+check "a Latin file in code page 437 is read under codepage=auto" \
+  "$W/latin_auto.exp" "$W/latin_auto.raw"
+LC_ALL=C.UTF-8 "$TRAKKA" -s "$L/" > "$W/latin_list.out" 2> "$W/latin_list.err"
+check_status "a Latin file listed under codepage=auto" 0 "$?"
+if grep -q "^cafe" "$W/latin_list.out" && grep -q "^resume" "$W/latin_list.out"; then
+  echo "ok   a Latin file in code page 437 is listed under codepage=auto"
+else
+  echo "FAIL a Latin file in code page 437 is not listed under codepage=auto"
+  FAILURES=$((FAILURES + 1))
+fi
+rm -f "$W/latin_auto.err" "$W/latin_list.err"
+
 # A value that names no code page is reported on standard error.
 write_ini "sortcriteria=name" "codepage=Martian"
 search martian "Привет"

@@ -54,12 +54,12 @@ std::string ArchiveAttrText(ArchiveKind kind, uint8_t attr) {
 
 std::string ArchiveLine(ArchiveKind kind, const FindRecord& archive,
                         const Formats& formats, ArchiveColumns widths,
-                        MemberNames how) {
+                        MemberNames how, const CodePage& page) {
   const DateTime dt = UnpackDateTime(archive.Time);
   const std::string lowered = LowerCopy(archive.Name);
   const std::string name =
       how == MemberNames::kCharacters
-          ? ShowNameField(lowered, kMemberNameWidth)
+          ? ShowNameField(lowered, page, kMemberNameWidth)
           : FormatStr("%-12s", {ShortenWithTilde(lowered, kMemberNameWidth)});
   const std::string size =
       formats.FormatSize(archive.Size, 8, 8, SizeDigits::kGrouped);

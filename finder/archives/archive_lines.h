@@ -28,11 +28,12 @@ std::string ArchiveAttrText(ArchiveKind kind, uint8_t attr);
 /// The archive line: "(" name, size, date, time, attribute letters ")".
 /// The name is lower-cased (A-Z) and shown in 12 columns (a longer one
 /// ends in "~"); the size is grouped and keeps its last 8 characters. With
-/// kCharacters the name shows by the rule for names in 12 cells, as UTF-8
-/// for the terminal; with kBytes its columns are bytes.
+/// kCharacters the name shows by the rule for names (page for one that is
+/// not UTF-8) in 12 cells, as UTF-8 for the terminal; with kBytes its
+/// columns are bytes.
 std::string ArchiveLine(ArchiveKind kind, const FindRecord& archive,
                         const Formats& formats, ArchiveColumns widths,
-                        MemberNames how);
+                        MemberNames how, const CodePage& page);
 
 /// The member line: "+ ", the short name in 12 columns, the uncompressed
 /// size in 8 (its last 8 characters), the date and the time. With

@@ -29,7 +29,7 @@ TEST(ArchiveLinesTest, ArchiveAndMemberLinesShareTheSizeColumn) {
   archive.Time = kTime;
   archive.Attr = 0x01;
   const std::string line = ArchiveLine(ArchiveKind::kZip, archive, formats, widths,
-                                       MemberNames::kBytes);
+                                       MemberNames::kBytes, CodePage::Cp437());
   EXPECT_EQ(line, "(members.zip         613  3.04.21  5:06a r...)");
   const std::string member =
       MemberLine(U"readme.txt", 6, kTime, formats, widths, MemberNames::kBytes);
@@ -47,7 +47,7 @@ TEST(ArchiveLinesTest, LongNamesAreCutAndLargeSizesMoveToAUnit) {
   archive.Size = 123456789;
   archive.Time = kTime;
   const std::string line = ArchiveLine(ArchiveKind::kArj, archive, formats, widths,
-                                       MemberNames::kBytes);
+                                       MemberNames::kBytes, CodePage::Cp437());
   EXPECT_EQ(line, "(a_long_arch~   120'563K  3.04.21  5:06a ....)");
   EXPECT_EQ(MemberLine(U"docs/readme.", 999999, kTime, formats, widths,
                        MemberNames::kBytes),
@@ -105,7 +105,7 @@ TEST(ArchiveLinesTest, NamesInCharactersTakeTwelveCells) {
   };
   for (const ArchiveCase& c : archive_cases) {
     archive.Name = c.name;
-    EXPECT_EQ(ArchiveLine(ArchiveKind::kZip, archive, formats, widths, c.how), c.line)
+    EXPECT_EQ(ArchiveLine(ArchiveKind::kZip, archive, formats, widths, c.how, CodePage::Cp437()), c.line)
         << c.line;
   }
 }

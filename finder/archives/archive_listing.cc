@@ -23,12 +23,12 @@ class MemberLister : public ArchiveVisitor {
     forms_.reserve(options.Patterns.size());
     for (const std::string& pattern : options.Patterns) {
       forms_.push_back(
-          MakePatternForm(PatternChars(pattern, options.Names), true));
+          MakePatternForm(PatternChars(pattern, options.Names, *options.NamePage), true));
     }
   }
 
   void Member(const ArchiveMember& member) override {
-    const ShortMemberName name = MakeShortName(member, options_.Names);
+    const ShortMemberName name = MakeShortName(member, options_.Names, *options_.NamePage);
     const PatternForm form = MakePatternForm(name.view(), false);
     for (const PatternForm& pattern : forms_) {
       if (FormsMatch(pattern, form) &&
@@ -55,7 +55,8 @@ class MemberLister : public ArchiveVisitor {
     if (!archive_line_shown_) {
       archive_line_shown_ = true;
       listed.archive_line = ArchiveLine(kind_, archive_, *options_.formats,
-                                        options_.Widths, options_.Names);
+                                        options_.Widths, options_.Names,
+                                        *options_.NamePage);
     }
     listed.line = MemberLine(name.view(), member.Size, member.Time,
                              *options_.formats, options_.Widths, options_.Names);

@@ -61,6 +61,8 @@ struct ArchiveListOptions {
   ArchiveColumns Widths;
   /// Member names as bytes, or as characters (a UTF-8 locale).
   MemberNames Names = MemberNames::kBytes;
+  /// The code page of names that are not UTF-8, as characters; never null.
+  const CodePage* NamePage = &CodePage::Cp437();
 };
 
 /// One thing the archive listing found, in the order it is written.

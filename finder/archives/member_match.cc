@@ -53,15 +53,17 @@ PatternForm MakePatternForm(std::u32string_view text, bool is_pattern) {
   return form;
 }
 
-std::u32string PatternChars(std::string_view pattern, MemberNames how) {
-  if (how == MemberNames::kCharacters) return DecodeName(pattern);
+std::u32string PatternChars(std::string_view pattern, MemberNames how,
+                            const CodePage& page) {
+  if (how == MemberNames::kCharacters) return DecodeName(pattern, page);
   std::u32string chars(pattern.size(), U' ');
   for (size_t i = 0; i < pattern.size(); ++i)
     chars[i] = static_cast<unsigned char>(pattern[i]);
   return chars;
 }
 
-ShortMemberName MakeShortName(const ArchiveMember& member, MemberNames how) {
+ShortMemberName MakeShortName(const ArchiveMember& member, MemberNames how,
+                              const CodePage& page) {
   ShortMemberName name;
   const bool unicode = how == MemberNames::kCharacters && member.UnicodeLength > 0;
   const std::string_view bytes = unicode ? member.Unicode() : member.Name();
@@ -80,7 +82,7 @@ ShortMemberName MakeShortName(const ArchiveMember& member, MemberNames how) {
   const TextEncoding encoding = IsUtf8MemberName(bytes, cut)
                                     ? TextEncoding::kUtf8
                                     : TextEncoding::kCp437;
-  TakeShort(DecodeText(bytes, encoding), &name);
+  TakeShort(DecodeText(bytes, encoding, page), &name);
   return name;
 }
 

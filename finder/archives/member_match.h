@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "finder/archives/archive_member.h"
+#include "library/text/code_page.h"
 
 namespace kestra {
 
@@ -30,8 +31,10 @@ using PatternForm = std::array<char32_t, kMemberNameWidth>;
 /// "/" is no separator here: 'docs/readme.' has the name part 'docs/rea'.
 PatternForm MakePatternForm(std::u32string_view text, bool is_pattern);
 
-/// The characters of a pattern as the command line gave it.
-std::u32string PatternChars(std::string_view pattern, MemberNames how);
+/// The characters of a pattern as the command line gave it (page for one
+/// that is not UTF-8, with kCharacters).
+std::u32string PatternChars(std::string_view pattern, MemberNames how,
+                            const CodePage& page);
 
 /// A member's name as shown and compared: its first 12 characters, A-Z
 /// lowered. Held in place, so nothing is allocated.
@@ -43,8 +46,10 @@ struct ShortMemberName {
   }
 };
 
-/// The short name of member, taken as how says.
-ShortMemberName MakeShortName(const ArchiveMember& member, MemberNames how);
+/// The short name of member, taken as how says (page for a name that is
+/// not UTF-8, with kCharacters).
+ShortMemberName MakeShortName(const ArchiveMember& member, MemberNames how,
+                              const CodePage& page);
 
 /// Tells whether member matches pattern: at each of the 12 positions the
 /// pattern holds "?" or the same character (case-sensitive).

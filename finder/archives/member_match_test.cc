@@ -10,7 +10,7 @@ namespace {
 // The form of a text taken byte for byte, as bytes.
 std::string Form(std::string_view text, bool is_pattern) {
   const PatternForm f =
-      MakePatternForm(PatternChars(text, MemberNames::kBytes), is_pattern);
+      MakePatternForm(PatternChars(text, MemberNames::kBytes, CodePage::Cp437()), is_pattern);
   std::string bytes;
   for (char32_t c : f) bytes.push_back(static_cast<char>(c));
   return bytes;
@@ -25,7 +25,7 @@ ArchiveMember Member(std::string_view stored, std::string_view unicode = "") {
 }
 
 std::u32string Short(std::string_view stored, MemberNames how) {
-  return std::u32string(MakeShortName(Member(stored), how).view());
+  return std::u32string(MakeShortName(Member(stored), how, CodePage::Cp437()).view());
 }
 
 TEST(MemberMatchTest, PatternForms) {
@@ -99,7 +99,7 @@ TEST(MemberMatchTest, ShortNamesInCharacters) {
        MemberNames::kCharacters, U"\u00A0├⌐├⌐├⌐├⌐├⌐├"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(std::u32string(MakeShortName(c.member, c.how).view()), c.shown) << c.what;
+    EXPECT_EQ(std::u32string(MakeShortName(c.member, c.how, CodePage::Cp437()).view()), c.shown) << c.what;
 }
 
 TEST(MemberMatchTest, CutNamesAreJudgedWithoutTheSequenceTheCutLeftIncomplete) {
@@ -144,7 +144,7 @@ TEST(MemberMatchTest, Matching) {
   };
   for (const Case& c : cases) {
     for (MemberNames how : {MemberNames::kBytes, MemberNames::kCharacters}) {
-      EXPECT_EQ(FormsMatch(MakePatternForm(PatternChars(c.pattern, how), true),
+      EXPECT_EQ(FormsMatch(MakePatternForm(PatternChars(c.pattern, how, CodePage::Cp437()), true),
                            MakePatternForm(Short(c.member, how), false)),
                 c.match)
           << c.pattern << " " << c.member;
@@ -175,7 +175,7 @@ TEST(MemberMatchTest, MatchingCountsCharactersInAUtf8Locale) {
   };
   for (const Case& c : cases) {
     for (MemberNames how : {MemberNames::kCharacters, MemberNames::kBytes}) {
-      EXPECT_EQ(FormsMatch(MakePatternForm(PatternChars(c.pattern, how), true),
+      EXPECT_EQ(FormsMatch(MakePatternForm(PatternChars(c.pattern, how, CodePage::Cp437()), true),
                            MakePatternForm(Short(c.member, how), false)),
                 how == MemberNames::kCharacters ? c.in_characters : c.in_bytes)
           << c.pattern << " " << c.member << " " << static_cast<int>(how);

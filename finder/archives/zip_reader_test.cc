@@ -22,7 +22,7 @@ RecordingVisitor ReadZip(const std::string& bytes, size_t buffer_size = 65500) {
 class ShortNames : public ArchiveVisitor {
  public:
   void Member(const ArchiveMember& m) override {
-    names.emplace_back(MakeShortName(m, MemberNames::kCharacters).view());
+    names.emplace_back(MakeShortName(m, MemberNames::kCharacters, CodePage::Cp437()).view());
   }
   void Message(std::string_view) override {}
   std::vector<std::u32string> names;

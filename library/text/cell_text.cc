@@ -88,7 +88,7 @@ std::u32string ShortenToCells(std::u32string_view text, size_t cells) {
   return out;
 }
 
-std::string ShowName(std::string_view name, size_t cells) {
+std::string ShowName(std::string_view name, const CodePage& page, size_t cells) {
   if (IsPrintableAscii(name)) {
     if (name.size() <= cells) return std::string(name);
     if (cells == 0) return std::string();
@@ -96,18 +96,19 @@ std::string ShowName(std::string_view name, size_t cells) {
     shown.back() = '~';
     return shown;
   }
-  return ToDisplayUtf8(ShortenToCells(DecodeName(name), cells));
+  return ToDisplayUtf8(ShortenToCells(DecodeName(name, page), cells));
 }
 
-std::string ShowNameField(std::string_view name, size_t cells, Align align) {
+std::string ShowNameField(std::string_view name, const CodePage& page,
+                          size_t cells, Align align) {
   if (IsPrintableAscii(name)) {
-    std::string shown = ShowName(name, cells);
+    std::string shown = ShowName(name, page, cells);
     shown.insert(align == Align::kLeft ? shown.size() : 0,
                  cells - shown.size(), ' ');
     return shown;
   }
   return ToDisplayUtf8(
-      PadToCells(ShortenToCells(DecodeName(name), cells), cells, align));
+      PadToCells(ShortenToCells(DecodeName(name, page), cells), cells, align));
 }
 
 namespace {
@@ -124,13 +125,13 @@ bool CutsAsAscii(std::string_view bytes, size_t cells) {
 }  // namespace
 
 std::string ShowText(std::string_view bytes, TextEncoding encoding,
-                     size_t cells) {
+                     const CodePage& page, size_t cells) {
   if (CutsAsAscii(bytes, cells)) return std::string(bytes.substr(0, cells));
-  return ToDisplayUtf8(CutToCells(DecodeText(bytes, encoding), cells));
+  return ToDisplayUtf8(CutToCells(DecodeText(bytes, encoding, page), cells));
 }
 
 std::string ShowPadded(std::string_view bytes, TextEncoding encoding,
-                       size_t cells, Align align) {
+                       const CodePage& page, size_t cells, Align align) {
   if (CutsAsAscii(bytes, cells)) {
     std::string out(bytes.substr(0, cells));
     if (align == Align::kRight)
@@ -139,7 +140,7 @@ std::string ShowPadded(std::string_view bytes, TextEncoding encoding,
       out.resize(cells, ' ');
     return out;
   }
-  return ToDisplayUtf8(PadToCells(DecodeText(bytes, encoding), cells, align));
+  return ToDisplayUtf8(PadToCells(DecodeText(bytes, encoding, page), cells, align));
 }
 
 bool NextScreenCell(std::u32string_view text, size_t* i, int columnsLeft,

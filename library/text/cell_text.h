@@ -47,25 +47,26 @@ std::u32string PadToCells(std::u32string_view text, size_t cells,
 /// nothing.
 std::u32string ShortenToCells(std::u32string_view text, size_t cells);
 
-/// A name's bytes (decoded by DecodeName) shortened by ShortenToCells, as
-/// UTF-8 for the terminal.
-std::string ShowName(std::string_view name, size_t cells);
+/// A name's bytes (decoded by DecodeName with page) shortened by
+/// ShortenToCells, as UTF-8 for the terminal.
+std::string ShowName(std::string_view name, const CodePage& page, size_t cells);
 
 /// A name's bytes as it shows in a column of cells cells, filled to the
 /// column's width: ShowName's text, then blanks on the side align names
 /// (kRight puts them before the name).
-std::string ShowNameField(std::string_view name, size_t cells,
-                          Align align = Align::kLeft);
+std::string ShowNameField(std::string_view name, const CodePage& page,
+                          size_t cells, Align align = Align::kLeft);
 
-/// A text's bytes in encoding cut by CutToCells (no mark), as UTF-8 for
-/// the terminal.
+/// A text's bytes in encoding (page for kCp437) cut by CutToCells (no
+/// mark), as UTF-8 for the terminal.
 std::string ShowText(std::string_view bytes, TextEncoding encoding,
-                     size_t cells);
+                     const CodePage& page, size_t cells);
 
-/// A text's bytes in encoding padded by PadToCells, as UTF-8 for the
-/// terminal.
+/// A text's bytes in encoding (page for kCp437) padded by PadToCells, as
+/// UTF-8 for the terminal.
 std::string ShowPadded(std::string_view bytes, TextEncoding encoding,
-                       size_t cells, Align align = Align::kLeft);
+                       const CodePage& page, size_t cells,
+                       Align align = Align::kLeft);
 
 /// One screen cell of a text being written: a character and the marks
 /// joined to it (at most kMostMarks; further marks are dropped), each as

@@ -58,7 +58,7 @@ void BM_ShowName_Ascii(benchmark::State& state) {
   const std::vector<std::string> names = AsciiNames();
   for (auto _ : state)
     for (const std::string& name : names)
-      benchmark::DoNotOptimize(ShowName(name, 8));
+      benchmark::DoNotOptimize(ShowName(name, CodePage::Cp437(), 8));
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_ShowName_Ascii);
@@ -67,7 +67,7 @@ void BM_ShowName_Utf8(benchmark::State& state) {
   const std::vector<std::string> names = Utf8Names();
   for (auto _ : state)
     for (const std::string& name : names)
-      benchmark::DoNotOptimize(ShowName(name, 8));
+      benchmark::DoNotOptimize(ShowName(name, CodePage::Cp437(), 8));
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_ShowName_Utf8);
@@ -85,7 +85,7 @@ void BM_ShowText_Ascii(benchmark::State& state) {
   const std::vector<std::string> texts = Descriptions("description");
   for (auto _ : state)
     for (const std::string& text : texts)
-      benchmark::DoNotOptimize(ShowText(text, TextEncoding::kCp437, 40));
+      benchmark::DoNotOptimize(ShowText(text, TextEncoding::kCp437, CodePage::Cp437(), 40));
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_ShowText_Ascii);
@@ -94,7 +94,7 @@ void BM_ShowText_Utf8(benchmark::State& state) {
   const std::vector<std::string> texts = Descriptions("\xC3\x9C" "bersicht");
   for (auto _ : state)
     for (const std::string& text : texts)
-      benchmark::DoNotOptimize(ShowText(text, TextEncoding::kUtf8, 40));
+      benchmark::DoNotOptimize(ShowText(text, TextEncoding::kUtf8, CodePage::Cp437(), 40));
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_ShowText_Utf8);
@@ -103,7 +103,7 @@ void BM_ShowText_Cp437(benchmark::State& state) {
   const std::vector<std::string> texts = Descriptions("\x9A" "bersicht");
   for (auto _ : state)
     for (const std::string& text : texts)
-      benchmark::DoNotOptimize(ShowText(text, TextEncoding::kCp437, 40));
+      benchmark::DoNotOptimize(ShowText(text, TextEncoding::kCp437, CodePage::Cp437(), 40));
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_ShowText_Cp437);
@@ -125,7 +125,7 @@ void BM_ShowPadded_Ascii(benchmark::State& state) {
   const std::vector<std::string> names = AsciiNames();
   for (auto _ : state)
     for (const std::string& name : names)
-      benchmark::DoNotOptimize(ShowPadded(name, TextEncoding::kCp437, 8));
+      benchmark::DoNotOptimize(ShowPadded(name, TextEncoding::kCp437, CodePage::Cp437(), 8));
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_ShowPadded_Ascii);

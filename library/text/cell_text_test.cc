@@ -126,7 +126,7 @@ TEST(CellText, ShownNamesInBytes) {
       {"tab\there", 8, "tab○here"},
       {"\xFF\xFE", 1, "~"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ShowName(c.name, c.cells), c.shown) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(ShowName(c.name, CodePage::Cp437(), c.cells), c.shown) << c.name;
 }
 
 TEST(CellText, NameFieldsFillTheirColumnOnEitherSide) {
@@ -158,7 +158,7 @@ TEST(CellText, NameFieldsFillTheirColumnOnEitherSide) {
       {"a\x01", 4, Align::kRight, "  a☺"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ShowNameField(c.name, c.cells, c.align), c.shown) << c.name;
+    EXPECT_EQ(ShowNameField(c.name, CodePage::Cp437(), c.cells, c.align), c.shown) << c.name;
 }
 
 TEST(CellText, AsciiNamesShowAsTheByteCutShowsThem) {
@@ -166,9 +166,9 @@ TEST(CellText, AsciiNamesShowAsTheByteCutShowsThem) {
                                "averylongnamewithmore", "x y"};
   for (const std::string& name : names)
     for (size_t cells = 0; cells < 24; ++cells) {
-      EXPECT_EQ(ShowName(name, cells), ShortenWithTilde(name, cells))
+      EXPECT_EQ(ShowName(name, CodePage::Cp437(), cells), ShortenWithTilde(name, cells))
           << name << " " << cells;
-      EXPECT_EQ(ShowText(name, TextEncoding::kCp437, cells), CutTo(name, cells))
+      EXPECT_EQ(ShowText(name, TextEncoding::kCp437, CodePage::Cp437(), cells), CutTo(name, cells))
           << name << " " << cells;
     }
 }
@@ -195,16 +195,16 @@ TEST(CellText, ShownTextsInBytes) {
       {"abc\x01", TextEncoding::kCp437, 8, "abc☺"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ShowText(c.bytes, c.encoding, c.cells), c.shown) << c.bytes;
+    EXPECT_EQ(ShowText(c.bytes, c.encoding, CodePage::Cp437(), c.cells), c.shown) << c.bytes;
 }
 
 TEST(CellText, ShownPaddedTexts) {
-  EXPECT_EQ(ShowPadded("abc", TextEncoding::kCp437, 6), "abc   ");
-  EXPECT_EQ(ShowPadded("abc", TextEncoding::kCp437, 6, Align::kRight), "   abc");
-  EXPECT_EQ(ShowPadded("abcdef", TextEncoding::kCp437, 4), "abcd");
-  EXPECT_EQ(ShowPadded("caf\xC3\xA9", TextEncoding::kUtf8, 6), "café  ");
-  EXPECT_EQ(ShowPadded("\xE6\x97\xA5", TextEncoding::kUtf8, 3, Align::kRight), " 日");
-  EXPECT_EQ(ShowPadded("\xE6\x97\xA5", TextEncoding::kUtf8, 1), " ");
+  EXPECT_EQ(ShowPadded("abc", TextEncoding::kCp437, CodePage::Cp437(), 6), "abc   ");
+  EXPECT_EQ(ShowPadded("abc", TextEncoding::kCp437, CodePage::Cp437(), 6, Align::kRight), "   abc");
+  EXPECT_EQ(ShowPadded("abcdef", TextEncoding::kCp437, CodePage::Cp437(), 4), "abcd");
+  EXPECT_EQ(ShowPadded("caf\xC3\xA9", TextEncoding::kUtf8, CodePage::Cp437(), 6), "café  ");
+  EXPECT_EQ(ShowPadded("\xE6\x97\xA5", TextEncoding::kUtf8, CodePage::Cp437(), 3, Align::kRight), " 日");
+  EXPECT_EQ(ShowPadded("\xE6\x97\xA5", TextEncoding::kUtf8, CodePage::Cp437(), 1), " ");
 }
 
 // The cells a text is written in, "|" between cells, for a cursor with

@@ -2,7 +2,10 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
+#include "library/platform/charset_detection.h"
 #include "library/platform/code_page_table.h"
 #include "library/platform/cp437.h"
 #include "library/settings.h"
@@ -11,8 +14,6 @@
 namespace kestra {
 
 namespace {
-
-const CodePage* g_active = nullptr;
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -47,17 +48,23 @@ const CodePage* CodePage::Named(std::string_view value) {
   std::string name = Upper(value);
   if (name == "437" || name == "CP437" || name == "IBM437") return &Cp437();
   if (AllDigits(name)) name = "CP" + name;
-  static std::map<std::string, std::unique_ptr<CodePage>> built;
-  auto found = built.find(name);
-  if (found != built.end()) return found->second.get();
-  std::unique_ptr<CodePage> page(new CodePage());
+  static std::mutex mutex;
+  // The answers for the names asked for so far (nullptr: no such code
+  // page), up to a bound, since a setting may hold any text; and every
+  // code page built, each once whatever its names.
+  static std::map<std::string, const CodePage*> by_name;
+  static std::vector<std::unique_ptr<CodePage>> pages;
+  constexpr size_t kMostNames = 64;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto found = by_name.find(name);
+  if (found != by_name.end()) return found->second;
+  const CodePage* answer = nullptr;
   std::array<char32_t, 128> high;
-  if (name.empty() || !ReadCodePageTable(name, &high)) page.reset();
-  if (page) {
+  if (!name.empty() && ReadCodePageTable(name, &high)) {
+    std::unique_ptr<CodePage> page(new CodePage());
     for (size_t i = 0; i < 128; ++i) {
       const unsigned char byte = static_cast<unsigned char>(0x80 + i);
-      if (high[i] == kUndefinedByte || high[i] < 0x80 ||
-          page->bytes_.count(high[i]) != 0) {
+      if (high[i] == kUndefinedByte || high[i] < 0x80 || page->bytes_.count(high[i]) != 0) {
         // Undefined, or a character that is not the byte's own: the byte
         // stands for itself.
         page->high_[i] = EscapeByte(byte);
@@ -66,8 +73,17 @@ const CodePage* CodePage::Named(std::string_view value) {
         page->bytes_[high[i]] = byte;
       }
     }
+    // Another name of a code page already built ("IBM866" beside "866")
+    // gives that page.
+    for (const auto& other : pages)
+      if (other->high_ == page->high_) answer = other.get();
+    if (answer == nullptr) {
+      pages.push_back(std::move(page));
+      answer = pages.back().get();
+    }
   }
-  return (built[name] = std::move(page)).get();
+  if (by_name.size() < kMostNames) by_name.emplace(name, answer);
+  return answer;
 }
 
 int CodePage::EncodeHigh(char32_t c) const {
@@ -79,21 +95,22 @@ int CodePage::EncodeHigh(char32_t c) const {
   return found == bytes_.end() ? -1 : found->second;
 }
 
-const CodePage& ActiveCodePage() {
-  return g_active != nullptr ? *g_active : CodePage::Cp437();
+std::string ReadCodePageSetting(const SettingsStore& settings, CodePageSetting* setting) {
+  const std::string value = settings.GetStringKeepCase("generaldisplay", "codepage", "437");
+  *setting = CodePageSetting();
+  if (Upper(value) == "AUTO") {
+    setting->automatic = true;
+    return std::string();
+  }
+  setting->fixed = CodePage::Named(value);
+  if (setting->fixed == nullptr) return "Unknown code page " + value + "; 437 is used.";
+  return std::string();
 }
 
-void SetActiveCodePage(const CodePage& page) { g_active = &page; }
-
-std::string ApplyCodePageSetting(const SettingsStore& settings) {
-  const std::string value = settings.GetStringKeepCase("generaldisplay", "codepage", "437");
-  const CodePage* page = CodePage::Named(value);
-  if (page == nullptr) {
-    SetActiveCodePage(CodePage::Cp437());
-    return "Unknown code page " + value + "; 437 is used.";
-  }
-  SetActiveCodePage(*page);
-  return std::string();
+const CodePage& DetectCodePage(std::string_view texts) {
+  const std::string charset = DetectCharset(texts);
+  const CodePage* page = charset.empty() ? nullptr : CodePage::Named(charset);
+  return page != nullptr ? *page : CodePage::Cp437();
 }
 
 }  // namespace kestra

@@ -1,5 +1,6 @@
 // The code page of texts and names that are not UTF-8: 437 unless the
-// settings name another single-byte code page.
+// settings name another single-byte code page, or "auto" lets each
+// description file's texts decide it.
 #ifndef KESTRA_LIBRARY_TEXT_CODE_PAGE_H_
 #define KESTRA_LIBRARY_TEXT_CODE_PAGE_H_
 
@@ -23,7 +24,8 @@ class CodePage {
   /// The code page a setting value names: "437"; a number N, which iconv
   /// knows as CPN ("866", "1251"); or a name iconv knows ("koi8-r",
   /// "windows-1252"). nullptr when no single-byte code page has that name.
-  /// Each is built once, through iconv, for the whole run.
+  /// Each is built once, through iconv, for the whole run; safe to call
+  /// from several threads.
   static const CodePage* Named(std::string_view value);
 
   /// Whether this is code page 437.
@@ -41,17 +43,28 @@ class CodePage {
   std::unordered_map<char32_t, unsigned char> bytes_;
 };
 
-/// The code page texts and names that are not UTF-8 are read in; 437
-/// until SetActiveCodePage.
-const CodePage& ActiveCodePage();
-/// Makes page the active code page.
-void SetActiveCodePage(const CodePage& page);
+/// The setting "codepage": one code page for every description file and
+/// name, or each description file's own (auto).
+struct CodePageSetting {
+  const CodePage* fixed = nullptr;  ///< the code page named; nullptr is 437
+  bool automatic = false;           ///< "auto": each file decides its own
+  /// The code page of every file when not automatic, and of files that
+  /// are not decided by their texts under auto (437).
+  const CodePage& Fixed() const { return fixed != nullptr ? *fixed : CodePage::Cp437(); }
+};
 
-/// Reads "codepage" of section "generaldisplay" (437 when absent) and makes
-/// its code page active. A value that names none leaves 437 active and
-/// gives the message that says so ("Unknown code page VALUE; 437 is
-/// used."); otherwise the answer is empty.
-std::string ApplyCodePageSetting(const SettingsStore& settings);
+/// Reads "codepage" of section "generaldisplay" (437 when absent; a
+/// number, an iconv name or "auto") into *setting. A value that names no
+/// single-byte code page leaves 437 and gives the message that says so
+/// ("Unknown code page VALUE; 437 is used."); otherwise the answer is
+/// empty.
+std::string ReadCodePageSetting(const SettingsStore& settings, CodePageSetting* setting);
+
+/// The code page of a description file decided by its description texts
+/// under auto: the one libuchardet names for texts (each description text
+/// followed by CR LF, in file order) when that is a single-byte code page
+/// iconv knows, else 437.
+const CodePage& DetectCodePage(std::string_view texts);
 
 }  // namespace kestra
 

@@ -18,10 +18,9 @@ std::u32string Widen(std::string_view ascii) {
   return out;
 }
 
-// The byte of c in the active code page, or -1 when it does not hold it.
-int Cp437ByteOf(char32_t c) {
+// The byte of c in page, or -1 when it does not hold it.
+int CodePageByteOf(char32_t c, const CodePage& page) {
   if (c < 0x80) return static_cast<int>(c);
-  const CodePage& page = ActiveCodePage();
   if (!page.IsCp437()) return page.EncodeHigh(c);
   if (IsEscapedByte(c)) return EscapedByteValue(c);
   const int byte = UnicodeToCp437(c);
@@ -39,12 +38,12 @@ unsigned char EscapedByteValue(char32_t c) {
   return static_cast<unsigned char>(c - kEscapeBase);
 }
 
-std::u32string DecodeText(std::string_view bytes, TextEncoding encoding) {
+std::u32string DecodeText(std::string_view bytes, TextEncoding encoding,
+                          const CodePage& page) {
   if (IsAscii(bytes)) return Widen(bytes);
   std::u32string out;
   out.reserve(bytes.size());
   if (encoding == TextEncoding::kCp437) {
-    const CodePage& page = ActiveCodePage();
     for (char b : bytes) {
       const unsigned char byte = static_cast<unsigned char>(b);
       out.push_back(byte < 0x80 ? char32_t(byte) : page.DecodeHigh(byte));
@@ -66,32 +65,33 @@ TextEncoding NameEncoding(std::string_view name) {
   return IsValidUtf8(name) ? TextEncoding::kUtf8 : TextEncoding::kCp437;
 }
 
-std::u32string DecodeName(std::string_view name) {
+std::u32string DecodeName(std::string_view name, const CodePage& page) {
   if (IsAscii(name)) return Widen(name);
-  return DecodeText(name, NameEncoding(name));
+  return DecodeText(name, NameEncoding(name), page);
 }
 
-bool CanHold(char32_t c, TextEncoding encoding) {
-  if (encoding == TextEncoding::kCp437) return Cp437ByteOf(c) >= 0;
+bool CanHold(char32_t c, TextEncoding encoding, const CodePage& page) {
+  if (encoding == TextEncoding::kCp437) return CodePageByteOf(c, page) >= 0;
   if (IsEscapedByte(c)) return true;
   return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
 }
 
 std::optional<std::string> EncodeText(std::u32string_view text,
-                                      TextEncoding encoding) {
+                                      TextEncoding encoding,
+                                      const CodePage& page) {
   std::string out;
   out.reserve(text.size());
   for (char32_t c : text) {
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
     } else if (encoding == TextEncoding::kCp437) {
-      const int byte = Cp437ByteOf(c);
+      const int byte = CodePageByteOf(c, page);
       if (byte < 0) return std::nullopt;
       out.push_back(static_cast<char>(byte));
     } else if (IsEscapedByte(c)) {
       out.push_back(static_cast<char>(EscapedByteValue(c)));
     } else {
-      if (!CanHold(c, encoding)) return std::nullopt;
+      if (!CanHold(c, encoding, page)) return std::nullopt;
       AppendUtf8(c, &out);
     }
   }
@@ -99,12 +99,15 @@ std::optional<std::string> EncodeText(std::u32string_view text,
 }
 
 std::string ConvertText(std::string_view bytes, TextEncoding from,
-                        TextEncoding to) {
-  if (from == to || IsAscii(bytes)) return std::string(bytes);
+                        const CodePage& from_page, TextEncoding to,
+                        const CodePage& to_page) {
+  if (IsAscii(bytes)) return std::string(bytes);
+  if (from == to && (from == TextEncoding::kUtf8 || &from_page == &to_page))
+    return std::string(bytes);
   std::u32string kept;
-  for (char32_t c : DecodeText(bytes, from))
-    if (CanHold(c, to)) kept.push_back(c);
-  return *EncodeText(kept, to);
+  for (char32_t c : DecodeText(bytes, from, from_page))
+    if (CanHold(c, to, to_page)) kept.push_back(c);
+  return *EncodeText(kept, to, to_page);
 }
 
 char32_t DisplayChar(char32_t c) {

@@ -18,9 +18,13 @@
 #include <string>
 #include <string_view>
 
+#include "library/text/code_page.h"
+
 namespace kestra {
 
-/// The encodings of names and description texts.
+/// The encodings of names and description texts: a single-byte code page
+/// (437 unless the settings or the file's texts choose another; the
+/// functions below take the code page to use), or UTF-8.
 enum class TextEncoding { kCp437, kUtf8 };
 
 /// Whether c is an escaped byte of an invalid UTF-8 sequence.
@@ -30,34 +34,40 @@ char32_t EscapeByte(unsigned char byte);
 /// The byte an escaped byte stands for.
 unsigned char EscapedByteValue(char32_t c);
 
-/// The characters of bytes in encoding (see above for control bytes and
-/// invalid UTF-8).
-std::u32string DecodeText(std::string_view bytes, TextEncoding encoding);
+/// The characters of bytes in encoding, page being the code page of
+/// kCp437 (see above for control bytes and invalid UTF-8).
+std::u32string DecodeText(std::string_view bytes, TextEncoding encoding,
+                          const CodePage& page);
 
 /// The encoding a name on disk is shown in: UTF-8 when the name is valid
-/// UTF-8, else CP437 for every byte of it.
+/// UTF-8, else its code page for every byte of it.
 TextEncoding NameEncoding(std::string_view name);
 
-/// The characters of a name by NameEncoding.
-std::u32string DecodeName(std::string_view name);
+/// The characters of a name by NameEncoding, page being the code page of
+/// a name that is not UTF-8.
+std::u32string DecodeName(std::string_view name, const CodePage& page);
 
-/// Whether encoding can hold c. CP437 holds ASCII (its control characters
-/// included), the characters of bytes 80h-FFh and escaped bytes; the glyphs
-/// that only show control bytes (such as U+263A for 01h) it does not hold,
-/// since writing them as those bytes would change the file's lines. UTF-8
-/// holds every code point up to U+10FFFF but the surrogates that are not
-/// escaped bytes.
-bool CanHold(char32_t c, TextEncoding encoding);
+/// Whether encoding (with page for kCp437) can hold c. A code page holds
+/// ASCII (its control characters included), the characters of its bytes
+/// 80h-FFh and the escaped bytes it leaves undefined; the glyphs that only
+/// show control bytes (such as U+263A for 01h) it does not hold, since
+/// writing them as those bytes would change the file's lines. UTF-8 holds
+/// every code point up to U+10FFFF but the surrogates that are not escaped
+/// bytes.
+bool CanHold(char32_t c, TextEncoding encoding, const CodePage& page);
 
-/// The bytes of text in encoding, or nothing when encoding cannot hold one
-/// of its characters (no character is changed or left out in silence).
+/// The bytes of text in encoding (with page for kCp437), or nothing when
+/// it cannot hold one of its characters (no character is changed or left
+/// out in silence).
 std::optional<std::string> EncodeText(std::u32string_view text,
-                                      TextEncoding encoding);
+                                      TextEncoding encoding,
+                                      const CodePage& page);
 
-/// bytes of one encoding in another; a character the target cannot hold is
-/// dropped.
+/// bytes of one encoding and code page in another; a character the target
+/// cannot hold is dropped.
 std::string ConvertText(std::string_view bytes, TextEncoding from,
-                        TextEncoding to);
+                        const CodePage& from_page, TextEncoding to,
+                        const CodePage& to_page);
 
 /// The character the terminal shows for c: the CP437 glyph for a control
 /// character (00h shows as a blank) and for an escaped byte, U+FFFD for a

@@ -32,11 +32,11 @@ TEST(TextCodec, EveryCp437ByteToItsCharacterAndBack) {
   ASSERT_EQ(expected.size(), 256u);
 
   const std::string bytes = AllBytes();
-  const std::u32string decoded = DecodeText(bytes, TextEncoding::kCp437);
+  const std::u32string decoded = DecodeText(bytes, TextEncoding::kCp437, CodePage::Cp437());
   EXPECT_EQ(decoded, expected);
-  EXPECT_EQ(EncodeText(decoded, TextEncoding::kCp437), bytes);
+  EXPECT_EQ(EncodeText(decoded, TextEncoding::kCp437, CodePage::Cp437()), bytes);
   for (int b = 0x80; b < 256; ++b)
-    EXPECT_TRUE(CanHold(kCp437High[b - 0x80], TextEncoding::kCp437)) << b;
+    EXPECT_TRUE(CanHold(kCp437High[b - 0x80], TextEncoding::kCp437, CodePage::Cp437())) << b;
 }
 
 TEST(TextCodec, ControlBytesShowAsTheirGlyphs) {
@@ -45,9 +45,9 @@ TEST(TextCodec, ControlBytesShowAsTheirGlyphs) {
   controls.push_back('\x7F');
   const std::string shown = std::string(kControlGlyphs) + "⌂";
   // The same glyphs whichever encoding the text is in.
-  EXPECT_EQ(ToDisplayUtf8(DecodeText(controls, TextEncoding::kCp437)), shown);
-  EXPECT_EQ(ToDisplayUtf8(DecodeText(controls, TextEncoding::kUtf8)), shown);
-  EXPECT_EQ(ToDisplayUtf8(DecodeName(controls)), shown);
+  EXPECT_EQ(ToDisplayUtf8(DecodeText(controls, TextEncoding::kCp437, CodePage::Cp437())), shown);
+  EXPECT_EQ(ToDisplayUtf8(DecodeText(controls, TextEncoding::kUtf8, CodePage::Cp437())), shown);
+  EXPECT_EQ(ToDisplayUtf8(DecodeName(controls, CodePage::Cp437())), shown);
 }
 
 TEST(TextCodec, Utf8TextsDecodeAndEncodeBack) {
@@ -69,13 +69,13 @@ TEST(TextCodec, Utf8TextsDecodeAndEncodeBack) {
       {"truncated then valid", "\xF0\x9F\xC3\xA9", std::u32string{0xDCF0, 0xDC9F, U'é'}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DecodeText(c.bytes, TextEncoding::kUtf8), c.chars) << c.what;
-    EXPECT_EQ(EncodeText(c.chars, TextEncoding::kUtf8), c.bytes) << c.what;
+    EXPECT_EQ(DecodeText(c.bytes, TextEncoding::kUtf8, CodePage::Cp437()), c.chars) << c.what;
+    EXPECT_EQ(EncodeText(c.chars, TextEncoding::kUtf8, CodePage::Cp437()), c.bytes) << c.what;
   }
 }
 
 TEST(TextCodec, EscapedBytesShowAsCp437Glyphs) {
-  EXPECT_EQ(ToDisplayUtf8(DecodeText("caf\x82 \xB0", TextEncoding::kUtf8)),
+  EXPECT_EQ(ToDisplayUtf8(DecodeText("caf\x82 \xB0", TextEncoding::kUtf8, CodePage::Cp437())),
             "café ░");
   EXPECT_TRUE(IsEscapedByte(EscapeByte(0x80)));
   EXPECT_TRUE(IsEscapedByte(EscapeByte(0xFF)));
@@ -100,8 +100,8 @@ TEST(TextCodec, NamesAreUtf8WhenValidElseCp437) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NameEncoding(c.name), c.encoding) << c.name;
-    EXPECT_EQ(DecodeName(c.name), c.chars) << c.name;
-    EXPECT_EQ(EncodeText(DecodeName(c.name), NameEncoding(c.name)), c.name);
+    EXPECT_EQ(DecodeName(c.name, CodePage::Cp437()), c.chars) << c.name;
+    EXPECT_EQ(EncodeText(DecodeName(c.name, CodePage::Cp437()), NameEncoding(c.name), CodePage::Cp437()), c.name);
   }
 }
 
@@ -131,22 +131,22 @@ TEST(TextCodec, CharactersAnEncodingCannotHoldAreRefused) {
        std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(EncodeText(c.chars, c.encoding), c.bytes) << c.what;
+    EXPECT_EQ(EncodeText(c.chars, c.encoding, CodePage::Cp437()), c.bytes) << c.what;
     if (c.chars.size() == 1) {
-      EXPECT_EQ(CanHold(c.chars[0], c.encoding), c.bytes.has_value()) << c.what;
+      EXPECT_EQ(CanHold(c.chars[0], c.encoding, CodePage::Cp437()), c.bytes.has_value()) << c.what;
     }
   }
 }
 
 TEST(TextCodec, ConversionDropsWhatTheTargetLacks) {
-  EXPECT_EQ(ConvertText("caf\xC3\xA9 5\xE2\x82\xAC", TextEncoding::kUtf8,
-                        TextEncoding::kCp437),
+  EXPECT_EQ(ConvertText("caf\xC3\xA9 5\xE2\x82\xAC", TextEncoding::kUtf8, CodePage::Cp437(),
+                        TextEncoding::kCp437, CodePage::Cp437()),
             "caf\x82 5");
-  EXPECT_EQ(ConvertText("caf\x82\x01", TextEncoding::kCp437, TextEncoding::kUtf8),
+  EXPECT_EQ(ConvertText("caf\x82\x01", TextEncoding::kCp437, CodePage::Cp437(), TextEncoding::kUtf8, CodePage::Cp437()),
             "caf\xC3\xA9\x01");
-  EXPECT_EQ(ConvertText("plain", TextEncoding::kCp437, TextEncoding::kUtf8),
+  EXPECT_EQ(ConvertText("plain", TextEncoding::kCp437, CodePage::Cp437(), TextEncoding::kUtf8, CodePage::Cp437()),
             "plain");
-  EXPECT_EQ(ConvertText("\xE2\x99\xAA", TextEncoding::kUtf8, TextEncoding::kCp437),
+  EXPECT_EQ(ConvertText("\xE2\x99\xAA", TextEncoding::kUtf8, CodePage::Cp437(), TextEncoding::kCp437, CodePage::Cp437()),
             "");
 }
 

@@ -60,26 +60,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   for (TextEncoding encoding : {TextEncoding::kCp437, TextEncoding::kUtf8}) {
-    const std::u32string chars = DecodeText(bytes, encoding);
+    const std::u32string chars = DecodeText(bytes, encoding, CodePage::Cp437());
     // Decoding loses no byte.
-    Check(EncodeText(chars, encoding) == std::string(bytes));
-    for (char32_t c : chars) Check(CanHold(c, encoding));
+    Check(EncodeText(chars, encoding, CodePage::Cp437()) == std::string(bytes));
+    for (char32_t c : chars) Check(CanHold(c, encoding, CodePage::Cp437()));
     CheckDisplay(ToDisplayUtf8(chars));
     CheckCuts(chars, cells);
-    CheckDisplay(ShowText(bytes, encoding, cells));
-    CheckDisplay(ShowPadded(bytes, encoding, cells));
+    CheckDisplay(ShowText(bytes, encoding, CodePage::Cp437(), cells));
+    CheckDisplay(ShowPadded(bytes, encoding, CodePage::Cp437(), cells));
   }
-  Check(EncodeText(DecodeName(bytes), NameEncoding(bytes)) == std::string(bytes));
-  const std::string name = ShowName(bytes, cells);
+  Check(EncodeText(DecodeName(bytes, CodePage::Cp437()), NameEncoding(bytes), CodePage::Cp437()) == std::string(bytes));
+  const std::string name = ShowName(bytes, CodePage::Cp437(), cells);
   CheckDisplay(name);
   // The plain-ASCII path shows what the decoded path shows.
-  Check(name == ToDisplayUtf8(ShortenToCells(DecodeName(bytes), cells)));
-  Check(ShowText(bytes, TextEncoding::kUtf8, cells) ==
-        ToDisplayUtf8(CutToCells(DecodeText(bytes, TextEncoding::kUtf8), cells)));
+  Check(name == ToDisplayUtf8(ShortenToCells(DecodeName(bytes, CodePage::Cp437()), cells)));
+  Check(ShowText(bytes, TextEncoding::kUtf8, CodePage::Cp437(), cells) ==
+        ToDisplayUtf8(CutToCells(DecodeText(bytes, TextEncoding::kUtf8, CodePage::Cp437()), cells)));
 
   // A conversion gives text its target holds whole.
-  const std::string to_cp437 = ConvertText(bytes, TextEncoding::kUtf8, TextEncoding::kCp437);
-  Check(EncodeText(DecodeText(to_cp437, TextEncoding::kCp437), TextEncoding::kCp437) ==
+  const std::string to_cp437 = ConvertText(bytes, TextEncoding::kUtf8, CodePage::Cp437(), TextEncoding::kCp437, CodePage::Cp437());
+  Check(EncodeText(DecodeText(to_cp437, TextEncoding::kCp437, CodePage::Cp437()), TextEncoding::kCp437, CodePage::Cp437()) ==
         to_cp437);
 
   // One text decides by its bytes before the first 04h.

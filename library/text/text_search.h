@@ -13,13 +13,14 @@ namespace kestra {
 /// A text to look for, taken apart once for many searches.
 class TextNeedle {
  public:
-  /// The characters of bytes in encoding.
-  TextNeedle(std::string_view bytes, TextEncoding encoding);
+  /// The characters of bytes in encoding (page for kCp437).
+  TextNeedle(std::string_view bytes, TextEncoding encoding, const CodePage& page);
 
-  /// Whether haystack, a text in encoding, holds the needle's characters
+  /// Whether haystack, a text in encoding (page for kCp437), holds the needle's characters
   /// in a row, compared code point by code point with no normalisation and
   /// with case kept. An empty needle is found in every text.
-  bool FoundIn(std::string_view haystack, TextEncoding encoding) const;
+  bool FoundIn(std::string_view haystack, TextEncoding encoding,
+               const CodePage& page) const;
 
  private:
   std::string ascii_;     // the needle's bytes when they are all ASCII

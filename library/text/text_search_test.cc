@@ -45,8 +45,8 @@ TEST(TextSearch, FindsCharactersAcrossEncodings) {
        false},
   };
   for (const Case& c : cases) {
-    const TextNeedle needle(c.needle, c.needle_encoding);
-    EXPECT_EQ(needle.FoundIn(c.haystack, c.encoding), c.found) << c.what;
+    const TextNeedle needle(c.needle, c.needle_encoding, CodePage::Cp437());
+    EXPECT_EQ(needle.FoundIn(c.haystack, c.encoding, CodePage::Cp437()), c.found) << c.what;
   }
 }
 
