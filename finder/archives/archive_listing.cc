@@ -76,13 +76,26 @@ struct KindSearch {
   ArchiveKind kind;
   bool ArchiveListOptions::*enabled;
   const char* mask;
+  const char* extension;  ///< what every name the mask matches ends in
 };
 
 constexpr KindSearch kKinds[] = {
-    {ArchiveKind::kLzh, &ArchiveListOptions::SearchLzh, "????????.LZH"},
-    {ArchiveKind::kZip, &ArchiveListOptions::SearchZip, "????????.ZIP"},
-    {ArchiveKind::kArj, &ArchiveListOptions::SearchArj, "????????.ARJ"},
+    {ArchiveKind::kLzh, &ArchiveListOptions::SearchLzh, "????????.LZH", ".lzh"},
+    {ArchiveKind::kZip, &ArchiveListOptions::SearchZip, "????????.ZIP", ".zip"},
+    {ArchiveKind::kArj, &ArchiveListOptions::SearchArj, "????????.ARJ", ".arj"},
 };
+
+// Tells whether name ends in extension (lower case) in any case: a cheap
+// test that turns most names away before the mask is matched.
+bool EndsInExtension(std::string_view name, std::string_view extension) {
+  if (name.size() < extension.size()) return false;
+  name.remove_prefix(name.size() - extension.size());
+  for (size_t i = 0; i < extension.size(); ++i) {
+    const char c = name[i];
+    if ((c >= 'A' && c <= 'Z' ? char(c + 32) : c) != extension[i]) return false;
+  }
+  return true;
+}
 
 void AddUnreadable(const std::string& name, ArchiveFindings* findings) {
   ArchiveFinding failed;
@@ -137,7 +150,8 @@ void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
     if (!(options.*k.enabled)) continue;
     for (const FindRecord& found : entries) {
       if (buffer->Stopped()) return;
-      if (!AttributesMatchMask(found.Attr, kMaskArchives) ||
+      if (!EndsInExtension(found.Name, k.extension) ||
+          !AttributesMatchMask(found.Attr, kMaskArchives) ||
           !MatchesPattern(k.mask, found.Name))
         continue;
       std::unique_ptr<RandomAccessFile> source;

@@ -35,6 +35,8 @@ class Directory {
 
   /// Lists every entry as FileSystem::ListDirectory does: "." and ".."
   /// first (except in "/"), links followed, unreadable entries left out.
+  /// One directory is listed by one thread at a time; its other
+  /// operations may run on any number of threads at once.
   virtual int List(ListingDetail detail, std::vector<FindRecord>* entries) = 0;
 
   /// The status of entry name (links followed); record->Name is name.

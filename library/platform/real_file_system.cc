@@ -89,8 +89,8 @@ bool IsDotName(const char* name) {
          (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Tells whether the directory open on fd is the root "/".
-bool IsRootDirectory(int fd) {
+// Tells whether the directory of device dev and inode ino is the root "/".
+bool IsRootDirectory(dev_t dev, ino_t ino) {
   // The root's identity is read once; it does not change during a run.
   static const struct RootId {
     bool known = false;
@@ -102,9 +102,13 @@ bool IsRootDirectory(int fd) {
     if (stat("/", &st) == 0) id = {true, st.st_dev, st.st_ino};
     return id;
   }();
+  return root.known && dev == root.dev && ino == root.ino;
+}
+
+// Tells whether the directory open on fd is the root "/".
+bool IsRootDirectory(int fd) {
   struct stat here;
-  if (!root.known || fstat(fd, &here) != 0) return false;
-  return here.st_dev == root.dev && here.st_ino == root.ino;
+  return fstat(fd, &here) == 0 && IsRootDirectory(here.st_dev, here.st_ino);
 }
 
 // A regular file opened read-only, read with pread.
@@ -172,8 +176,10 @@ class FdCloser {
   int fd_;
 };
 
-// Lists the directory open on fd, then closes fd.
-int ListAndClose(int fd, ListingDetail detail, std::vector<FindRecord>* entries) {
+// Lists the directory open on fd, then closes fd. is_root tells whether it
+// is "/", which lists no dot entries.
+int ListAndClose(int fd, bool is_root, ListingDetail detail,
+                 std::vector<FindRecord>* entries) {
   entries->clear();
   DIR* stream = fdopendir(fd);
   if (stream == nullptr) {
@@ -182,12 +188,14 @@ int ListAndClose(int fd, ListingDetail detail, std::vector<FindRecord>* entries)
     return DosErrorFromErrno(err);
   }
   DirCloser closer(stream);
+  // Read from the start, also through a descriptor that was read before.
+  rewinddir(stream);
   const bool names_only = detail == ListingDetail::kNamesAndTypes;
 
   struct stat st;
   // The dot entries come first whatever order the file system keeps; they
   // are taken here and passed over when readdir returns them.
-  if (!IsRootDirectory(fd)) {
+  if (!is_root) {
     for (const char* dot : {".", ".."}) {
       if (names_only) {
         FindRecord& record = entries->emplace_back();
@@ -259,7 +267,11 @@ int ReadAndClose(int fd, std::string* contents) {
       return FileError(err);
     }
     if (got == 0) break;
+    const size_t asked = contents->size() - used;
     used += static_cast<size_t>(got);
+    // A regular file gives less than asked only at its end: the read
+    // that would give 0 is spared.
+    if (st.st_size > 0 && static_cast<size_t>(got) < asked) break;
   }
   contents->resize(used);
   return kDosOk;
@@ -293,17 +305,20 @@ int HoldDirectory(int fd, std::unique_ptr<Directory>* dir);
 // A directory held open by its descriptor.
 class PosixDirectory : public Directory {
  public:
-  PosixDirectory(int fd, uint64_t device) : fd_(fd), device_(device) {}
+  PosixDirectory(int fd, uint64_t device, bool is_root)
+      : fd_(fd), device_(device), is_root_(is_root) {}
   ~PosixDirectory() override { close(fd_); }
   PosixDirectory(const PosixDirectory&) = delete;
   PosixDirectory& operator=(const PosixDirectory&) = delete;
 
   int List(ListingDetail detail, std::vector<FindRecord>* entries) override {
     entries->clear();
-    // The listing reads through a descriptor of its own, from the start.
-    const int fd = openat(fd_, ".", kDirectoryFlags);
+    // The listing reads through a duplicate of the descriptor (cheaper than
+    // opening "." again), from the start; the duplicate shares the reading
+    // position, so one directory is listed by one thread at a time.
+    const int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return DosErrorFromErrno(errno);
-    return ListAndClose(fd, detail, entries);
+    return ListAndClose(fd, is_root_, detail, entries);
   }
 
   int Stat(const std::string& name, FindRecord* record) override {
@@ -344,6 +359,7 @@ class PosixDirectory : public Directory {
  private:
   int fd_;
   uint64_t device_;
+  bool is_root_;
 };
 
 // Keeps the directory open on fd when its entries can be reached (status
@@ -356,7 +372,8 @@ int HoldDirectory(int fd, std::unique_ptr<Directory>* dir) {
     close(fd);
     return DosErrorFromErrno(err);
   }
-  *dir = std::make_unique<PosixDirectory>(fd, uint64_t(st.st_dev));
+  *dir = std::make_unique<PosixDirectory>(fd, uint64_t(st.st_dev),
+                                          IsRootDirectory(st.st_dev, st.st_ino));
   return kDosOk;
 }
 
@@ -389,7 +406,7 @@ int RealFileSystem::ListDirectory(const std::string& dir,
   const int fd = open(dir.empty() ? "." : dir.c_str(),
                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
-  return ListAndClose(fd, detail_, entries);
+  return ListAndClose(fd, IsRootDirectory(fd), detail_, entries);
 }
 
 int RealFileSystem::Stat(const std::string& path, FindRecord* record) {
