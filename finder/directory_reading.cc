@@ -61,13 +61,23 @@ bool DirectoryReader::AllocateArchiveBuffer() {
   return true;
 }
 
-void DirectoryReader::Read(Directory* parent, const std::string& name,
-                           uint64_t device, bool read_archives,
-                           DirectoryReading* reading) {
+void DirectoryReader::Read(Directory* base, const std::vector<std::string>& via,
+                           const std::string& name, uint64_t device,
+                           bool read_archives, DirectoryReading* reading) {
+  // Each step down is opened relative to the one above it, never through
+  // a symbolic link; the steps between are closed again.
+  std::unique_ptr<Directory> step;
+  Directory* parent = base;
+  for (const std::string& between : via) {
+    std::unique_ptr<Directory> next;
+    reading->OpenCode = parent->OpenSubdirectory(between, &next);
+    if (reading->OpenCode != kDosOk) return;
+    step = std::move(next);
+    parent = step.get();
+  }
   std::unique_ptr<Directory> dir;
-  reading->OpenCode = parent != nullptr
-                          ? parent->OpenSubdirectory(name, &dir)
-                          : plan_->fs->OpenDirectory(reading->path, &dir);
+  reading->OpenCode = parent->OpenSubdirectory(name, &dir);
+  step.reset();
   if (reading->OpenCode != kDosOk) return;
   if (dir->Device() != device) {
     reading->OtherFileSystem = true;

@@ -87,12 +87,14 @@ class DirectoryReader {
   /// false when the memory cannot be had.
   bool AllocateArchiveBuffer();
 
-  /// Opens subdirectory name of parent (or, without a parent, the path of
-  /// reading) into reading->dir and reads it; device is the walk's file
-  /// system. With read_archives the archives are read as well, up to the
-  /// plan's limit.
-  void Read(Directory* parent, const std::string& name, uint64_t device,
-            bool read_archives, DirectoryReading* reading);
+  /// Opens subdirectory name of the directory reached from base through
+  /// the subdirectories via (usually none: name is a subdirectory of base)
+  /// into reading->dir and reads it; device is the walk's file system.
+  /// With read_archives the archives are read as well, up to the plan's
+  /// limit.
+  void Read(Directory* base, const std::vector<std::string>& via,
+            const std::string& name, uint64_t device, bool read_archives,
+            DirectoryReading* reading);
 
   /// Reads the directory open in reading->dir.
   void ReadOpened(bool read_archives, DirectoryReading* reading);

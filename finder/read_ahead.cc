@@ -16,7 +16,29 @@ constexpr int kMaxThreads = 8;
 // How long the walk waits for a thread before it looks for a break.
 constexpr auto kWaitStep = std::chrono::milliseconds(20);
 
+// Directories kept open for their subdirectories still to read. Beyond
+// this many, a subdirectory is reached from a kept directory higher up,
+// through the directories between...
+constexpr size_t kMaxKept = 64;
+// ...but through at most this many, so that a deep tree costs a bounded
+// number of openings per directory.
+constexpr size_t kMaxSteps = 64;
+
 }  // namespace
+
+/// A directory kept open while subdirectories of it (or below it) wait to
+/// be read; counted among the kept ones.
+struct ReadAhead::Kept {
+  Kept(std::shared_ptr<Directory> d, size_t* count) : dir(std::move(d)), kept(count) {
+    ++*kept;
+  }
+  ~Kept() { --*kept; }
+  Kept(const Kept&) = delete;
+  Kept& operator=(const Kept&) = delete;
+
+  std::shared_ptr<Directory> dir;
+  size_t* kept;  // counted under the pool's lock
+};
 
 int ReadAheadThreads(std::string_view setting, int processors) {
   int value = 0;
@@ -35,8 +57,10 @@ struct ReadAhead::Job {
   /// way down from the start, so that depth-first order is the order of
   /// these sequences.
   std::vector<uint32_t> order;
-  /// Where the directory is opened from (null for the start).
-  std::shared_ptr<Directory> parent;
+  /// Where the directory is opened from (null for the start): the kept
+  /// directory, then the subdirectories via, then name.
+  std::shared_ptr<Kept> base;
+  std::vector<std::string> via;
   std::string name;
   uint64_t device = 0;
   State state = State::kWaiting;
@@ -96,22 +120,38 @@ void ReadAhead::Run(Job* job, DirectoryReader* reader, bool read_archives) {
   if (reading.dir != nullptr) {
     reader->ReadOpened(read_archives, &reading);
   } else {
-    reader->Read(job->parent.get(), job->name, job->device, read_archives,
-                 &reading);
+    reader->Read(job->base->dir.get(), job->via, job->name, job->device,
+                 read_archives, &reading);
   }
-  // Once its last subdirectory is open, a directory is closed.
-  job->parent.reset();
 }
 
 void ReadAhead::Finish(const Ticket& job) {
   job->state = Job::State::kRead;
   const std::vector<std::string>& names = job->reading.subdirectories;
+  // The subdirectories are opened from this directory, kept open for them,
+  // or, when many are kept already, from the directory this one was
+  // opened from (it stays open anyway), one step further down.
+  std::shared_ptr<Kept> base;
+  std::vector<std::string> via;
+  if (!names.empty()) {
+    if (job->base == nullptr || kept_ < kMaxKept || job->via.size() >= kMaxSteps) {
+      base = std::make_shared<Kept>(job->reading.dir, &kept_);
+    } else {
+      base = job->base;
+      via = job->via;
+      via.push_back(job->name);
+    }
+  }
+  // Once its last subdirectory is open, a directory is closed.
+  job->base.reset();
+  job->via.clear();
   job->children.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
     auto child = std::make_shared<Job>();
     child->order = job->order;
     child->order.push_back(static_cast<uint32_t>(i));
-    child->parent = job->reading.dir;
+    child->base = base;
+    child->via = via;
     child->name = names[i];
     child->device = job->device;
     child->reading.path = JoinPath(job->reading.path, names[i]);

@@ -69,6 +69,7 @@ class ReadAhead {
   DirectoryReader* own_reader() { return &own_reader_; }
 
  private:
+  struct Kept;
   struct ByOrder {
     bool operator()(const Ticket& a, const Ticket& b) const;
   };
@@ -91,6 +92,8 @@ class ReadAhead {
   std::set<Ticket, ByOrder> waiting_;
   // Jobs started or read by the threads and not yet Done.
   size_t ahead_ = 0;
+  // Directories kept open for subdirectories waiting to be read.
+  size_t kept_ = 0;
   bool stopping_ = false;
 };
 

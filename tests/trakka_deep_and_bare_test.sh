@@ -48,6 +48,36 @@ else
   FAILURES=$((FAILURES + 1))
 fi
 
+# --- 2,100 levels with a directory waiting at every level, 256 descriptors -----------------
+# Each level holds two subdirectories; the chain goes on through the one
+# the directory lists first, so the other waits at every level while the
+# walk is below it. The walk must not need a descriptor per level.
+python3 - "$T/wide" "$DEPTH" <<'PY' || { echo "FAIL could not build the tree"; exit 1; }
+import os, sys
+os.mkdir(sys.argv[1])
+os.chdir(sys.argv[1])
+for _ in range(int(sys.argv[2])):
+    os.mkdir("a")
+    os.mkdir("b")
+    os.chdir(os.listdir(".")[0])
+PY
+# Every directory on the chain lists ".", "..", "a" and "b"; the waiting
+# ones and the bottom list "." and "..".
+expected_lines=$((6 * DEPTH + 2))
+for threads in 1 8; do
+  (ulimit -n 256 && TRAKKA_THREADS=$threads exec "$TRAKKA" -s -b "$T/wide/") \
+    > "$W/wide.out" 2> "$W/wide.err"
+  check_status "waiting directories at every level, $threads threads" 0 $?
+  lines=$(wc -l < "$W/wide.out")
+  if [ "$lines" -eq "$expected_lines" ] && [ ! -s "$W/wide.err" ]; then
+    echo "ok   every level and every waiting directory listed with 256 descriptors"
+  else
+    echo "FAIL $lines lines (expected $expected_lines) with 256 descriptors"
+    head -c 300 "$W/wide.err"
+    FAILURES=$((FAILURES + 1))
+  fi
+done
+
 # --- bare output holds paths only ----------------------------------------------------------
 mkdir -p "$T/bare/sub"
 printf 'a' > "$T/bare/a.txt"
