@@ -1,5 +1,6 @@
 // Times the editor on a directory of 16,380 described entries: loading it
-// and showing the first screen, and sorting it by each criterion.
+// and showing the first screen, sorting it by each criterion, and
+// drawing a screen of its rows.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -104,6 +105,18 @@ void BM_SortList(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SortList)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+
+// Drawing the 22 rows of a screen of the loaded list, as every scroll,
+// page and sort does.
+void BM_DrawList(benchmark::State& state) {
+  BenchEditor b;
+  b.Load();
+  for (auto _ : state) {
+    DrawList(&b.editor);
+    benchmark::DoNotOptimize(b.term.At(1, 3).ch);
+  }
+}
+BENCHMARK(BM_DrawList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kestra

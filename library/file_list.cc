@@ -64,7 +64,8 @@ int CompareAscending(const FileRecord& a, const FileRecord& b, int base) {
 }  // namespace
 
 bool IsDotEntry(const FileRecord& rec) {
-  return rec.Name == "." || rec.Name == "..";
+  const std::string& n = rec.Name;
+  return !n.empty() && n[0] == '.' && (n.size() == 1 || (n.size() == 2 && n[1] == '.'));
 }
 
 int Compare(const FileRecord* a, const FileRecord* b, int criterion) {
@@ -84,53 +85,85 @@ int Compare(const FileRecord* a, const FileRecord* b, int criterion) {
 
 namespace {
 
-// The sort keys of one record, computed once so that the sort compares
-// plain texts and numbers.
-struct SortKey {
-  std::string text;
+// One record's place in a sort: its keys as numbers, computed once, so
+// that nearly every comparison needs nothing else, and its index.
+struct SortItem {
+  /// The first 16 bytes of the text key (name and extension, or extension
+  /// and name), the first byte highest, zeros after the text's end:
+  /// comparing them as numbers orders as comparing the texts does, unless
+  /// they are equal (names hold no zero byte).
+  uint64_t head = 0;
+  uint64_t tail = 0;
   int64_t number = 0;
+  uint32_t index = 0;
   bool dir = false;
+  bool dot = false;  ///< "." or "..", which take no keys
 };
 
-// Orders records[first..] stably, each pair as Compare orders it, with
-// the keys computed beforehand. Throws std::bad_alloc when the keys do not
-// fit in memory; the records are then unchanged.
-void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records,
-                size_t first, int criterion) {
+// Puts the first 16 bytes of x1 followed by x2 into item's head and tail.
+void SetTextPrefix(std::string_view x1, std::string_view x2, SortItem* item) {
+  unsigned char bytes[16] = {};
+  const size_t n1 = std::min(x1.size(), sizeof bytes);
+  const size_t n2 = std::min(x2.size(), sizeof bytes - n1);
+  if (n1 > 0) std::memcpy(bytes, x1.data(), n1);
+  if (n2 > 0) std::memcpy(bytes + n1, x2.data(), n2);
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  for (int i = 0; i < 8; ++i) {
+    head = head << 8 | bytes[i];
+    tail = tail << 8 | bytes[8 + i];
+  }
+  item->head = head;
+  item->tail = tail;
+}
+
+// Orders records as inserting them one by one would (see
+// OrderAsInserted), with the keys computed beforehand. Throws
+// std::bad_alloc when the keys do not fit in memory; the records are then
+// unchanged.
+void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records, int criterion) {
   if (criterion < kSortName || criterion > kSortRevDate) criterion = kSortName;
   const bool reversed = criterion >= kSortRevName;
   const int base = reversed ? criterion - (kSortRevName - kSortName) : criterion;
   const bool by_number = base == kSortSize || base == kSortDate;
+  const bool ext_first = base == kSortExt;
 
-  const size_t n = records->size() - first;
-  std::vector<SortKey> keys(n);
-  std::vector<uint32_t> order(n);
+  const size_t n = records->size();
+  std::vector<SortItem> items(n);
   std::vector<std::unique_ptr<FileRecord>> sorted;
-  sorted.reserve(records->size());
+  sorted.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    const FileRecord& rec = *(*records)[first + i];
-    SortKey& key = keys[i];
-    key.text = base == kSortExt ? rec.Ext + rec.Name : rec.Name + rec.Ext;
-    key.number = by_number ? NumberKey(rec, base == kSortDate) : 0;
-    key.dir = rec.IsDir;
-    order[i] = uint32_t(i);
+    const FileRecord& rec = *(*records)[i];
+    SortItem& item = items[i];
+    item.index = uint32_t(i);
+    item.dot = IsDotEntry(rec);
+    if (item.dot) continue;
+    if (ext_first)
+      SetTextPrefix(rec.Ext, rec.Name, &item);
+    else
+      SetTextPrefix(rec.Name, rec.Ext, &item);
+    item.number = by_number ? NumberKey(rec, base == kSortDate) : 0;
+    item.dir = rec.IsDir;
   }
 
-  // Equal keys keep their given order through the index, so a plain sort,
-  // which needs no memory of its own, orders as a stable one would.
-  std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-    const SortKey& a = keys[x];
-    const SortKey& b = keys[y];
+  // "." and ".." come first in their given order. Equal records come in
+  // reverse of their given order, each placed before the first that does
+  // not compare lower; the index decides, so a plain sort, which needs no
+  // memory of its own, will do.
+  const std::unique_ptr<FileRecord>* recs = records->data();
+  std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+    if (a.dot || b.dot) return a.dot && (!b.dot || a.index < b.index);
     if (a.dir != b.dir) return a.dir;
     if (a.number != b.number) return reversed ? a.number > b.number : a.number < b.number;
-    const int c = a.text.compare(b.text);
+    if (a.head != b.head) return reversed ? a.head > b.head : a.head < b.head;
+    if (a.tail != b.tail) return reversed ? a.tail > b.tail : a.tail < b.tail;
+    const int c = CompareTextKeys(*recs[a.index], *recs[b.index], ext_first);
     if (c != 0) return reversed ? c > 0 : c < 0;
-    return x < y;
+    return a.index > b.index;
   });
 
   // Nothing below allocates, so the records move only once all is ready.
-  for (size_t i = 0; i < first; ++i) sorted.push_back(std::move((*records)[i]));
-  for (uint32_t i : order) sorted.push_back(std::move((*records)[first + i]));
+  for (const SortItem& item : items) sorted.push_back(std::move((*records)[item.index]));
   records->swap(sorted);
 }
 
@@ -138,11 +171,17 @@ void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records,
 
 bool OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
                      int criterion) {
-  // Inserting one by one puts each record before the first one that does
-  // not compare lower, so equal records end up newest first. Sorting the
-  // reversed sequence stably gives the same order in n log n.
-  // "." and ".." go to the front in their given order (without the
-  // buffer a stable partition may take).
+  try {
+    SortByKeys(records, criterion);
+    return true;
+  } catch (const std::bad_alloc&) {
+  }
+  // Short of memory: the same order through Compare itself, which needs
+  // none. Inserting one by one puts each record before the first one that
+  // does not compare lower, so equal records end up newest first: sorting
+  // the reversed sequence stably gives that order. "." and ".." go to the
+  // front in their given order (without the buffer a stable partition may
+  // take).
   size_t first = 0;
   for (size_t i = 0; i < records->size(); ++i) {
     if (!IsDotEntry(*(*records)[i])) continue;
@@ -151,17 +190,11 @@ bool OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
     ++first;
   }
   std::reverse(records->begin() + ptrdiff_t(first), records->end());
-  try {
-    SortByKeys(records, first, criterion);
-    return true;
-  } catch (const std::bad_alloc&) {
-    // Short of memory: sort through Compare itself, which needs none.
-    std::stable_sort(records->begin() + ptrdiff_t(first), records->end(),
-                     [criterion](const std::unique_ptr<FileRecord>& x,
-                                 const std::unique_ptr<FileRecord>& y) {
-                       return Compare(x.get(), y.get(), criterion) < 0;
-                     });
-  }
+  std::stable_sort(records->begin() + ptrdiff_t(first), records->end(),
+                   [criterion](const std::unique_ptr<FileRecord>& x,
+                               const std::unique_ptr<FileRecord>& y) {
+                     return Compare(x.get(), y.get(), criterion) < 0;
+                   });
   return false;
 }
 
@@ -239,13 +272,14 @@ void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
 void FileList::Scan(const std::vector<FindRecord>& entries,
                     const std::string& pattern) {
   const uint8_t mask = settings_.ShowHidden ? kMaskFileListHidden : kMaskFileList;
+  const bool every_name = MatchesEveryName(pattern);
   std::vector<std::unique_ptr<FileRecord>> found;
   try {
     found.reserve(size_t(Capacity));
     for (const FindRecord& entry : entries) {
       if (found.size() >= size_t(Capacity)) break;
       if (!AttributesMatchMask(entry.Attr, mask) ||
-          !MatchesPattern(pattern, entry.Name))
+          (!every_name && !MatchesPattern(pattern, entry.Name)))
         continue;
       found.push_back(std::make_unique<FileRecord>(FileRecord::InitFromFind(entry)));
     }

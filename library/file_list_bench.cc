@@ -1,59 +1,35 @@
-// Loading a full directory: FileList::Init over 16,380 files, with and
-// without a description file, against a bare readdir and stat of the same
-// directory.
+// Loading a full directory: FileList::Init over 16,378 files with "." and
+// "..", described in ASCII, in code page 1251 (read with that code page
+// set) and in UTF-16, and without a description file, against a bare
+// readdir and stat of the same directory.
 #include <dirent.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "library/file_list.h"
 #include "library/platform/real_file_system.h"
-#include "testing/scoped_temp_dir.h"
+#include "library/text/code_page.h"
+#include "testing/described_directory.h"
 
 namespace kestra {
 namespace {
 
-const int kFiles = 16380;
-
-std::string FileName(int i) {
-  char name[32];
-  snprintf(name, sizeof name, "file%05d.txt", i);
-  return name;
+// The directories, each made on first use and removed at exit.
+const std::string& Directory(DescriptionForm form) {
+  static std::map<DescriptionForm, std::unique_ptr<DescribedDirectory>> made;
+  std::unique_ptr<DescribedDirectory>& dir = made[form];
+  if (!dir) dir = std::make_unique<DescribedDirectory>(form);
+  return dir->path();
 }
 
-// A temporary directory with kFiles empty files and, when asked for, a
-// DESCRIPT.ION that describes every one of them; made once, removed at
-// exit.
-class BenchDirectory {
- public:
-  explicit BenchDirectory(bool described) {
-    std::string desc;
-    for (int i = 0; i < kFiles; ++i) {
-      std::ofstream(dir_.Path(FileName(i)));
-      desc += FileName(i) + " Description of file number " + std::to_string(i) + "\r\n";
-    }
-    if (described) std::ofstream(dir_.Path("DESCRIPT.ION"), std::ios::binary) << desc;
-  }
-  const std::string& dir() const { return dir_.path(); }
-
- private:
-  ScopedTempDir dir_;
-};
-
-const std::string& Directory(bool described) {
-  static BenchDirectory with_file(true);
-  static BenchDirectory without_file(false);
-  return described ? with_file.dir() : without_file.dir();
-}
-
-void InitLoop(benchmark::State& state, bool described) {
-  const std::string& dir = Directory(described);
+void InitLoop(benchmark::State& state, DescriptionForm form) {
+  const std::string& dir = Directory(form);
   RealFileSystem fs;
   if (dir.empty() || fs.ChangeDirectory(dir) != kDosOk) {
     state.SkipWithError("no benchmark directory");
@@ -61,28 +37,34 @@ void InitLoop(benchmark::State& state, bool described) {
   }
   ListSettings settings;
   settings.SortCriterion = kSortName;
+  if (form == DescriptionForm::kCp1251) settings.CodePages.fixed = CodePage::Named("1251");
+  const bool described = form != DescriptionForm::kNone;
   for (auto _ : state) {
     FileList list(&fs, settings);
     list.Init(dir, "*.*", 0);
     benchmark::DoNotOptimize(list.Count());
-    if (list.Count() != kMaxListCapacity ||
-        list.At(2)->GetDesc().empty() == described) {
+    if (list.Count() != kMaxListCapacity || list.At(2)->GetDesc().empty() == described) {
       state.SkipWithError("the list was not loaded");
       break;
     }
   }
 }
 
-void BM_FileListInit(benchmark::State& state) { InitLoop(state, true); }
+void BM_FileListInit(benchmark::State& state) { InitLoop(state, DescriptionForm::kAscii); }
 BENCHMARK(BM_FileListInit)->Unit(benchmark::kMillisecond);
+void BM_FileListInit1251(benchmark::State& state) { InitLoop(state, DescriptionForm::kCp1251); }
+BENCHMARK(BM_FileListInit1251)->Unit(benchmark::kMillisecond);
+void BM_FileListInitUtf16(benchmark::State& state) { InitLoop(state, DescriptionForm::kUtf16); }
+BENCHMARK(BM_FileListInitUtf16)->Unit(benchmark::kMillisecond);
 
-// The same files without a description file: its look-up then has to
-// read the directory a second time for another case of the name.
-void BM_FileListInitUndescribed(benchmark::State& state) { InitLoop(state, false); }
+// The same files without a description file.
+void BM_FileListInitUndescribed(benchmark::State& state) {
+  InitLoop(state, DescriptionForm::kNone);
+}
 BENCHMARK(BM_FileListInitUndescribed)->Unit(benchmark::kMillisecond);
 
 void BM_ReaddirStatBaseline(benchmark::State& state) {
-  const std::string& dir = Directory(true);
+  const std::string& dir = Directory(DescriptionForm::kAscii);
   if (dir.empty() || chdir(dir.c_str()) != 0) {
     state.SkipWithError("no benchmark directory");
     return;

@@ -131,7 +131,21 @@ TEST(Compare, NumberKeysNeedMoreThan32Bits) {
 // record carries its place in the given sequence as its description.
 TEST(OrderAsInserted, MatchesInsertingOneByOne) {
   std::mt19937 rng(7);
-  const char* names[] = {"a", "b", "B", "a.c", ".x", "b.c"};
+  // Short names, names alike in their first 16 bytes and beyond, and
+  // bytes above 7Fh, which sort after every ASCII byte.
+  const char* names[] = {"a",
+                         "b",
+                         "B",
+                         "a.c",
+                         ".x",
+                         "b.c",
+                         "a-very-long-name.one",
+                         "a-very-long-name.two",
+                         "a-very-long-name",
+                         "a-very-long-nam.e",
+                         "\xE9t\xE9.txt",
+                         "z\x80"};
+  const size_t kinds = sizeof names / sizeof names[0];
   for (int criterion = 0; criterion <= 8; ++criterion) {
     for (int round = 0; round < 30; ++round) {
       std::vector<std::unique_ptr<FileRecord>> given;
@@ -139,7 +153,7 @@ TEST(OrderAsInserted, MatchesInsertingOneByOne) {
       for (int i = 0; i < n; ++i) {
         int kind = int(rng() % 10);
         FileRecord r = kind == 0 ? Rec(rng() % 2 ? "." : "..", true)
-                                 : Rec(names[rng() % 6], kind == 1, int64_t(rng() % 3),
+                                 : Rec(names[rng() % kinds], kind == 1, int64_t(rng() % 3),
                                        When(2000 + int(rng() % 2), 1, 1, 0, 0,
                                             2 * int(rng() % 2)));
         r.AssignDesc(std::to_string(i));

@@ -1,5 +1,6 @@
 #include "library/name_index.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "library/file_list.h"
@@ -9,20 +10,87 @@ namespace kestra {
 
 namespace {
 
-// FNV-1a over the bytes of a text, A-Z lowered when caseless; a record's
-// name is hashed as its two parts one after the other.
-uint64_t Hash(uint64_t h, std::string_view s, bool caseless) {
-  for (char c : s) {
-    h ^= uint8_t(caseless ? LoCase(c) : c);
-    h *= 0x100000001b3ull;
-  }
-  return h;
+// A - Z lowered in each byte of a word of eight bytes.
+uint64_t LowerAscii(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kTops = 0x8080808080808080ull;
+  const uint64_t low7 = word & ~kTops;
+  // The top bit of each byte tells: at least 'A', and above 'Z' (on the
+  // low seven bits); a byte whose own top bit is set is no letter.
+  const uint64_t from_a = low7 + kOnes * (0x80 - 'A');
+  const uint64_t past_z = low7 + kOnes * (0x80 - 'Z' - 1);
+  const uint64_t upper = from_a & ~past_z & ~word & kTops;
+  return word | (upper >> 2);
 }
 
-const uint64_t kHashStart = 0xcbf29ce484222325ull;
+// A hash of the bytes of a name given in one or more parts, eight bytes
+// at a time, A-Z lowered when caseless: the same for the same bytes
+// however they are split into parts.
+class NameHash {
+ public:
+  explicit NameHash(bool caseless) : caseless_(caseless) {}
+
+  void Add(std::string_view part) {
+    size_t i = 0;
+    if (filled_ == 0) {
+      for (; i + 8 <= part.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, part.data() + i, 8);
+        Mix(word);
+      }
+    }
+    for (; i < part.size(); ++i) {
+      word_ |= uint64_t(uint8_t(part[i])) << (8 * filled_);
+      if (++filled_ == 8) {
+        Mix(word_);
+        word_ = 0;
+        filled_ = 0;
+      }
+    }
+    length_ += part.size();
+  }
+
+  uint64_t Value() const {
+    uint64_t h = (hash_ ^ (filled_ != 0 ? Lowered(word_) : 0)) * kMultiplier;
+    h ^= length_;
+    // The low bits choose the slot: every bit of h reaches them.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+  }
+
+ private:
+  static constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  uint64_t Lowered(uint64_t word) const { return caseless_ ? LowerAscii(word) : word; }
+  void Mix(uint64_t word) {
+    hash_ = (hash_ ^ Lowered(word)) * kMultiplier;
+    hash_ = (hash_ << 29) | (hash_ >> 35);
+  }
+
+  bool caseless_;
+  uint64_t hash_ = 0x243F6A8885A308D3ull;
+  uint64_t word_ = 0;
+  size_t filled_ = 0;
+  size_t length_ = 0;
+};
+
+// How many records after the last one found a look-up tries in order.
+const int32_t kLookAhead = 8;
+
+uint64_t HashName(std::string_view name, bool caseless) {
+  NameHash hash(caseless);
+  hash.Add(name);
+  return hash.Value();
+}
 
 uint64_t HashRecord(const FileRecord& rec, bool caseless) {
-  return Hash(Hash(kHashStart, rec.Name, caseless), rec.Ext, caseless);
+  NameHash hash(caseless);
+  hash.Add(rec.Name);
+  hash.Add(rec.Ext);
+  return hash.Value();
 }
 
 bool SameName(const FileRecord& rec, std::string_view name, bool caseless) {
@@ -33,9 +101,15 @@ bool SameName(const FileRecord& rec, std::string_view name, bool caseless) {
   return head == rec.Name && tail == rec.Ext;
 }
 
-bool SameRecordName(const FileRecord& a, const FileRecord& b, bool caseless) {
-  if (a.Name.size() + a.Ext.size() != b.Name.size() + b.Ext.size()) return false;
-  return SameName(a, b.FullName(), caseless);
+// Whether rec's name is the name given in two parts.
+bool SameName(const FileRecord& rec, std::string_view name, std::string_view ext,
+              bool caseless) {
+  if (name.size() + ext.size() != rec.Name.size() + rec.Ext.size()) return false;
+  if (name.size() == rec.Name.size()) {
+    if (caseless) return EqualsIgnoringCase(name, rec.Name) && EqualsIgnoringCase(ext, rec.Ext);
+    return name == rec.Name && ext == rec.Ext;
+  }
+  return SameName(rec, std::string(name) + std::string(ext), caseless);
 }
 
 }  // namespace
@@ -44,42 +118,64 @@ NameIndex::NameIndex(FileList* list) : list_(list) {
   size_t slots = 8;
   while (slots < 2 * size_t(list->Count())) slots *= 2;
   mask_ = slots - 1;
-  Build(false, &exact_);
 }
 
-void NameIndex::Build(bool caseless, Table* table) const {
-  table->assign(mask_ + 1, -1);
+void NameIndex::Build() {
+  // Both tables in one pass over the records.
+  exact_.assign(mask_ + 1, Slot());
+  caseless_.assign(mask_ + 1, Slot());
   for (int i = 0; i < list_->Count(); ++i) {
     const FileRecord& rec = *list_->At(i);
-    for (size_t slot = HashRecord(rec, caseless) & mask_;; slot = (slot + 1) & mask_) {
-      int32_t at = (*table)[slot];
-      if (at < 0) {
-        (*table)[slot] = i;
-        break;
-      }
-      // An earlier record of the same name keeps its place.
-      if (SameRecordName(*list_->At(at), rec, caseless)) break;
+    Insert(&exact_, rec, i, false);
+    Insert(&caseless_, rec, i, true);
+  }
+  built_ = true;
+}
+
+void NameIndex::Insert(Table* table, const FileRecord& rec, int32_t index,
+                       bool caseless) const {
+  const uint64_t hash = HashRecord(rec, caseless);
+  const uint32_t check = uint32_t(hash >> 32);
+  for (size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+    Slot& at = (*table)[slot];
+    if (at.index < 0) {
+      at = {index, check};
+      return;
     }
+    // An earlier record of the same name keeps its place.
+    if (at.check == check && SameName(*list_->At(at.index), rec.Name, rec.Ext, caseless))
+      return;
   }
 }
 
 int32_t NameIndex::Lookup(const Table& table, bool caseless,
                           std::string_view name) const {
-  size_t slot = Hash(kHashStart, name, caseless) & mask_;
-  while (table[slot] >= 0) {
-    if (SameName(*list_->At(table[slot]), name, caseless)) return table[slot];
-    slot = (slot + 1) & mask_;
+  const uint64_t hash = HashName(name, caseless);
+  const uint32_t check = uint32_t(hash >> 32);
+  for (size_t slot = hash & mask_; table[slot].index >= 0; slot = (slot + 1) & mask_) {
+    const Slot& at = table[slot];
+    if (at.check == check && SameName(*list_->At(at.index), name, caseless)) return at.index;
   }
   return -1;
 }
 
 FileRecord* NameIndex::Find(std::string_view name) {
-  int32_t at = Lookup(exact_, false, name);
-  if (at < 0) {
-    if (caseless_.empty()) Build(true, &caseless_);
-    at = Lookup(caseless_, true, name);
+  // Names are unique, so an exact match is the record, wherever it is
+  // found. The few records after the last one found are tried first:
+  // entries without a description leave gaps between those named.
+  const int32_t end = std::min(last_ + 1 + kLookAhead, list_->Count());
+  for (int32_t next = last_ + 1; next < end; ++next) {
+    if (SameName(*list_->At(next), name, false)) {
+      last_ = next;
+      return list_->At(next);
+    }
   }
-  return at < 0 ? nullptr : list_->At(at);
+  if (!built_) Build();
+  int32_t at = Lookup(exact_, false, name);
+  if (at < 0) at = Lookup(caseless_, true, name);
+  if (at < 0) return nullptr;
+  last_ = at;
+  return list_->At(at);
 }
 
 }  // namespace kestra

@@ -13,11 +13,14 @@ class FileList;
 struct FileRecord;
 
 /// An index of a list's records by full name (Name followed by Ext). The
-/// list must not change while the index is in use.
+/// list must not change while the index is in use, and its records' full
+/// names must differ from each other, as a directory's entries do.
 class NameIndex {
  public:
-  /// Indexes the records of list by their exact names. The index by names
-  /// without regard to case is made on the first look-up that needs it.
+  /// An index of the records of list. A file written by a save names the
+  /// records in list order, so the few records after the one found last
+  /// are tried first; the tables by exact names and by names without regard
+  /// to case are made together on the first look-up that needs them.
   explicit NameIndex(FileList* list);
 
   /// The record named name exactly; else the first record in list order
@@ -26,12 +29,22 @@ class NameIndex {
   FileRecord* Find(std::string_view name);
 
  private:
-  using Table = std::vector<int32_t>;  // record indexes, -1 for a free slot
-  void Build(bool caseless, Table* table) const;
+  // A record's index (-1 in a free slot) and bits of its name's hash that
+  // the slot does not tell, so that most other names are passed over
+  // without a look at their records.
+  struct Slot {
+    int32_t index = -1;
+    uint32_t check = 0;
+  };
+  using Table = std::vector<Slot>;
+  void Build();
+  void Insert(Table* table, const FileRecord& rec, int32_t index, bool caseless) const;
   int32_t Lookup(const Table& table, bool caseless, std::string_view name) const;
 
   FileList* list_;
   size_t mask_ = 0;
+  int32_t last_ = -1;  // the record found last, or -1
+  bool built_ = false;
   Table exact_;
   Table caseless_;
 };

@@ -82,5 +82,29 @@ TEST(NameIndex, EmptyList) {
   EXPECT_EQ(index.Find(""), nullptr);
 }
 
+// Names asked for in list order, as a save writes them, with names out of
+// that order, names in another case and missing names between them.
+TEST(NameIndex, NamesInListOrderAndOutOfIt) {
+  auto list = ListOf({"a.txt", "b.TXT", "c.txt", "d.txt", "e"});
+  NameIndex index(list.get());
+  struct Case {
+    const char* name;
+    const char* found;  // nullptr: none
+  } cases[] = {
+      {"a.txt", "a.txt"}, {"b.TXT", "b.TXT"}, {"C.TXT", "c.txt"}, {"d.txt", "d.txt"},
+      {"x.txt", nullptr}, {"e", "e"},         {"b.txt", "b.TXT"}, {"a.txt", "a.txt"},
+      {"e", "e"},         {"c.txt", "c.txt"}, {"E", "e"},         {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    FileRecord* rec = index.Find(c.name);
+    if (c.found == nullptr) {
+      EXPECT_EQ(rec, nullptr) << c.name;
+    } else {
+      ASSERT_NE(rec, nullptr) << c.name;
+      EXPECT_EQ(rec->FullName(), c.found) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestra

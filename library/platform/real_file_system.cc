@@ -73,9 +73,30 @@ uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
   return product;
 }
 
-void FillRecord(const struct stat& st, FindRecord* record) {
+// Packed local times of modification times, the last few kept: the
+// entries of a directory often share their times (files written or
+// unpacked together), and each local time conversion costs.
+class PackedTimes {
+ public:
+  uint32_t Pack(time_t t) {
+    Slot& slot = slots_[size_t(t) % kSlots];
+    if (!slot.known || slot.time != t) slot = {true, t, PackUnixTime(t)};
+    return slot.packed;
+  }
+
+ private:
+  static constexpr size_t kSlots = 16;
+  struct Slot {
+    bool known = false;
+    time_t time = 0;
+    uint32_t packed = 0;
+  };
+  Slot slots_[kSlots];
+};
+
+void FillRecord(const struct stat& st, FindRecord* record, PackedTimes* times = nullptr) {
   record->Attr = AttributesFromMode(st.st_mode, record->Name);
-  record->Time = PackUnixTime(st.st_mtime);
+  record->Time = times != nullptr ? times->Pack(st.st_mtime) : PackUnixTime(st.st_mtime);
   record->Size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
 }
 
@@ -193,6 +214,7 @@ int ListAndClose(int fd, bool is_root, ListingDetail detail,
   const bool names_only = detail == ListingDetail::kNamesAndTypes;
 
   struct stat st;
+  PackedTimes times;
   // The dot entries come first whatever order the file system keeps; they
   // are taken here and passed over when readdir returns them.
   if (!is_root) {
@@ -206,7 +228,7 @@ int ListAndClose(int fd, bool is_root, ListingDetail detail,
       if (fstatat(fd, dot, &st, 0) != 0) continue;
       entries->emplace_back();
       entries->back().Name = dot;
-      FillRecord(st, &entries->back());
+      FillRecord(st, &entries->back(), &times);
     }
   }
   if (entries->capacity() < 64) entries->reserve(64);
@@ -236,7 +258,7 @@ int ListAndClose(int fd, bool is_root, ListingDetail detail,
     if (fstatat(fd, name, &st, 0) != 0) continue;
     FindRecord& record = entries->emplace_back();
     record.Name.assign(name);
-    FillRecord(st, &record);
+    FillRecord(st, &record, &times);
   }
   return kDosOk;
 }

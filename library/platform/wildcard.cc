@@ -62,7 +62,10 @@ void AppendPart(std::string_view part, size_t width, std::string* out) {
 
 }  // namespace
 
-bool MatchesPattern(std::string_view pattern, std::string_view name) {
+namespace {
+
+// pattern with its runs of "?" that fill a part widened to "*".
+std::string Widened(std::string_view pattern) {
   std::string widened;
   widened.reserve(pattern.size() + 2);
   const size_t dot = pattern.rfind('.');
@@ -73,6 +76,18 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
     widened.push_back('.');
     AppendPart(pattern.substr(dot + 1), 3, &widened);
   }
+  return widened;
+}
+
+}  // namespace
+
+bool MatchesEveryName(std::string_view pattern) {
+  const std::string widened = Widened(pattern);
+  return widened == "*" || widened == "*.*";
+}
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  const std::string widened = Widened(pattern);
   if (widened == "*" || widened == "*.*") return true;  // every name
   if (TailCanMatch(widened, name) && Glob(widened, name)) return true;
   // "name.*" also matches "name" without an extension.

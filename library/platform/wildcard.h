@@ -20,6 +20,10 @@ namespace kestra {
 /// exactly one character.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
+/// Whether pattern matches every name ("*", "*.*", "????????.???"), so that
+/// a scan need not try it on each.
+bool MatchesEveryName(std::string_view pattern);
+
 }  // namespace kestra
 
 #endif  // KESTRA_LIBRARY_PLATFORM_WILDCARD_H_

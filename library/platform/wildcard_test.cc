@@ -94,5 +94,17 @@ TEST(Wildcard, ManyStarsOnLongNamesGiveTheRightAnswer) {
   EXPECT_FALSE(MatchesPattern(name + "?", name));
 }
 
+TEST(MatchesEveryName, OnlyPatternsThatTakeAnyName) {
+  struct Case {
+    const char* pattern;
+    bool every;
+  } cases[] = {
+      {"*", true},         {"*.*", true},   {"????????.???", true}, {"????????", true},
+      {"*.txt", false},    {"a*", false},   {"?", false},           {"*.?", false},
+      {"???????.???", false}, {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchesEveryName(c.pattern), c.every) << c.pattern;
+}
+
 }  // namespace
 }  // namespace kestra
