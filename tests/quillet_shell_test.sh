@@ -9,7 +9,9 @@ set -euo pipefail
 
 source "$(dirname "$0")/quillet_common.sh" quillet-shell "${1:-build/bin}"
 
-dir="$work/dir"
+# The list's ".." is a directory nothing else writes to, so that its time
+# stays the same while the test writes its files into $work.
+dir="$work/top/dir"
 mkdir -p "$dir/sub" "$work/home"
 printf 'hello' >"$dir/alpha.txt"
 printf 'alpha.txt First file\r\n' >"$dir/descript.ion"
