@@ -1,7 +1,9 @@
 #include "library/description_file.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "library/file_list.h"
@@ -182,7 +184,9 @@ const CodePage& DetectedCodePage(const std::vector<DescriptionLine>& lines) {
   return DetectCodePage(texts);
 }
 
-void ReadDescriptionLines(std::string_view bytes, FileList* list) {
+// Reads the lines of bytes into list. from_utf16 tells that bytes are the
+// UTF-8 text a UTF-16 file holds: its texts and names are characters.
+void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf16) {
   // The encoding is decided from every line before names are matched,
   // since a name that matches no record byte for byte is compared by its
   // characters in that encoding.
@@ -193,8 +197,9 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list) {
     encoding.Add(line.continuation ? line.text : line.desc, line.cut);
     lines.push_back(line);
   });
-  const EncodingDecision decision =
+  EncodingDecision decision =
       encoding.Decide(list->HasBom, list->settings().DefaultEncoding);
+  if (from_utf16) decision = EncodingDecision{TextEncoding::kUtf8, EncodingBasis::kMark};
   list->DescEncoding = decision.encoding;
   list->DescEncodingBasis = decision.basis;
   const CodePageSetting& code_pages = list->settings().CodePages;
@@ -239,6 +244,7 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list) {
       rec->AssignProgInfo(line.prog_info);
       rec->AssignContinuation(std::string_view());
       rec->LineName = by_chars ? std::string(line.name) : std::string();
+      rec->LineRead = true;
       owner = Owner::kRecord;
       owner_rec = rec;
     } else if (!line.name.empty()) {
@@ -255,17 +261,14 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list) {
 void ReadDescriptionText(std::string_view bytes, FileList* list) {
   list->DescForm = FileFormOf(bytes);
   if (list->DescForm == FileForm::kBytes) {
-    ReadDescriptionLines(bytes, list);
+    ReadDescriptionLines(bytes, list, false);
     return;
   }
   // A UTF-16 file is read as the UTF-8 text it holds.
   const std::string text =
       Utf16ToUtf8(bytes.substr(FileFormMark(list->DescForm).size()),
                   list->DescForm == FileForm::kUtf16Be, &list->DescOddByte);
-  ReadDescriptionLines(text, list);
-  list->DescEncoding = TextEncoding::kUtf8;
-  list->DescEncodingBasis = EncodingBasis::kMark;
-  list->DescCodePage = &list->settings().CodePages.Fixed();
+  ReadDescriptionLines(text, list, true);
 }
 
 std::string FindDescriptionFile(FileSystem* fs) {
@@ -397,10 +400,13 @@ std::string WrittenName(std::string_view name) {
   return written;
 }
 
-bool AppendEntryLine(const FileRecord& rec, std::string* out) {
+namespace {
+
+// Appends the line of rec naming it by line_name (see AppendEntryLine).
+bool AppendLineNamed(const FileRecord& rec, std::string_view line_name, std::string* out) {
   std::string_view desc = Stripped(rec.GetDesc());
   if (desc.empty() && rec.GetContinuation().empty()) return false;
-  std::string name = WrittenName(rec.LineName.empty() ? rec.FullName() : rec.LineName);
+  std::string name = WrittenName(line_name);
   if (name.empty()) return false;
   out->append(name);
   if (!desc.empty() || !rec.GetProgInfo().empty()) {
@@ -413,6 +419,49 @@ bool AppendEntryLine(const FileRecord& rec, std::string* out) {
   return true;
 }
 
+// The names lines written for the first time give their entries: the name
+// in the file's encoding when that can hold it, so that other programs
+// show it as the file's other texts; else the bytes stored on disk. The
+// bytes on disk are kept too when the encoded name is the name of an
+// entry of the directory or the list (byte for byte or with A-Z folded),
+// since that entry would take the line when it is read back.
+class FirstTimeNames {
+ public:
+  FirstTimeNames(const FileList& list, const EntryExists& entry_exists)
+      : list_(list), entry_exists_(entry_exists) {}
+
+  std::string NameOf(const FileRecord& rec) {
+    std::string name = rec.FullName();
+    if (IsAscii(name)) return name;
+    const CodePage& page = *list_.DescCodePage;
+    std::optional<std::string> encoded =
+        EncodeText(DecodeName(name, page), list_.DescEncoding, page);
+    if (!encoded || *encoded == name || Taken(*encoded)) return name;
+    return *encoded;
+  }
+
+ private:
+  bool Taken(const std::string& name) {
+    if (entry_exists_ && entry_exists_(name)) return true;
+    if (!listed_) {
+      listed_ = true;
+      for (int i = 0; i < list_.Count(); ++i) list_names_.insert(LowerCopy(list_.At(i)->FullName()));
+    }
+    return list_names_.count(LowerCopy(name)) != 0;
+  }
+
+  const FileList& list_;
+  const EntryExists& entry_exists_;
+  bool listed_ = false;
+  std::unordered_set<std::string> list_names_;
+};
+
+}  // namespace
+
+bool AppendEntryLine(const FileRecord& rec, std::string* out) {
+  return AppendLineNamed(rec, rec.LineName.empty() ? rec.FullName() : rec.LineName, out);
+}
+
 std::string WriteDescriptionText(const FileList& list,
                                  const EntryExists& entry_exists,
                                  std::vector<std::string>* unwritable) {
@@ -420,9 +469,14 @@ std::string WriteDescriptionText(const FileList& list,
   if (list.HasBom) out = kUtf8Bom;
   AppendContinuation(list.LeadingLines, &out);
   size_t lines = list.LeadingLines.empty() ? 0 : 1;
+  FirstTimeNames first_time(list, entry_exists);
   for (int i = 0; i < list.Count(); ++i) {
     const FileRecord& rec = *list.At(i);
-    if (AppendEntryLine(rec, &out)) {
+    const bool written =
+        rec.LineRead || !rec.LineName.empty()
+            ? AppendEntryLine(rec, &out)
+            : AppendLineNamed(rec, first_time.NameOf(rec), &out);
+    if (written) {
       ++lines;
     } else if (unwritable != nullptr &&
                (!Stripped(rec.GetDesc()).empty() || !rec.GetContinuation().empty())) {

@@ -13,6 +13,7 @@
 #include "library/platform/forwarding_file_system.h"
 #include "library/platform/real_file_system.h"
 #include "library/text/code_page.h"
+#include "library/text_helpers.h"
 #include "testing/fake_file_system.h"
 #include "testing/scoped_temp_dir.h"
 
@@ -653,6 +654,72 @@ TEST(DescriptionFile, DotFileDescriptionsSurviveALoadAndSave) {
   std::string written = WriteDescriptionText(
       list, [&](std::string_view name) { return names.Exists(name); });
   EXPECT_EQ(written, "readme.txt read me\r\n.bashrc shell set-up\r\n");
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// A line written for the first time names its entry in the file's
+// encoding when that can hold the name and no other entry has those
+// bytes; else by the bytes on disk. Read back, every line finds its entry
+// again (by the characters of its name) and is written back the same.
+TEST(WriteDescriptionText, FirstTimeNamesInTheFilesEncoding) {
+  const char kUtf16[] =
+      "\xFF\xFE" "b\0.\0t\0x\0t\0 \0x\0\r\0\n\0"
+      "c\0a\0f\0\xE9\0.\0t\0x\0t\0 \0N\0o\0t\0e\0s\0\r\0\n\0";
+  const CodePageSetting cp437;
+  const CodePageSetting cp1251{CodePage::Named("1251"), false};
+  struct Case {
+    const char* what;
+    CodePageSetting code_pages;
+    std::vector<std::string> on_disk;
+    std::string file;
+    std::string described;  // the entry given the description "Notes"
+    std::string written;
+  } cases[] = {
+      {"utf-8 name, code page 437 file", cp437, {"caf\xC3\xA9.txt", "b.txt"},
+       "b.txt caf\x82\r\n", "caf\xC3\xA9.txt", "b.txt caf\x82\r\ncaf\x82.txt Notes\r\n"},
+      {"utf-8 name, code page 1251 file", cp1251,
+       {"\xD0\x9F\xD1\x80\xD0\xB8.txt", "b.txt"}, "b.txt \xCF\xF0\xE8\r\n",
+       "\xD0\x9F\xD1\x80\xD0\xB8.txt", "b.txt \xCF\xF0\xE8\r\n\xCF\xF0\xE8.txt Notes\r\n"},
+      {"a name the code page cannot hold is written as stored", cp437,
+       {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "b.txt"}, "b.txt caf\x82\r\n",
+       "\xE6\x97\xA5\xE6\x9C\xAC.txt",
+       "b.txt caf\x82\r\n\xE6\x97\xA5\xE6\x9C\xAC.txt Notes\r\n"},
+      {"code page name, utf-8 file", cp437, {"caf\x82.txt", "b.txt"},
+       "b.txt caf\xC3\xA9\r\n", "caf\x82.txt", "b.txt caf\xC3\xA9\r\ncaf\xC3\xA9.txt Notes\r\n"},
+      {"the encoded name is another entry's", cp437,
+       {"caf\x82.txt", "caf\xC3\xA9.txt", "b.txt"}, "b.txt caf\x82\r\n", "caf\xC3\xA9.txt",
+       "b.txt caf\x82\r\ncaf\xC3\xA9.txt Notes\r\n"},
+      {"code page name, utf-16 file", cp437, {"caf\x82.txt", "b.txt"},
+       std::string("\xFF\xFE" "b\0.\0t\0x\0t\0 \0x\0\r\0\n\0", 20), "caf\x82.txt",
+       std::string(kUtf16, sizeof kUtf16 - 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const EntryExists on_disk = [&c](std::string_view name) {
+      for (const std::string& n : c.on_disk)
+        if (LowerCopy(n) == LowerCopy(name)) return true;
+      return false;
+    };
+    auto list = ListOf(c.on_disk, c.code_pages);
+    ReadDescriptionText(c.file, list.get());
+    FileRecord* rec = list->At(list->FirstThat(
+        [&](const FileRecord& r) { return r.FullName() == c.described; }));
+    rec->AssignDesc("Notes", list->DescEncoding);
+    const std::string written = WriteDescriptionText(*list, on_disk);
+    EXPECT_EQ(written, c.written);
+
+    auto again = ListOf(c.on_disk, c.code_pages);
+    ReadDescriptionText(written, again.get());
+    ASSERT_NE(Find(*again, c.described), nullptr);
+    EXPECT_EQ(Find(*again, c.described)->GetDesc(), "Notes");
+    EXPECT_TRUE(again->UnlistedLines.empty());
+    EXPECT_EQ(WriteDescriptionText(*again, on_disk), c.written);
+  }
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ struct FileRecord {
   /// in a code page, the entry's name in UTF-8 on disk); a save writes the
   /// line under these bytes. Empty otherwise.
   std::string LineName;
+  /// The description file read had a line for this entry. A line written
+  /// for the first time names the entry in the file's encoding.
+  bool LineRead = false;
 
  private:
   std::string desc_;
