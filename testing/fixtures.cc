@@ -7,9 +7,13 @@
 
 namespace kestra {
 
-std::string ArchiveFixture(const std::string& name) {
+std::string SourcePath(const std::string& relative) {
   // The build names the source tree.
-  return std::string(KESTRA_SOURCE_DIR) + "/tests/fixtures/archives/" + name;
+  return std::string(KESTRA_SOURCE_DIR) + "/" + relative;
+}
+
+std::string ArchiveFixture(const std::string& name) {
+  return SourcePath("tests/fixtures/archives/" + name);
 }
 
 std::string ReadFixture(const std::string& name) {

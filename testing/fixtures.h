@@ -1,4 +1,5 @@
-// The archive fixtures committed under tests/fixtures/archives.
+// The fixtures committed under tests/: archives, and the paths of the
+// generators that write others.
 #ifndef KESTRA_TESTING_FIXTURES_H_
 #define KESTRA_TESTING_FIXTURES_H_
 
@@ -14,6 +15,10 @@ class FixtureMissing : public std::runtime_error {
   explicit FixtureMissing(const std::string& path)
       : std::runtime_error("cannot read the fixture " + path) {}
 };
+
+/// The absolute path of a file in the source tree, given relative to it
+/// ("tests/desc_corpus.sh").
+std::string SourcePath(const std::string& relative);
 
 /// The absolute path of an archive fixture in the source tree.
 std::string ArchiveFixture(const std::string& name);

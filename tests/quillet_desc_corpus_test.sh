@@ -6,7 +6,9 @@
 # they were; after a tab the line comes back with one blank. Then one
 # description is edited in a file with continuation lines and in a code
 # page 866 file, and every other line must be unchanged. With
-# codepage=1251, names written in 1251 match the UTF-8 names on disk.
+# codepage=1251, names written in 1251 match the UTF-8 names on disk, and
+# a 1251 file shows its descriptions decoded and takes a typed Cyrillic
+# letter in its code page.
 set -euo pipefail
 
 source "$(dirname "$0")/quillet_common.sh" quillet-corpus "${1:-build/bin}"
@@ -61,6 +63,24 @@ start_corpus_quillet "$corpus/names1251"
 save_and_leave
 same_bytes "names1251: F2 with no edit, codepage=1251" "$work/names1251.before" \
   "$corpus/names1251/descript.ion"
+
+# The code page 1251 file with codepage=1251: its descriptions show as
+# Cyrillic, and a typed Cyrillic letter is written in code page 1251 while
+# the other line keeps its bytes.
+start_corpus_quillet "$corpus/cp1251"
+wait_for 'Привет, мир'
+wait_for 'Игра для DOS'
+# Entries by name: . .. game.exe readme.txt; the first character of
+# readme.txt's description is overwritten.
+keys Down Down Down
+wait_for 'Line     4 of     4'
+typed 'Ж'
+wait_for 'Жривет, мир'
+save_and_leave
+printf 'game.exe \xc8\xe3\xf0\xe0 \xe4\xeb\xff DOS\x04\xc2\r\n' > "$work/cp1251.exp"
+printf 'readme.txt \xc6\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0\r\n' >> "$work/cp1251.exp"
+same_bytes "cp1251: one description edited, codepage=1251" "$work/cp1251.exp" \
+  "$corpus/cp1251/descript.ion"
 rm "$work/home/kestra/KESTRA.INI"
 
 # The lines of a deleted entry go, continuation lines and all; the lines on
