@@ -125,15 +125,31 @@ void ReadAhead::Run(Job* job, DirectoryReader* reader, bool read_archives) {
   }
 }
 
-void ReadAhead::Finish(const Ticket& job) {
+std::vector<ReadAhead::Ticket> ReadAhead::MakeChildren(const Job& job) {
+  const std::vector<std::string>& names = job.reading.subdirectories;
+  std::vector<Ticket> children;
+  children.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    auto child = std::make_shared<Job>();
+    child->order.reserve(job.order.size() + 1);
+    child->order = job.order;
+    child->order.push_back(static_cast<uint32_t>(i));
+    child->name = names[i];
+    child->device = job.device;
+    child->reading.path = JoinPath(job.reading.path, names[i]);
+    children.push_back(std::move(child));
+  }
+  return children;
+}
+
+void ReadAhead::Finish(const Ticket& job, std::vector<Ticket> children) {
   job->state = Job::State::kRead;
-  const std::vector<std::string>& names = job->reading.subdirectories;
   // The subdirectories are opened from this directory, kept open for them,
   // or, when many are kept already, from the directory this one was
   // opened from (it stays open anyway), one step further down.
-  std::shared_ptr<Kept> base;
-  std::vector<std::string> via;
-  if (!names.empty()) {
+  if (!children.empty()) {
+    std::shared_ptr<Kept> base;
+    std::vector<std::string> via;
     if (job->base == nullptr || kept_ < kMaxKept || job->via.size() >= kMaxSteps) {
       base = std::make_shared<Kept>(job->reading.dir, &kept_);
     } else {
@@ -141,31 +157,26 @@ void ReadAhead::Finish(const Ticket& job) {
       via = job->via;
       via.push_back(job->name);
     }
+    for (const Ticket& child : children) {
+      child->base = base;
+      if (!via.empty()) child->via = via;
+      waiting_.insert(child);
+    }
   }
   // Once its last subdirectory is open, a directory is closed.
   job->base.reset();
   job->via.clear();
-  job->children.reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    auto child = std::make_shared<Job>();
-    child->order = job->order;
-    child->order.push_back(static_cast<uint32_t>(i));
-    child->base = base;
-    child->via = via;
-    child->name = names[i];
-    child->device = job->device;
-    child->reading.path = JoinPath(job->reading.path, names[i]);
-    waiting_.insert(child);
-    job->children.push_back(std::move(child));
-  }
+  job->children = std::move(children);
 }
 
 void ReadAhead::Work(DirectoryReader* reader) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
+    ++idle_;
     work_ready_.wait(lock, [this] {
       return stopping_ || (!waiting_.empty() && ahead_ < max_ahead_);
     });
+    --idle_;
     if (stopping_) return;
     Ticket job = *waiting_.begin();
     waiting_.erase(waiting_.begin());
@@ -174,10 +185,17 @@ void ReadAhead::Work(DirectoryReader* reader) {
     ++ahead_;
     lock.unlock();
     Run(job.get(), reader, true);
+    std::vector<Ticket> children = MakeChildren(*job);
     lock.lock();
-    Finish(job);
-    job_done_.notify_all();
-    if (!job->children.empty()) work_ready_.notify_all();
+    Finish(job, std::move(children));
+    // Wake only who waits: the walk for this very directory, idle threads
+    // for its subdirectories.
+    const bool wake_walk = awaited_ == job.get();
+    const bool wake_threads = !job->children.empty() && idle_ > 0;
+    lock.unlock();
+    if (wake_walk) job_done_.notify_all();
+    if (wake_threads) work_ready_.notify_all();
+    lock.lock();
   }
 }
 
@@ -191,10 +209,12 @@ DirectoryReading* ReadAhead::Wait(const Ticket& ticket,
     ticket->state = Job::State::kRunning;
     lock.unlock();
     Run(ticket.get(), &own_reader_, false);
+    std::vector<Ticket> below = MakeChildren(*ticket);
     lock.lock();
-    Finish(ticket);
-    if (!ticket->children.empty()) work_ready_.notify_all();
+    Finish(ticket, std::move(below));
+    if (!ticket->children.empty() && idle_ > 0) work_ready_.notify_all();
   }
+  awaited_ = ticket.get();
   while (ticket->state != Job::State::kRead) {
     if (job_done_.wait_for(lock, kWaitStep) == std::cv_status::timeout) {
       lock.unlock();
@@ -202,6 +222,7 @@ DirectoryReading* ReadAhead::Wait(const Ticket& ticket,
       lock.lock();
     }
   }
+  awaited_ = nullptr;
   *children = std::move(ticket->children);
   ticket->children.clear();
   return &ticket->reading;
@@ -210,11 +231,12 @@ DirectoryReading* ReadAhead::Wait(const Ticket& ticket,
 void ReadAhead::Done(const Ticket& ticket) {
   ticket->reading = DirectoryReading();
   if (!ticket->by_thread) return;
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    --ahead_;
+    wake = ahead_-- == max_ahead_ && idle_ > 0;
   }
-  work_ready_.notify_one();
+  if (wake) work_ready_.notify_one();
 }
 
 }  // namespace kestra

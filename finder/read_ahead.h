@@ -77,8 +77,10 @@ class ReadAhead {
   void Work(DirectoryReader* reader);
   // Reads job on this thread.
   static void Run(Job* job, DirectoryReader* reader, bool read_archives);
-  // Marks job read and queues its subdirectories; under the lock.
-  void Finish(const Ticket& job);
+  // The jobs of the subdirectories job read, in order.
+  static std::vector<Ticket> MakeChildren(const Job& job);
+  // Marks job read and queues children, its subdirectories; under the lock.
+  void Finish(const Ticket& job, std::vector<Ticket> children);
 
   const size_t max_ahead_;
   DirectoryReader own_reader_;
@@ -94,6 +96,10 @@ class ReadAhead {
   size_t ahead_ = 0;
   // Directories kept open for subdirectories waiting to be read.
   size_t kept_ = 0;
+  // Threads waiting for a job.
+  size_t idle_ = 0;
+  // The job the walk waits for, if any.
+  const Job* awaited_ = nullptr;
   bool stopping_ = false;
 };
 

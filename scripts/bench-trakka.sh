@@ -47,9 +47,11 @@ for n, d in enumerate(dirs):
         f.writelines(lines)
 EOF
 
-# The commands compared. Each runs in the tree and writes to /dev/null
+# The commands compared (trakka reads with its default number of threads,
+# as many as there are processors, except in the one-thread row). Each runs in the tree and writes to /dev/null
 # (the full listing and its find counterpart to a file, as a user would).
 trakka_bare() { cd "$TREE" && "$TRAKKA" -s -b > /dev/null; }
+trakka_bare_one_thread() { cd "$TREE" && TRAKKA_THREADS=1 "$TRAKKA" -s -b > /dev/null; }
 trakka_bare_no_archives() { cd "$TREE" && "$TRAKKA" -s -b -z- > /dev/null; }
 trakka_desc() { cd "$TREE" && "$TRAKKA" -s -b -dneedle > /dev/null; }
 trakka_full() { cd "$TREE" && "$TRAKKA" -s > "$T/trakka.out"; }
@@ -88,6 +90,7 @@ compare() {
 
 echo "$(nproc) cores; median of $RUNS alternating runs each:"
 compare "bare listing (-s -b)" trakka_bare find_xdev "find" "<= 1.0"
+compare "bare, one thread reading" trakka_bare_one_thread find_xdev "find" "-"
 compare "bare, no archives (-s -b -z-)" trakka_bare_no_archives find_xdev "find" "-"
 compare "description search (-s -b -dTEXT)" trakka_desc grep_desc "grep -r" "<= 1.0"
 compare "full listing to a file (-s)" trakka_full find_printf "find" "<= 0.5"
