@@ -184,6 +184,33 @@ const CodePage& DetectedCodePage(const std::vector<DescriptionLine>& lines) {
   return DetectCodePage(texts);
 }
 
+// The code page of a file's texts and names: under auto, for a file
+// decided by texts in a code page, the one they are detected in; else the
+// setting's.
+const CodePage& FileCodePage(const std::vector<DescriptionLine>& lines,
+                             const EncodingDecision& decision,
+                             const CodePageSetting& code_pages) {
+  return code_pages.automatic && decision.basis == EncodingBasis::kTexts &&
+                 decision.encoding == TextEncoding::kCp437
+             ? DetectedCodePage(lines)
+             : code_pages.Fixed();
+}
+
+// Whether a reading of the bytes text would decide the encoding and code
+// page list has.
+bool ReadsAsList(std::string_view text, const FileList& list) {
+  std::vector<DescriptionLine> lines;
+  EncodingDetector encoding;
+  bool has_bom = false;
+  ParseDescriptionText(text, &has_bom, [&](const DescriptionLine& line) {
+    encoding.Add(line.continuation ? line.text : line.desc, line.cut);
+    lines.push_back(line);
+  });
+  const EncodingDecision decision = encoding.Decide(has_bom, list.settings().DefaultEncoding);
+  return decision.encoding == list.DescEncoding &&
+         &FileCodePage(lines, decision, list.settings().CodePages) == list.DescCodePage;
+}
+
 // Reads the lines of bytes into list. from_utf16 tells that bytes are the
 // UTF-8 text a UTF-16 file holds: its texts and names are characters.
 void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf16) {
@@ -202,11 +229,7 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
   if (from_utf16) decision = EncodingDecision{TextEncoding::kUtf8, EncodingBasis::kMark};
   list->DescEncoding = decision.encoding;
   list->DescEncodingBasis = decision.basis;
-  const CodePageSetting& code_pages = list->settings().CodePages;
-  list->DescCodePage = code_pages.automatic && decision.basis == EncodingBasis::kTexts &&
-                               decision.encoding == TextEncoding::kCp437
-                           ? &DetectedCodePage(lines)
-                           : &code_pages.Fixed();
+  list->DescCodePage = &FileCodePage(lines, decision, list->settings().CodePages);
 
   NameIndex index(list);
   CharacterNameIndex by_characters(list);
@@ -402,6 +425,14 @@ std::string WrittenName(std::string_view name) {
 
 namespace {
 
+// Whether a UTF-16 file can hold the name of UTF-8 bytes name: it reads
+// back as the same bytes.
+bool Utf16Holds(std::string_view name) {
+  if (IsAscii(name)) return true;
+  std::string odd;
+  return Utf16ToUtf8(Utf8ToUtf16(name, false), false, &odd) == name;
+}
+
 // Appends the line of rec naming it by line_name (see AppendEntryLine).
 bool AppendLineNamed(const FileRecord& rec, std::string_view line_name, std::string* out) {
   std::string_view desc = Stripped(rec.GetDesc());
@@ -462,20 +493,34 @@ bool AppendEntryLine(const FileRecord& rec, std::string* out) {
   return AppendLineNamed(rec, rec.LineName.empty() ? rec.FullName() : rec.LineName, out);
 }
 
-std::string WriteDescriptionText(const FileList& list,
-                                 const EntryExists& entry_exists,
-                                 std::vector<std::string>* unwritable) {
+namespace {
+
+// The lines of the description file for list, in UTF-8 for a UTF-16 file
+// (see WriteDescriptionText). Lines written for the first time name their
+// entries in the file's encoding when encode_names, and *encoded_names
+// tells whether some name then differs from its bytes on disk.
+std::string WriteLines(const FileList& list, const EntryExists& entry_exists,
+                       std::vector<std::string>* unwritable, bool encode_names,
+                       bool* encoded_names) {
   std::string out;
   if (list.HasBom) out = kUtf8Bom;
   AppendContinuation(list.LeadingLines, &out);
   size_t lines = list.LeadingLines.empty() ? 0 : 1;
   FirstTimeNames first_time(list, entry_exists);
+  *encoded_names = false;
+  const bool utf16 = list.DescForm != FileForm::kBytes;
   for (int i = 0; i < list.Count(); ++i) {
     const FileRecord& rec = *list.At(i);
-    const bool written =
-        rec.LineRead || !rec.LineName.empty()
-            ? AppendEntryLine(rec, &out)
-            : AppendLineNamed(rec, first_time.NameOf(rec), &out);
+    std::string name;
+    if (rec.LineRead || !rec.LineName.empty() || !encode_names) {
+      name = rec.LineName.empty() ? rec.FullName() : rec.LineName;
+    } else {
+      name = first_time.NameOf(rec);
+      if (name != rec.FullName()) *encoded_names = true;
+    }
+    // A UTF-16 file holds characters: a name whose bytes are no characters
+    // would come back as other bytes, the name of another entry or none.
+    const bool written = (!utf16 || Utf16Holds(name)) && AppendLineNamed(rec, name, &out);
     if (written) {
       ++lines;
     } else if (unwritable != nullptr &&
@@ -502,7 +547,25 @@ std::string WriteDescriptionText(const FileList& list,
   else if (!list.HasBom && list.DescEncoding == TextEncoding::kUtf8 &&
            list.DescEncodingBasis == EncodingBasis::kDefault && !IsAscii(out))
     out.insert(0, kUtf8Bom);
-  if (list.DescForm == FileForm::kBytes) return out;
+  return out;
+}
+
+}  // namespace
+
+std::string WriteDescriptionText(const FileList& list,
+                                 const EntryExists& entry_exists,
+                                 std::vector<std::string>* unwritable) {
+  bool encoded_names = false;
+  const size_t unwritable_before = unwritable != nullptr ? unwritable->size() : 0;
+  std::string out = WriteLines(list, entry_exists, unwritable, true, &encoded_names);
+  // A name in the file's encoding is found again only when the file reads
+  // back in that encoding and code page; the texts decide those, and an
+  // edit may have changed what they decide.
+  if (encoded_names && list.DescForm == FileForm::kBytes && !ReadsAsList(out, list)) {
+    if (unwritable != nullptr) unwritable->resize(unwritable_before);
+    out = WriteLines(list, entry_exists, unwritable, false, &encoded_names);
+  }
+  if (out.empty() || list.DescForm == FileForm::kBytes) return out;
   return std::string(FileFormMark(list.DescForm)) +
          Utf8ToUtf16(out, list.DescForm == FileForm::kUtf16Be) + list.DescOddByte;
 }

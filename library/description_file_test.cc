@@ -722,5 +722,42 @@ TEST(WriteDescriptionText, FirstTimeNamesInTheFilesEncoding) {
   }
 }
 
+// When the texts as saved would decide another encoding than the file was
+// read in, a name in the old encoding would find nothing: first-time
+// lines then name their entries by the bytes on disk.
+TEST(WriteDescriptionText, FirstTimeNamesAsStoredWhenTheTextsChangeTheEncoding) {
+  const std::vector<std::string> on_disk = {"caf\x82.txt", "b.txt"};
+  const EntryExists exists = [&](std::string_view name) {
+    return name == on_disk[0] || name == on_disk[1];
+  };
+  auto list = ListOf(on_disk);
+  ReadDescriptionText("b.txt caf\xC3\xA9\r\n", list.get());
+  ASSERT_EQ(list->DescEncoding, TextEncoding::kUtf8);
+  list->At(list->FirstThat([](const FileRecord& r) { return r.FullName() == "b.txt"; }))
+      ->AssignDesc("plain", TextEncoding::kUtf8);
+  list->At(list->FirstThat([](const FileRecord& r) { return r.FullName() == "caf\x82.txt"; }))
+      ->AssignDesc("Notes", TextEncoding::kUtf8);
+  const std::string written = WriteDescriptionText(*list, exists);
+  EXPECT_EQ(written, "b.txt plain\r\ncaf\x82.txt Notes\r\n");
+  auto again = ListOf(on_disk);
+  ReadDescriptionText(written, again.get());
+  EXPECT_EQ(Find(*again, "caf\x82.txt")->GetDesc(), "Notes");
+}
+
+// A UTF-16 file holds characters: a name whose bytes are not UTF-8 and
+// whose characters name another entry has no line that would find it
+// again, so its description stays in the list and the entry is named.
+TEST(WriteDescriptionText, Utf16FileNamesAnEntryItCannotHold) {
+  const std::vector<std::string> on_disk = {"caf\x82.txt", "caf\xC3\xA9.txt", "b.txt"};
+  auto list = ListOf(on_disk);
+  ReadDescriptionText(std::string("\xFF\xFE" "b\0.\0t\0x\0t\0 \0x\0\r\0\n\0", 20), list.get());
+  list->At(list->FirstThat([](const FileRecord& r) { return r.FullName() == "caf\x82.txt"; }))
+      ->AssignDesc("Notes", TextEncoding::kUtf8);
+  std::vector<std::string> unwritable;
+  EXPECT_EQ(WriteDescriptionText(*list, Never, &unwritable),
+            std::string("\xFF\xFE" "b\0.\0t\0x\0t\0 \0x\0\r\0\n\0", 20));
+  EXPECT_EQ(unwritable, std::vector<std::string>{"caf\x82.txt"});
+}
+
 }  // namespace
 }  // namespace kestra
