@@ -60,13 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // page chosen.
   kestra::CodePageSetting code_pages;
   const std::string message = kestra::ReadCodePageSetting(store, &code_pages);
-  const kestra::CodePage& page = code_pages.Fixed();
+  // Under auto the input itself stands for a file's description texts,
+  // and the code page detected in it must serve as well.
+  const kestra::CodePage& page =
+      code_pages.automatic ? kestra::DetectCodePage(text) : code_pages.Fixed();
   std::string every_byte;
   for (int b = 0; b < 256; ++b) every_byte.push_back(char(b));
   const auto back = kestra::EncodeText(
       kestra::DecodeText(every_byte, kestra::TextEncoding::kCp437, page),
       kestra::TextEncoding::kCp437, page);
   if (!back || *back != every_byte) abort();
-  if (!message.empty() && (code_pages.automatic || !page.IsCp437())) abort();
+  if (!message.empty() && (code_pages.automatic || !code_pages.Fixed().IsCp437())) abort();
   return 0;
 }
