@@ -103,13 +103,13 @@ struct SortItem {
 // Puts the first 16 bytes of x1 followed by x2 into item's head and tail.
 void SetTextPrefix(std::string_view x1, std::string_view x2, SortItem* item) {
   unsigned char bytes[16] = {};
-  const size_t n1 = std::min(x1.size(), sizeof bytes);
-  const size_t n2 = std::min(x2.size(), sizeof bytes - n1);
-  if (n1 > 0) std::memcpy(bytes, x1.data(), n1);
-  if (n2 > 0) std::memcpy(bytes + n1, x2.data(), n2);
+  size_t at = 0;
+  for (size_t i = 0; i < x1.size() && at < sizeof bytes; ++i) bytes[at++] = uint8_t(x1[i]);
+  for (size_t i = 0; i < x2.size() && at < sizeof bytes; ++i) bytes[at++] = uint8_t(x2[i]);
+  // The first byte becomes the highest.
   uint64_t head = 0;
   uint64_t tail = 0;
-  for (int i = 0; i < 8; ++i) {
+  for (size_t i = 0; i < 8; ++i) {
     head = head << 8 | bytes[i];
     tail = tail << 8 | bytes[8 + i];
   }
