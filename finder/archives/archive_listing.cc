@@ -149,7 +149,9 @@ void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
   for (const KindSearch& k : kKinds) {
     if (!(options.*k.enabled)) continue;
     for (const FindRecord& found : entries) {
-      if (buffer->Stopped()) return;
+      // Once findings were left out for the limit, the rest is read
+      // again by whoever takes the findings: reading on is wasted.
+      if (buffer->Stopped() || !findings->complete) return;
       if (!EndsInExtension(found.Name, k.extension) ||
           !AttributesMatchMask(found.Attr, kMaskArchives) ||
           !MatchesPattern(k.mask, found.Name))

@@ -88,13 +88,45 @@ class ArchiveListingTest : public ::testing::Test {
     ASSERT_EQ(fs_.OpenDirectory(dir_, &dir), kDosOk);
     std::vector<FindRecord> entries;
     ASSERT_EQ(dir->List(ListingDetail::kFullStatus, &entries), kDosOk);
-    ListArchives(dir.get(), entries, options_, &buffer_, findings);
+    OpenRecordingDirectory recording(dir.get(), &opened_);
+    ListArchives(&recording, entries, options_, &buffer_, findings);
   }
+
+  // Passes every operation on to a directory and notes the files opened.
+  class OpenRecordingDirectory : public Directory {
+   public:
+    OpenRecordingDirectory(Directory* dir, std::vector<std::string>* opened)
+        : dir_(dir), opened_(opened) {}
+    int List(ListingDetail detail, std::vector<FindRecord>* entries) override {
+      return dir_->List(detail, entries);
+    }
+    int Stat(const std::string& name, FindRecord* record) override {
+      return dir_->Stat(name, record);
+    }
+    int ReadFile(const std::string& name, std::string* contents) override {
+      return dir_->ReadFile(name, contents);
+    }
+    int OpenRandomAccess(const std::string& name,
+                         std::unique_ptr<RandomAccessFile>* file) override {
+      opened_->push_back(name);
+      return dir_->OpenRandomAccess(name, file);
+    }
+    int OpenSubdirectory(const std::string& name,
+                         std::unique_ptr<Directory>* dir) override {
+      return dir_->OpenSubdirectory(name, dir);
+    }
+    uint64_t Device() const override { return dir_->Device(); }
+
+   private:
+    Directory* dir_;
+    std::vector<std::string>* opened_;
+  };
 
   RealFileSystem fs_;
   Formats formats_;
   BlockReader buffer_;
   ArchiveListOptions options_;
+  std::vector<std::string> opened_;  // archives opened, in order
   ScopedTimeZone utc_{"UTC"};
   ScopedTempDir tmp_;
   const std::string dir_ = tmp_.path();
@@ -233,6 +265,7 @@ TEST_F(ArchiveListingTest, FindingsBeyondTheLimitAreLeftOutOrDrained) {
   EXPECT_EQ(kept.lines, std::vector<std::string>(whole.lines.begin(),
                                                  whole.lines.begin() + 4));
 
+
   std::vector<std::string> drained;
   std::vector<size_t> batches;
   auto take = [&](ArchiveFindings* full) {
@@ -246,6 +279,12 @@ TEST_F(ArchiveListingTest, FindingsBeyondTheLimitAreLeftOutOrDrained) {
   EXPECT_TRUE(batched.complete);
   EXPECT_EQ(drained, whole.lines);
   EXPECT_EQ(batches, (std::vector<size_t>{3, 3, 3}));
+
+  // The archives after the one that filled the findings are not even
+  // opened (the ARJ archive comes after the ZIP one).
+  EXPECT_EQ(opened_, std::vector<std::string>({"members.zip", "dos.arj",
+                                               "members.zip", "members.zip",
+                                               "dos.arj"}));
 }
 
 TEST_F(ArchiveListingTest, UnreadableArchiveIsReportedAndTheRestListed) {
