@@ -85,6 +85,25 @@ TEST_F(CodePagesTest, AutoReadsEachFileInItsOwnCodePage) {
             std::string("games.txt ") + kViewer866 + "\r\nview.exe " + kViewer866 + "\r\n");
 }
 
+// A Latin file in code page 437 under auto: whatever code page detection
+// decides, the editor loads and shows it, and F2 with no edit writes it
+// back byte for byte.
+TEST_F(CodePagesTest, LatinFileUnderAutoIsLoadedWhole) {
+  const std::string file =
+      "cafe.txt Notizen zum Caf\x82 \x94l \x81" "ber Gr\x94\xE1" "e\r\n"
+      "resume.doc R\x82sum\x82 \x85 la fran\x87" "aise, \x9C" "5\r\n";
+  h.fs.AddFile("/data/cafe.txt", "x");
+  h.fs.AddFile("/data/resume.doc", "x");
+  h.fs.AddFile("/data/descript.ion", file);
+  h.Start();
+  ASSERT_EQ(h.editor.view.Count(), 4);
+  EXPECT_EQ(h.Cells(5, h.editor.view.descStartColumn, 12), "Notizen zum ");
+  EXPECT_EQ(h.Cells(6, h.editor.view.descStartColumn, 1), "R");
+  h.editor.modified = true;
+  h.Key(kKeyF2);
+  EXPECT_EQ(h.fs.Contents("/data/descript.ion"), file);
+}
+
 // A value that names no code page is a message at start; the file is then
 // read in code page 437.
 TEST_F(CodePagesTest, UnknownCodePageIsReported) {
