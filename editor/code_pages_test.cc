@@ -49,9 +49,9 @@ class CodePagesTest : public ::testing::Test {
 };
 
 // Each file is shown in its own code page; a description copied in the
-// 1251 file comes into the 866 file as the same characters, a typed
-// Cyrillic letter is stored in the file's code page, and each save writes
-// every other line unchanged.
+// 1251 file comes into the 866 file as the same characters, typed
+// characters are stored in the file's code page (or ignored when it lacks
+// them), and each save writes every other line unchanged.
 TEST_F(CodePagesTest, AutoReadsEachFileInItsOwnCodePage) {
   h.fs.AddFile("/data/w/games.txt", "x");
   h.fs.AddFile("/data/w/view.exe", "x");
@@ -69,11 +69,13 @@ TEST_F(CodePagesTest, AutoReadsEachFileInItsOwnCodePage) {
   Select("view.exe");
   h.Key(kKeyAltC);
   h.Key(kKeyEnd);
-  h.TypeChar(U'Ж');
+  h.TypeChar(U'Ж');  // a character code page 437 lacks
+  h.TypeChar(U'«');  // one the keyboard gives as code page 437's AEh
+  h.TypeChar(U'é');  // one code page 1251 lacks: ignored
   h.Key(kKeyF2);
   EXPECT_EQ(h.fs.Contents("/data/w/descript.ion"),
             std::string("games.txt ") + kGames1251 + "\r\nview.exe " + kViewer1251 +
-                "\xC6\r\n");
+                "\xC6\xAB\r\n");
 
   Enter("..");
   Enter("d");
