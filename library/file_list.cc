@@ -132,12 +132,17 @@ void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records, int criterion
   std::vector<SortItem> items(n);
   std::vector<std::unique_ptr<FileRecord>> sorted;
   sorted.reserve(n);
+  // "." and ".." stand first, the other items in reverse of the records:
+  // a list sorted the other way round is then in order already.
+  size_t dots = 0;
+  size_t others = 0;
   for (size_t i = 0; i < n; ++i) {
     const FileRecord& rec = *(*records)[i];
-    SortItem& item = items[i];
+    const bool dot = IsDotEntry(rec);
+    SortItem& item = dot ? items[dots++] : items[n - 1 - others++];
     item.index = uint32_t(i);
-    item.dot = IsDotEntry(rec);
-    if (item.dot) continue;
+    item.dot = dot;
+    if (dot) continue;
     if (ext_first)
       SetTextPrefix(rec.Ext, rec.Name, &item);
     else
@@ -151,7 +156,7 @@ void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records, int criterion
   // not compare lower; the index decides, so a plain sort, which needs no
   // memory of its own, will do.
   const std::unique_ptr<FileRecord>* recs = records->data();
-  std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+  const auto lower = [&](const SortItem& a, const SortItem& b) {
     if (a.dot || b.dot) return a.dot && (!b.dot || a.index < b.index);
     if (a.dir != b.dir) return a.dir;
     if (a.number != b.number) return reversed ? a.number > b.number : a.number < b.number;
@@ -160,7 +165,16 @@ void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records, int criterion
     const int c = CompareTextKeys(*recs[a.index], *recs[b.index], ext_first);
     if (c != 0) return reversed ? c > 0 : c < 0;
     return a.index > b.index;
-  });
+  };
+  // A list in order already, or in the reverse order, needs no sort.
+  const auto rest = items.begin() + ptrdiff_t(dots);
+  if (!std::is_sorted(items.begin(), items.end(), lower)) {
+    if (std::is_sorted(rest, items.end(),
+                       [&lower](const SortItem& a, const SortItem& b) { return lower(b, a); }))
+      std::reverse(rest, items.end());
+    else
+      std::sort(items.begin(), items.end(), lower);
+  }
 
   // Nothing below allocates, so the records move only once all is ready.
   for (const SortItem& item : items) sorted.push_back(std::move((*records)[item.index]));

@@ -160,19 +160,28 @@ TEST(OrderAsInserted, MatchesInsertingOneByOne) {
         given.push_back(std::make_unique<FileRecord>(r));
       }
 
-      ListSettings settings;
-      settings.SortCriterion = criterion;
-      FileList list(nullptr, settings);
-      list.Init("", "", n);
-      for (const auto& r : given) {
-        auto copy = std::make_unique<FileRecord>(*r);
-        ASSERT_TRUE(list.Insert(&copy));
+      // The given order, then that order sorted (as a list sorted again by
+      // the same criterion), then the sorted order reversed (as a list
+      // sorted the other way round). Each record's description tells its
+      // place in the order it was given in.
+      for (int pass = 0; pass < 3; ++pass) {
+        for (size_t i = 0; i < given.size(); ++i) given[i]->AssignDesc(std::to_string(i));
+        ListSettings settings;
+        settings.SortCriterion = criterion;
+        FileList list(nullptr, settings);
+        list.Init("", "", n);
+        for (const auto& r : given) {
+          auto copy = std::make_unique<FileRecord>(*r);
+          ASSERT_TRUE(list.Insert(&copy));
+        }
+        OrderAsInserted(&given, criterion);
+        ASSERT_EQ(int(given.size()), list.Count());
+        for (int i = 0; i < list.Count(); ++i)
+          EXPECT_EQ(given[size_t(i)]->GetDesc(), list.At(i)->GetDesc())
+              << "criterion " << criterion << " round " << round << " pass " << pass
+              << " at " << i;
+        if (pass == 1) std::reverse(given.begin(), given.end());
       }
-      OrderAsInserted(&given, criterion);
-      ASSERT_EQ(int(given.size()), list.Count());
-      for (int i = 0; i < list.Count(); ++i)
-        EXPECT_EQ(given[size_t(i)]->GetDesc(), list.At(i)->GetDesc())
-            << "criterion " << criterion << " round " << round << " at " << i;
     }
   }
 }
