@@ -347,6 +347,21 @@ TEST_F(DriveTest, PromptShowsTheLastLetterAndTheDrives) {
   EXPECT_EQ(h.term.snapshots.at(0).cursorColumn, int(prompt.size()) + 1);
 }
 
+// Mount points are names: a UTF-8 one shows as its characters, and the
+// row is cut by cells, a wide character that would straddle its end left
+// out for a blank.
+TEST_F(DriveTest, PromptShowsMountPointsByTheNameRule) {
+  h.fs.AddDirectory("/mnt/é");
+  h.fs.AddDirectory("/日本語のディスク");
+  h.fs.AddFile("/etc/kestra/KESTRA.INI", "[drives]\nd = /mnt/é\ne = /日本語のディスク\n");
+  h.Start();
+  ChangeTo({'c'});
+  const std::string prompt = std::string(28, ' ') + "New drive letter (A..E): ";
+  const std::string row = h.term.snapshots.at(0).RowUtf8(25);
+  EXPECT_EQ(row.substr(0, prompt.size()), prompt);
+  EXPECT_EQ(row.substr(prompt.size()), " C=/ D=/mnt/é E=/日本語の  ");
+}
+
 TEST_F(DriveTest, OnlyLettersInRangeAreTaken) {
   h.Start();
   // H and z lie past G; Alt-D, Home, Up, Down, Del, Shift-F1 and Ctrl-Left
