@@ -124,7 +124,8 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
   if (read_archives && archive_reader_ != nullptr) {
     reading->archives = ArchiveFindings(plan.archive_limit);
     ListArchives(dir, snapshot.Entries, plan.archive_options,
-                 archive_reader_.get(), &reading->archives);
+                 archive_reader_.get(), &reading->archives,
+                 reading->NamePage());
     reading->ArchivesRead = reading->archives.complete;
     // What did not fit is read again when the directory is written.
     if (!reading->ArchivesRead) reading->archives = ArchiveFindings();

@@ -75,6 +75,13 @@ struct DirectoryReading {
   ArchiveFindings archives;
   /// The subdirectories to visit, in order.
   std::vector<std::string> subdirectories;
+
+  /// The code page of the directory's names that are not UTF-8: the one
+  /// its description file was read in; null when no list was made.
+  const CodePage* NamePage() const {
+    return !patterns.empty() && patterns[0].list ? patterns[0].list->DescCodePage
+                                                 : nullptr;
+  }
 };
 
 /// Reads directories for one thread: the plan is shared, the archive read

@@ -209,7 +209,8 @@ void Walker::Write(DirectoryReading* reading) {
       });
       ListArchives(reading->dir.get(), reading->snapshot.Entries,
                    plan_.archive_options,
-                   read_ahead_->own_reader()->archive_reader(), &findings);
+                   read_ahead_->own_reader()->archive_reader(), &findings,
+                   reading->NamePage());
       WriteArchiveFindings(findings, directory_text, listing_, out_);
     }
     // A break that stopped the reading ends the run here, before anything

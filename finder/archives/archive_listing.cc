@@ -18,8 +18,13 @@ namespace {
 class MemberLister : public ArchiveVisitor {
  public:
   MemberLister(ArchiveKind kind, const FindRecord& archive,
-               const ArchiveListOptions& options, ArchiveFindings* findings)
-      : kind_(kind), archive_(archive), options_(options), findings_(findings) {
+               const ArchiveListOptions& options, const CodePage& archive_page,
+               ArchiveFindings* findings)
+      : kind_(kind),
+        archive_(archive),
+        options_(options),
+        archive_page_(archive_page),
+        findings_(findings) {
     forms_.reserve(options.Patterns.size());
     for (const std::string& pattern : options.Patterns) {
       forms_.push_back(
@@ -56,7 +61,7 @@ class MemberLister : public ArchiveVisitor {
       archive_line_shown_ = true;
       listed.archive_line = ArchiveLine(kind_, archive_, *options_.formats,
                                         options_.Widths, options_.Names,
-                                        *options_.NamePage);
+                                        archive_page_);
     }
     listed.line = MemberLine(name.view(), member.Size, member.Time,
                              *options_.formats, options_.Widths, options_.Names);
@@ -67,6 +72,7 @@ class MemberLister : public ArchiveVisitor {
   ArchiveKind kind_;
   const FindRecord& archive_;
   const ArchiveListOptions& options_;
+  const CodePage& archive_page_;
   ArchiveFindings* findings_;
   std::vector<PatternForm> forms_;
   bool archive_line_shown_ = false;
@@ -135,14 +141,17 @@ void ReadArchiveMembers(ArchiveKind kind, ArchiveSource* source,
 
 void ListArchive(ArchiveKind kind, ArchiveSource* source,
                  const FindRecord& archive, const ArchiveListOptions& options,
-                 BlockReader* buffer, ArchiveFindings* findings) {
-  MemberLister lister(kind, archive, options, findings);
+                 BlockReader* buffer, ArchiveFindings* findings,
+                 const CodePage* archive_page) {
+  MemberLister lister(kind, archive, options,
+                      archive_page ? *archive_page : *options.NamePage,
+                      findings);
   ReadArchiveMembers(kind, source, buffer, &lister);
 }
 
 void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
                   const ArchiveListOptions& options, BlockReader* buffer,
-                  ArchiveFindings* findings) {
+                  ArchiveFindings* findings, const CodePage* archive_page) {
   // The one listing of the directory serves every kind: each takes the
   // plain files whose names match its mask, in directory order, as a
   // directory search with the archive mask would hand them over.
@@ -161,7 +170,8 @@ void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
         AddUnreadable(found.Name, findings);
         continue;
       }
-      ListArchive(k.kind, source.get(), found, options, buffer, findings);
+      ListArchive(k.kind, source.get(), found, options, buffer, findings,
+                  archive_page);
       // A failed read followed by a failed close names the archive once.
       const bool read_failed = buffer->Failed();
       if (source->Close() != kDosOk || read_failed)

@@ -116,16 +116,21 @@ class ArchiveFindings {
 /// hidden, system or directory entries) whose names end in .lzh, .zip or
 /// .arj in any case. Every archive gets its archive line before its first
 /// listed member; an archive that cannot be opened or read is named once.
+/// archive_page is the code page of the directory's names that are not
+/// UTF-8 (the one its description file was read in), shown in the archive
+/// lines; without it options.NamePage serves.
 void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
                   const ArchiveListOptions& options, BlockReader* buffer,
-                  ArchiveFindings* findings);
+                  ArchiveFindings* findings,
+                  const CodePage* archive_page = nullptr);
 
 /// Lists the matching members of one archive of kind read from source,
 /// archive being its directory entry. What ListArchives does for each
 /// archive it finds.
 void ListArchive(ArchiveKind kind, ArchiveSource* source,
                  const FindRecord& archive, const ArchiveListOptions& options,
-                 BlockReader* buffer, ArchiveFindings* findings);
+                 BlockReader* buffer, ArchiveFindings* findings,
+                 const CodePage* archive_page = nullptr);
 
 /// Runs the reader of kind over source.
 void ReadArchiveMembers(ArchiveKind kind, ArchiveSource* source,

@@ -188,6 +188,37 @@ TEST_F(ArchiveListingTest, ArchivesDifferingOnlyByCaseEachGetTheirLine) {
   EXPECT_EQ(sink.run_bytes, 6u + 8u);
 }
 
+// An archive's own name is a name of its directory: one that is not UTF-8
+// shows in the code page the directory's description file was read in,
+// while member names keep the run's page.
+TEST_F(ArchiveListingTest, ArchiveNameShowsInItsDirectorysCodePage) {
+  Put("members.zip", "\xE0\xF0\xF5.zip");  // "арх" in code page 1251
+  options_.Patterns = {"readme.*"};
+  options_.Names = MemberNames::kCharacters;
+  const CodePage* cp1251 = CodePage::Named("1251");
+  ASSERT_NE(cp1251, nullptr);
+  struct Case {
+    const CodePage* page;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {nullptr, "(\u03B1\u2261\u2321.zip"},  // the run's page, 437: α≡⌡
+      {cp1251, "(\u0430\u0440\u0445.zip"},    // арх
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Directory> dir;
+    ASSERT_EQ(fs_.OpenDirectory(dir_, &dir), kDosOk);
+    std::vector<FindRecord> entries;
+    ASSERT_EQ(dir->List(ListingDetail::kFullStatus, &entries), kDosOk);
+    ArchiveFindings findings;
+    ListArchives(dir.get(), entries, options_, &buffer_, &findings, c.page);
+    const ListedLines sink(findings);
+    ASSERT_FALSE(sink.lines.empty());
+    EXPECT_EQ(sink.lines[0].rfind(c.prefix, 0), 0u) << sink.lines[0];
+    EXPECT_EQ(sink.run_count, 1u);
+  }
+}
+
 TEST_F(ArchiveListingTest, ZipMembersPresentAttributeZero) {
   // LZH members are read first and carry 20h; the ZIP members after them
   // must not present it.
