@@ -1,6 +1,9 @@
 #include "library/description_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,6 +31,42 @@ const char kCtrlZ = '\x1A';
 bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The position of the first byte at or after pos in s for which is_stop
+// holds, or s.size(). Every stop byte is below limit (at most 80h), so
+// the search goes eight bytes at a time to the next byte below limit:
+// most text has none.
+template <typename IsStop>
+size_t FindStop(std::string_view s, size_t pos, uint8_t limit, IsStop is_stop) {
+  const char* p = s.data();
+  const size_t n = s.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    while (pos + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + pos, 8);
+      // The top bit of each byte below limit; a borrow can set more bits
+      // above such a byte, never below it, so the lowest bit marks the
+      // first one.
+      const uint64_t below = (word - kOnes * limit) & ~word & kTops;
+      if (below == 0) {
+        pos += 8;
+        continue;
+      }
+      const size_t at = pos + size_t(std::countr_zero(below)) / 8;
+      if (is_stop(p[at])) return at;
+      pos = at + 1;
+    }
+  }
+  while (pos < n && !is_stop(p[pos])) ++pos;
+  return pos;
+}
+
+// The first CR, LF or Ctrl-Z at or after pos, or bytes.size().
+size_t FindLineEnd(std::string_view bytes, size_t pos) {
+  return FindStop(bytes, pos, 0x20, [](char c) { return IsLineEnd(c); });
+}
 
 std::string_view Stripped(std::string_view s) {
   while (!s.empty() && IsBlankOrTab(s.front())) s.remove_prefix(1);
@@ -57,8 +96,7 @@ NameField FindNameField(std::string_view line) {
       }
     }
   }
-  size_t end = 0;
-  while (end < line.size() && !IsBlankOrTab(line[end])) ++end;
+  const size_t end = FindStop(line, 0, ' ' + 1, [](char c) { return IsBlankOrTab(c); });
   field.name = line.substr(0, end);
   field.length = end;
   return field;
@@ -108,20 +146,29 @@ DescriptionLine ParseDescriptionLine(std::string_view line) {
   return parsed;
 }
 
-void ParseDescriptionText(
-    std::string_view bytes, bool* has_bom,
-    const std::function<void(const DescriptionLine&)>& visit) {
+namespace {
+
+// ParseDescriptionText with the visitor called directly.
+template <typename Visit>
+void ForEachDescriptionLine(std::string_view bytes, bool* has_bom, Visit&& visit) {
   size_t pos = 0;
   *has_bom = bytes.substr(0, 3) == kUtf8Bom;
   if (*has_bom) pos = 3;
   for (;;) {
-    size_t end = pos;
-    while (end < bytes.size() && !IsLineEnd(bytes[end])) ++end;
+    const size_t end = FindLineEnd(bytes, pos);
     std::string_view line = bytes.substr(pos, end - pos);
     pos = end < bytes.size() ? end + 1 : end;  // the line end is consumed
     if (!line.empty()) visit(ParseDescriptionLine(line));
     if (pos >= bytes.size() || bytes[pos] == kCtrlZ) break;
   }
+}
+
+}  // namespace
+
+void ParseDescriptionText(
+    std::string_view bytes, bool* has_bom,
+    const std::function<void(const DescriptionLine&)>& visit) {
+  ForEachDescriptionLine(bytes, has_bom, visit);
 }
 
 namespace {
@@ -173,42 +220,41 @@ std::string_view DecidingText(const DescriptionLine& line) {
   return text.substr(0, text.find(kCtrlD));
 }
 
-// The code page of a file decided by its texts under auto: the one its
-// description texts, each followed by CR LF, are detected in.
-const CodePage& DetectedCodePage(const std::vector<DescriptionLine>& lines) {
+// The code page of a file decided by its texts under auto: the one the
+// description texts of the file's bytes, each followed by CR LF, are
+// detected in.
+const CodePage& DetectedCodePage(std::string_view bytes) {
   std::string texts;
-  for (const DescriptionLine& line : lines) {
+  bool has_bom = false;
+  ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
     texts.append(DecidingText(line));
     texts.append("\r\n");
-  }
+  });
   return DetectCodePage(texts);
 }
 
-// The code page of a file's texts and names: under auto, for a file
-// decided by texts in a code page, the one they are detected in; else the
-// setting's.
-const CodePage& FileCodePage(const std::vector<DescriptionLine>& lines,
-                             const EncodingDecision& decision,
+// The code page of the texts and names of a file of the given bytes:
+// under auto, for a file decided by texts in a code page, the one they are
+// detected in; else the setting's.
+const CodePage& FileCodePage(std::string_view bytes, const EncodingDecision& decision,
                              const CodePageSetting& code_pages) {
   return code_pages.automatic && decision.basis == EncodingBasis::kTexts &&
                  decision.encoding == TextEncoding::kCp437
-             ? DetectedCodePage(lines)
+             ? DetectedCodePage(bytes)
              : code_pages.Fixed();
 }
 
 // Whether a reading of the bytes text would decide the encoding and code
 // page list has.
 bool ReadsAsList(std::string_view text, const FileList& list) {
-  std::vector<DescriptionLine> lines;
   EncodingDetector encoding;
   bool has_bom = false;
-  ParseDescriptionText(text, &has_bom, [&](const DescriptionLine& line) {
+  ForEachDescriptionLine(text, &has_bom, [&](const DescriptionLine& line) {
     encoding.Add(line.continuation ? line.text : line.desc, line.cut);
-    lines.push_back(line);
   });
   const EncodingDecision decision = encoding.Decide(has_bom, list.settings().DefaultEncoding);
   return decision.encoding == list.DescEncoding &&
-         &FileCodePage(lines, decision, list.settings().CodePages) == list.DescCodePage;
+         &FileCodePage(text, decision, list.settings().CodePages) == list.DescCodePage;
 }
 
 // Reads the lines of bytes into list. from_utf16 tells that bytes are the
@@ -216,20 +262,19 @@ bool ReadsAsList(std::string_view text, const FileList& list) {
 void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf16) {
   // The encoding is decided from every line before names are matched,
   // since a name that matches no record byte for byte is compared by its
-  // characters in that encoding.
-  std::vector<DescriptionLine> lines;
+  // characters in that encoding: a first pass over the lines decides it,
+  // a second one matches them.
   EncodingDetector encoding;
-  ParseDescriptionText(bytes, &list->HasBom, [&](const DescriptionLine& line) {
+  ForEachDescriptionLine(bytes, &list->HasBom, [&](const DescriptionLine& line) {
     if (line.cut) list->DescTooLong = true;
     encoding.Add(line.continuation ? line.text : line.desc, line.cut);
-    lines.push_back(line);
   });
   EncodingDecision decision =
       encoding.Decide(list->HasBom, list->settings().DefaultEncoding);
   if (from_utf16) decision = EncodingDecision{TextEncoding::kUtf8, EncodingBasis::kMark};
   list->DescEncoding = decision.encoding;
   list->DescEncodingBasis = decision.basis;
-  list->DescCodePage = &FileCodePage(lines, decision, list->settings().CodePages);
+  list->DescCodePage = &FileCodePage(bytes, decision, list->settings().CodePages);
 
   NameIndex index(list);
   CharacterNameIndex by_characters(list);
@@ -237,7 +282,8 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
   // something, then the line above it.
   enum class Owner { kTop, kRecord, kUnlisted, kDropped } owner = Owner::kTop;
   FileRecord* owner_rec = nullptr;
-  for (const DescriptionLine& line : lines) {
+  bool has_bom = false;
+  ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
     if (line.continuation) {
       switch (owner) {
         case Owner::kTop:
@@ -254,7 +300,7 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
         case Owner::kDropped:
           break;
       }
-      continue;
+      return;
     }
     FileRecord* rec = index.Find(line.name);
     bool by_chars = false;
@@ -264,9 +310,14 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
     }
     if (rec != nullptr) {
       rec->AssignDesc(Stripped(line.desc), list->DescEncoding);
-      rec->AssignProgInfo(line.prog_info);
-      rec->AssignContinuation(std::string_view());
-      rec->LineName = by_chars ? std::string(line.name) : std::string();
+      // A later line for the same entry replaces what an earlier one gave.
+      if (!line.prog_info.empty() || !rec->GetProgInfo().empty())
+        rec->AssignProgInfo(line.prog_info);
+      if (!rec->GetContinuation().empty()) rec->AssignContinuation(std::string_view());
+      if (by_chars)
+        rec->LineName.assign(line.name);
+      else
+        rec->LineName.clear();
       rec->LineRead = true;
       owner = Owner::kRecord;
       owner_rec = rec;
@@ -276,7 +327,7 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
     } else {
       owner = Owner::kDropped;
     }
-  }
+  });
 }
 
 }  // namespace

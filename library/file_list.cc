@@ -295,7 +295,8 @@ void FileList::Scan(const std::vector<FindRecord>& entries,
       if (!AttributesMatchMask(entry.Attr, mask) ||
           (!every_name && !MatchesPattern(pattern, entry.Name)))
         continue;
-      found.push_back(std::make_unique<FileRecord>(FileRecord::InitFromFind(entry)));
+      // The record is built in its allocation, not moved there.
+      found.push_back(std::unique_ptr<FileRecord>(new FileRecord(FileRecord::InitFromFind(entry))));
     }
   } catch (const std::bad_alloc&) {
     Status = kListOutOfMemory;
