@@ -263,12 +263,16 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
   // The encoding is decided from every line before names are matched,
   // since a name that matches no record byte for byte is compared by its
   // characters in that encoding: a first pass over the lines decides it,
-  // a second one matches them.
+  // a second one matches them. Bytes of plain ASCII, which hold neither a
+  // byte order mark nor a text beyond ASCII, leave it to the default and
+  // need no first pass.
   EncodingDetector encoding;
-  ForEachDescriptionLine(bytes, &list->HasBom, [&](const DescriptionLine& line) {
-    if (line.cut) list->DescTooLong = true;
-    encoding.Add(line.continuation ? line.text : line.desc, line.cut);
-  });
+  list->HasBom = false;
+  if (!IsAscii(bytes)) {
+    ForEachDescriptionLine(bytes, &list->HasBom, [&](const DescriptionLine& line) {
+      encoding.Add(line.continuation ? line.text : line.desc, line.cut);
+    });
+  }
   EncodingDecision decision =
       encoding.Decide(list->HasBom, list->settings().DefaultEncoding);
   if (from_utf16) decision = EncodingDecision{TextEncoding::kUtf8, EncodingBasis::kMark};
@@ -284,6 +288,7 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
   FileRecord* owner_rec = nullptr;
   bool has_bom = false;
   ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
+    if (line.cut) list->DescTooLong = true;
     if (line.continuation) {
       switch (owner) {
         case Owner::kTop:
