@@ -117,6 +117,86 @@ void SetTextPrefix(std::string_view x1, std::string_view x2, SortItem* item) {
   item->tail = tail;
 }
 
+// The number of items from which a sort goes by the bytes of the keys
+// rather than by comparing them.
+const size_t kRadixFrom = 256;
+
+// Sorts items, none of them "." or "..", stably by their keys as a sort by
+// them alone orders them: directories first, then the number (when
+// by_number), the head and the tail, the last three in reverse when
+// reversed. Goes by one byte of the keys at a time, the lowest first, and
+// passes over a byte that every item has alike.
+void RadixSort(SortItem* items, size_t n, bool reversed, bool by_number) {
+  // The keys as unsigned words, the first compared last, and the item's
+  // place.
+  struct Keys {
+    uint64_t word[4];  // tail, head, number, file (0 for a directory)
+    uint32_t at;
+  };
+  std::vector<Keys> keys(n);
+  std::vector<Keys> spare(n);
+  const uint64_t flip = reversed ? ~uint64_t(0) : 0;
+  for (size_t i = 0; i < n; ++i) {
+    Keys& k = keys[i];
+    k.at = uint32_t(i);
+    k.word[0] = items[i].tail ^ flip;
+    k.word[1] = items[i].head ^ flip;
+    // The sign bit turned makes signed order unsigned order.
+    k.word[2] = (uint64_t(items[i].number) ^ (uint64_t(1) << 63)) ^ flip;
+    k.word[3] = items[i].dir ? 0 : 1;
+  }
+  // The bytes of each word that take part: the number's only when it
+  // orders, the kind's lowest alone.
+  const auto bytes_of = [by_number](int w) { return w == 3 ? 1 : (w == 2 && !by_number ? 0 : 8); };
+  std::vector<uint32_t> counts(size_t(4) * 8 * 256, 0);
+  for (const Keys& k : keys) {
+    for (int w = 0; w < 4; ++w) {
+      uint64_t x = k.word[w];
+      uint32_t* count = &counts[size_t(w) * 8 * 256];
+      const int bytes = bytes_of(w);
+      for (int b = 0; b < bytes; ++b, x >>= 8, count += 256) ++count[x & 0xFF];
+    }
+  }
+  for (int w = 0; w < 4; ++w) {
+    const int bytes = bytes_of(w);
+    for (int b = 0; b < bytes; ++b) {
+      uint32_t* count = &counts[(size_t(w) * 8 + size_t(b)) * 256];
+      const auto digit = [w, b](const Keys& k) { return size_t(k.word[w] >> (8 * b)) & 0xFF; };
+      if (count[digit(keys[0])] == n) continue;  // every item has this byte
+      uint32_t start = 0;
+      for (int d = 0; d < 256; ++d) {
+        const uint32_t c = count[d];
+        count[d] = start;
+        start += c;
+      }
+      for (const Keys& k : keys) spare[count[digit(k)]++] = k;
+      keys.swap(spare);
+    }
+  }
+  std::vector<SortItem> sorted(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = items[keys[i].at];
+  std::copy(sorted.begin(), sorted.end(), items);
+}
+
+// Sorts the items from first to last, none of them "." or "..", as
+// std::sort by lower does, by their keys' bytes: stably, so that items of
+// equal keys stay in reverse of the records, as lower orders them; only a
+// run of equal keys whose texts may go on beyond them needs lower itself.
+template <typename Lower>
+void SortLong(std::vector<SortItem>::iterator first, std::vector<SortItem>::iterator last,
+              bool reversed, bool by_number, const Lower& lower) {
+  RadixSort(&*first, size_t(last - first), reversed, by_number);
+  const auto same_keys = [](const SortItem& a, const SortItem& b) {
+    return a.dir == b.dir && a.number == b.number && a.head == b.head && a.tail == b.tail;
+  };
+  for (auto run = first; run != last;) {
+    auto end = run + 1;
+    while (end != last && same_keys(*run, *end)) ++end;
+    if (end - run > 1) std::sort(run, end, lower);
+    run = end;
+  }
+}
+
 // Orders records as inserting them one by one would (see
 // OrderAsInserted), with the keys computed beforehand. Throws
 // std::bad_alloc when the keys do not fit in memory; the records are then
@@ -172,8 +252,10 @@ void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records, int criterion
     if (std::is_sorted(rest, items.end(),
                        [&lower](const SortItem& a, const SortItem& b) { return lower(b, a); }))
       std::reverse(rest, items.end());
-    else
+    else if (n - dots < kRadixFrom)
       std::sort(items.begin(), items.end(), lower);
+    else
+      SortLong(rest, items.end(), reversed, by_number, lower);
   }
 
   // Nothing below allocates, so the records move only once all is ready.

@@ -127,8 +127,9 @@ TEST(Compare, NumberKeysNeedMoreThan32Bits) {
 }
 
 // The single pass that orders a whole scan must give exactly what
-// inserting the records one by one gives, equal records included. Each
-// record carries its place in the given sequence as its description.
+// inserting the records one by one gives, equal records included, for
+// short lists and for lists of hundreds. Each record carries its place in
+// the given sequence as its description.
 TEST(OrderAsInserted, MatchesInsertingOneByOne) {
   std::mt19937 rng(7);
   // Short names, names alike in their first 16 bytes and beyond, and
@@ -149,7 +150,8 @@ TEST(OrderAsInserted, MatchesInsertingOneByOne) {
   for (int criterion = 0; criterion <= 8; ++criterion) {
     for (int round = 0; round < 30; ++round) {
       std::vector<std::unique_ptr<FileRecord>> given;
-      int n = int(rng() % 30);
+      // The last rounds are long enough to be sorted by the keys' bytes.
+      int n = round < 27 ? int(rng() % 30) : 256 + int(rng() % 500);
       for (int i = 0; i < n; ++i) {
         int kind = int(rng() % 10);
         FileRecord r = kind == 0 ? Rec(rng() % 2 ? "." : "..", true)
