@@ -319,10 +319,7 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
       if (!line.prog_info.empty() || !rec->GetProgInfo().empty())
         rec->AssignProgInfo(line.prog_info);
       if (!rec->GetContinuation().empty()) rec->AssignContinuation(std::string_view());
-      if (by_chars)
-        rec->LineName.assign(line.name);
-      else
-        rec->LineName.clear();
+      rec->SetLineName(by_chars ? line.name : std::string_view());
       rec->LineRead = true;
       owner = Owner::kRecord;
       owner_rec = rec;
@@ -546,7 +543,8 @@ class FirstTimeNames {
 }  // namespace
 
 bool AppendEntryLine(const FileRecord& rec, std::string* out) {
-  return AppendLineNamed(rec, rec.LineName.empty() ? rec.FullName() : rec.LineName, out);
+  return AppendLineNamed(rec, rec.GetLineName().empty() ? rec.FullName() : rec.GetLineName(),
+                         out);
 }
 
 namespace {
@@ -568,8 +566,8 @@ std::string WriteLines(const FileList& list, const EntryExists& entry_exists,
   for (int i = 0; i < list.Count(); ++i) {
     const FileRecord& rec = *list.At(i);
     std::string name;
-    if (rec.LineRead || !rec.LineName.empty() || !encode_names) {
-      name = rec.LineName.empty() ? rec.FullName() : rec.LineName;
+    if (rec.LineRead || !rec.GetLineName().empty() || !encode_names) {
+      name = rec.GetLineName().empty() ? rec.FullName() : rec.GetLineName();
     } else {
       name = first_time.NameOf(rec);
       if (name != rec.FullName()) *encoded_names = true;

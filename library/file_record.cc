@@ -40,17 +40,29 @@ void FileRecord::AssignDesc(std::string_view text, TextEncoding /*encoding*/) {
   }
 }
 
+const FileRecord::RareTexts& FileRecord::Rare::Get() const {
+  static const RareTexts kNone;
+  return texts_ ? *texts_ : kNone;
+}
+
+FileRecord::RareTexts& FileRecord::Rare::Set() {
+  if (!texts_) texts_ = std::make_unique<RareTexts>();
+  return *texts_;
+}
+
 void FileRecord::AssignProgInfo(std::string_view text) {
+  if (text.empty() && !rare_.Made()) return;
   try {
-    prog_info_.assign(text);
+    rare_.Set().prog_info.assign(text);
   } catch (const std::bad_alloc&) {
     RaiseError("AssignProgInfo: NIL Pointer detected!");
   }
 }
 
 void FileRecord::AssignContinuation(std::string_view lines) {
+  if (lines.empty() && !rare_.Made()) return;
   try {
-    continuation_.assign(lines);
+    rare_.Set().continuation.assign(lines);
   } catch (const std::bad_alloc&) {
     RaiseError("AssignDesc: NIL Pointer detected!");
   }
@@ -58,11 +70,17 @@ void FileRecord::AssignContinuation(std::string_view lines) {
 
 void FileRecord::AddContinuationLine(std::string_view line) {
   try {
-    continuation_.append(line);
-    continuation_.append("\r\n");
+    std::string& continuation = rare_.Set().continuation;
+    continuation.append(line);
+    continuation.append("\r\n");
   } catch (const std::bad_alloc&) {
     RaiseError("AssignDesc: NIL Pointer detected!");
   }
+}
+
+void FileRecord::SetLineName(std::string_view name) {
+  if (name.empty() && !rare_.Made()) return;
+  rare_.Set().line_name.assign(name);
 }
 
 }  // namespace kestra

@@ -4,6 +4,7 @@
 #define KESTRA_LIBRARY_FILE_RECORD_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -49,11 +50,19 @@ struct FileRecord {
   /// The description, empty when there is none.
   const std::string& GetDesc() const { return desc_; }
   /// The program information, empty when there is none.
-  const std::string& GetProgInfo() const { return prog_info_; }
+  const std::string& GetProgInfo() const { return rare_.Get().prog_info; }
 
   /// The continuation lines, each followed by CR LF; empty when there are
   /// none.
-  const std::string& GetContinuation() const { return continuation_; }
+  const std::string& GetContinuation() const { return rare_.Get().continuation; }
+
+  /// The bytes of the name on the description file's line when that line
+  /// matched this entry by the characters of its name only (a name written
+  /// in a code page, the entry's name in UTF-8 on disk); a save writes the
+  /// line under these bytes. Empty otherwise.
+  const std::string& GetLineName() const { return rare_.Get().line_name; }
+  /// Sets the name GetLineName gives (empty for none).
+  void SetLineName(std::string_view name);
 
   /// Name followed by Ext: the entry's name as the directory holds it.
   std::string FullName() const { return Name + Ext; }
@@ -64,19 +73,45 @@ struct FileRecord {
   int64_t Size = 0;    ///< size in bytes, 0 for a directory
   DateTime Time;       ///< last-write date and time
   uint8_t Attr = 0;    ///< DOS attribute bits
-  /// The bytes of the name on the description file's line when that line
-  /// matched this entry by the characters of its name only (a name written
-  /// in a code page, the entry's name in UTF-8 on disk); a save writes the
-  /// line under these bytes. Empty otherwise.
-  std::string LineName;
   /// The description file read had a line for this entry. A line written
   /// for the first time names the entry in the file's encoding.
   bool LineRead = false;
 
  private:
+  // The texts few entries have, kept apart so that a record stays small:
+  // a list holds thousands.
+  struct RareTexts {
+    std::string prog_info;
+    std::string continuation;
+    std::string line_name;
+  };
+  // The rare texts of a record, made when one of them is first set; copied
+  // with the record.
+  class Rare {
+   public:
+    Rare() = default;
+    Rare(const Rare& other) { *this = other; }
+    Rare& operator=(const Rare& other) {
+      if (this != &other)
+        texts_ = other.texts_ ? std::make_unique<RareTexts>(*other.texts_) : nullptr;
+      return *this;
+    }
+    Rare(Rare&&) noexcept = default;
+    Rare& operator=(Rare&&) noexcept = default;
+
+    /// The texts, all empty when none was set.
+    const RareTexts& Get() const;
+    /// The texts to set (made on first use; throws std::bad_alloc).
+    RareTexts& Set();
+    /// Whether some text was set.
+    bool Made() const { return texts_ != nullptr; }
+
+   private:
+    std::unique_ptr<RareTexts> texts_;
+  };
+
   std::string desc_;
-  std::string prog_info_;
-  std::string continuation_;
+  Rare rare_;
 };
 
 }  // namespace kestra

@@ -98,5 +98,42 @@ TEST(AssignProgInfo, KeepsTheWholeText) {
   EXPECT_EQ(rec.GetProgInfo(), "");
 }
 
+// The program information, the continuation lines and the line's name
+// travel with a copy of the record and are its own: setting them on one
+// copy leaves the other as it was, in either direction.
+TEST(FileRecordCopy, CarriesEveryTextAndKeepsItsOwn) {
+  FileRecord rec;
+  rec.AssignDesc("text");
+  rec.AssignProgInfo("\x04info");
+  rec.AddContinuationLine(" more");
+  rec.SetLineName("\xCF\xF0.txt");
+  FileRecord copy = rec;
+  EXPECT_EQ(copy.GetDesc(), "text");
+  EXPECT_EQ(copy.GetProgInfo(), "\x04info");
+  EXPECT_EQ(copy.GetContinuation(), " more\r\n");
+  EXPECT_EQ(copy.GetLineName(), "\xCF\xF0.txt");
+
+  copy.AssignProgInfo("");
+  copy.AssignContinuation("");
+  copy.SetLineName("");
+  EXPECT_EQ(copy.GetProgInfo(), "");
+  EXPECT_EQ(copy.GetContinuation(), "");
+  EXPECT_EQ(copy.GetLineName(), "");
+  EXPECT_EQ(rec.GetProgInfo(), "\x04info");
+  EXPECT_EQ(rec.GetContinuation(), " more\r\n");
+  EXPECT_EQ(rec.GetLineName(), "\xCF\xF0.txt");
+
+  FileRecord plain;
+  plain = copy;  // a record whose texts were all set back to empty
+  EXPECT_EQ(plain.GetProgInfo(), "");
+  rec = plain;  // the rare texts go
+  EXPECT_EQ(rec.GetProgInfo(), "");
+  EXPECT_EQ(rec.GetContinuation(), "");
+  EXPECT_EQ(rec.GetLineName(), "");
+  EXPECT_EQ(rec.GetDesc(), "text");
+  plain.SetLineName("name");
+  EXPECT_EQ(rec.GetLineName(), "");
+}
+
 }  // namespace
 }  // namespace kestra
