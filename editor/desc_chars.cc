@@ -25,13 +25,4 @@ std::string EncodeDesc(const Editor& e, std::u32string_view chars) {
   return EncodeText(HeldChars(chars, encoding, page), encoding, page).value_or(std::string());
 }
 
-std::u32string HeldChars(std::u32string_view text, TextEncoding encoding,
-                         const CodePage& page) {
-  std::u32string held;
-  held.reserve(text.size());
-  for (char32_t c : text)
-    if (CanHold(c, encoding, page)) held.push_back(c);
-  return held;
-}
-
 }  // namespace kestra

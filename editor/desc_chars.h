@@ -27,11 +27,6 @@ std::u32string DecodeDesc(const Editor& e, std::string_view bytes);
 /// character the encoding cannot hold is left out.
 std::string EncodeDesc(const Editor& e, std::u32string_view chars);
 
-/// The characters of text that encoding (page for kCp437) can hold, in
-/// order; the others are dropped.
-std::u32string HeldChars(std::u32string_view text, TextEncoding encoding,
-                         const CodePage& page);
-
 }  // namespace kestra
 
 #endif  // KESTRA_EDITOR_DESC_CHARS_H_

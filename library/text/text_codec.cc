@@ -98,16 +98,22 @@ std::optional<std::string> EncodeText(std::u32string_view text,
   return out;
 }
 
+std::u32string HeldChars(std::u32string_view text, TextEncoding encoding,
+                         const CodePage& page) {
+  std::u32string held;
+  held.reserve(text.size());
+  for (char32_t c : text)
+    if (CanHold(c, encoding, page)) held.push_back(c);
+  return held;
+}
+
 std::string ConvertText(std::string_view bytes, TextEncoding from,
                         const CodePage& from_page, TextEncoding to,
                         const CodePage& to_page) {
   if (IsAscii(bytes)) return std::string(bytes);
   if (from == to && (from == TextEncoding::kUtf8 || &from_page == &to_page))
     return std::string(bytes);
-  std::u32string kept;
-  for (char32_t c : DecodeText(bytes, from, from_page))
-    if (CanHold(c, to, to_page)) kept.push_back(c);
-  return *EncodeText(kept, to, to_page);
+  return *EncodeText(HeldChars(DecodeText(bytes, from, from_page), to, to_page), to, to_page);
 }
 
 char32_t DisplayChar(char32_t c) {

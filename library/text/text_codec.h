@@ -56,6 +56,11 @@ std::u32string DecodeName(std::string_view name, const CodePage& page);
 /// bytes.
 bool CanHold(char32_t c, TextEncoding encoding, const CodePage& page);
 
+/// The characters of text that encoding (page for kCp437) can hold, in
+/// order; the others are dropped.
+std::u32string HeldChars(std::u32string_view text, TextEncoding encoding,
+                         const CodePage& page);
+
 /// The bytes of text in encoding (with page for kCp437), or nothing when
 /// it cannot hold one of its characters (no character is changed or left
 /// out in silence).
