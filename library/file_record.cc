@@ -1,9 +1,5 @@
 #include "library/file_record.h"
 
-#include <algorithm>
-
-#include "library/text/utf8.h"
-
 #include <new>
 
 #include "library/fatal_error.h"
@@ -20,16 +16,6 @@ FileRecord FileRecord::InitFromFind(const FindRecord& entry) {
   rec.IsDir = (entry.Attr & kAttrDirectory) != 0;
   rec.Size = rec.IsDir ? 0 : entry.Size;
   return rec;
-}
-
-size_t CharsPrefixBytes(std::string_view text, TextEncoding encoding,
-                        size_t max_chars) {
-  if (encoding == TextEncoding::kCp437 || text.size() <= max_chars)
-    return std::min(text.size(), max_chars);
-  size_t pos = 0;
-  for (size_t chars = 0; chars < max_chars && pos < text.size(); ++chars)
-    DecodeUtf8Char(text, &pos);
-  return pos;
 }
 
 void FileRecord::AssignDesc(std::string_view text, TextEncoding /*encoding*/) {

@@ -17,11 +17,6 @@ namespace kestra {
 /// kept whole.
 constexpr size_t kMaxDesc = 200;
 
-/// The bytes of text's first max_chars characters in encoding (see
-/// AssignDesc).
-size_t CharsPrefixBytes(std::string_view text, TextEncoding encoding,
-                        size_t max_chars);
-
 /// One entry of a directory. Name and Ext keep the case and length the
 /// directory holds; the extension begins at the last dot that is not the
 /// first character of the name, so "." and ".." and ".profile" have none.
