@@ -347,24 +347,29 @@ void ReadDescriptionText(std::string_view bytes, FileList* list) {
   ReadDescriptionLines(text, list, true);
 }
 
-std::string FindDescriptionFile(FileSystem* fs) {
-  // The two usual spellings are tried directly, which costs no listing of
-  // the directory; any other spelling needs one.
-  for (const char* name : {"DESCRIPT.ION", "descript.ion"}) {
+namespace {
+
+// The file of the current directory named name (upper case) in any case:
+// the name itself, else its lower case, else any other case. The two usual
+// spellings are tried directly, which costs no listing of the directory;
+// any other spelling needs one.
+std::string FindFileInAnyCase(FileSystem* fs, const std::string& name) {
+  for (const std::string& spelling : {name, LowerCopy(name)}) {
     FindRecord found;
-    if (fs->Stat(name, &found) == kDosOk && (found.Attr & kAttrDirectory) == 0)
-      return name;
+    if (fs->Stat(spelling, &found) == kDosOk && (found.Attr & kAttrDirectory) == 0)
+      return spelling;
   }
-  return FindNameIgnoringCase(fs, ".", kDescFileName, true);
+  return FindNameIgnoringCase(fs, ".", name, true);
+}
+
+}  // namespace
+
+std::string FindDescriptionFile(FileSystem* fs) {
+  return FindFileInAnyCase(fs, kDescFileName);
 }
 
 std::string FindBackupFile(FileSystem* fs) {
-  for (const char* name : {"DESCRIPT.OLD", "descript.old"}) {
-    FindRecord found;
-    if (fs->Stat(name, &found) == kDosOk && (found.Attr & kAttrDirectory) == 0)
-      return name;
-  }
-  return FindNameIgnoringCase(fs, ".", kBackupFileName, true);
+  return FindFileInAnyCase(fs, kBackupFileName);
 }
 
 namespace {
