@@ -177,14 +177,7 @@ TEST_F(BrowserTest, DirectoriesWhoseNamesBeginWithDotsAreEntered) {
   h.fs.AddFile("/etc/kestra/KESTRA.INI", "[GeneralDisplay]\nhidden=yes\n");
   h.env.vars["KESTRA"] = "/etc/kestra";
   h.Start();
-  auto select = [&](const std::string& name) {
-    h.Key(kKeyCtrlPgUp);
-    h.Key(kKeyUp);
-    while (h.editor.view.currentRecord->FullName() != name) {
-      ASSERT_LT(h.editor.view.currentIndex + 1, h.editor.view.Count()) << name;
-      h.Key(kKeyDown);
-    }
-  };
+  auto select = [&](const std::string& name) { h.Select(name); };
   struct Case {
     const char* name;
     uint16_t key;

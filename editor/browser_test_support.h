@@ -33,6 +33,16 @@ struct BrowserHarness : EditorHarness {
     term.ForgetRowWrites();
     return BrowserCommand(&editor, key, shift);
   }
+  /// Moves the bar onto the entry named name from the top of the list;
+  /// fails the test when the list has no such entry.
+  void Select(const std::string& name) {
+    Key(kKeyCtrlPgUp);
+    Key(kKeyUp);
+    while (editor.view.currentRecord->FullName() != name) {
+      ASSERT_LT(editor.view.currentIndex + 1, editor.view.Count()) << name;
+      Key(kKeyDown);
+    }
+  }
   /// Types text, one key per character.
   void Type(const std::string& text) {
     for (char c : text) Key(uint8_t(c));

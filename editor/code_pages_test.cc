@@ -33,14 +33,7 @@ class CodePagesTest : public ::testing::Test {
     h.env.vars["KESTRA"] = "/etc/kestra";
   }
   // The bar onto the entry named name of the list shown.
-  void Select(const std::string& name) {
-    h.Key(kKeyCtrlPgUp);
-    h.Key(kKeyUp);
-    while (h.editor.view.currentRecord->FullName() != name) {
-      ASSERT_LT(h.editor.view.currentIndex + 1, h.editor.view.Count()) << name;
-      h.Key(kKeyDown);
-    }
-  }
+  void Select(const std::string& name) { h.Select(name); }
   void Enter(const std::string& dir) {
     Select(dir);
     h.Key(kKeyEnter);

@@ -43,13 +43,7 @@ class ExternalCommandsTest : public ::testing::Test {
     h.env.vars["VISUAL"] = "vim -n";
   }
   // Moves the bar to the entry named name, from the first entry on.
-  void Select(const std::string& name) {
-    while (h.editor.view.currentIndex > 0) h.Key(kKeyUp);
-    while (h.editor.view.currentRecord->FullName() != name) {
-      ASSERT_LT(h.editor.view.currentIndex + 1, h.editor.view.CurrentList->Count()) << name;
-      h.Key(kKeyDown);
-    }
-  }
+  void Select(const std::string& name) { h.Select(name); }
   int IndexOf(const std::string& name) {
     for (int i = 0; i < h.editor.view.CurrentList->Count(); ++i)
       if (h.editor.view.CurrentList->At(i)->FullName() == name) return i;

@@ -35,10 +35,7 @@ TEST(MessageNamesTest, FailedDeleteNamesTheEntry) {
     h.fs.AddFile(std::string("/data/") + c.name, "x");
     h.fs.FailPath(std::string("/data/") + c.name, kDosAccessDenied);
     h.Start();
-    while (h.editor.view.currentRecord->FullName() != c.name) {
-      ASSERT_LT(h.editor.view.currentIndex + 1, h.editor.view.Count());
-      h.Key(kKeyDown);
-    }
+    h.Select(c.name);
     h.term.PushSnapshot();
     h.term.PushKey(' ');
     h.Key(kKeyF8);
@@ -89,10 +86,7 @@ TEST(MessageNamesTest, UnsavedDescriptionNamesTheEntry) {
     BrowserHarness h;
     h.fs.AddFile(std::string("/data/") + c.name, "x");
     h.Start();
-    while (h.editor.view.currentRecord->FullName() != c.name) {
-      ASSERT_LT(h.editor.view.currentIndex + 1, h.editor.view.Count());
-      h.Key(kKeyDown);
-    }
+    h.Select(c.name);
     h.Type("kept");
     h.term.PushSnapshot();
     h.term.PushKey(' ');
@@ -113,10 +107,7 @@ TEST(MessageNamesTest, LongNameIsCutByCellsAtTheRowsEnd) {
   h.fs.AddFile("/data/" + name, "x");
   h.fs.FailPath("/data/" + name, kDosAccessDenied);
   h.Start();
-  while (h.editor.view.currentRecord->FullName() != name) {
-    ASSERT_LT(h.editor.view.currentIndex + 1, h.editor.view.Count());
-    h.Key(kKeyDown);
-  }
+  h.Select(name);
   h.term.PushSnapshot();
   h.term.PushKey(' ');
   h.Key(kKeyF8);

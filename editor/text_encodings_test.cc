@@ -17,14 +17,7 @@ const char kBom[] = "\xEF\xBB\xBF";
 class TextEncodingsTest : public ::testing::Test {
  protected:
   // The bar onto the entry named name of the list shown.
-  void Select(const std::string& name) {
-    H().Key(kKeyCtrlPgUp);
-    H().Key(kKeyUp);
-    while (H().editor.view.currentRecord->FullName() != name) {
-      ASSERT_LT(H().editor.view.currentIndex + 1, H().editor.view.Count()) << name;
-      H().Key(kKeyDown);
-    }
-  }
+  void Select(const std::string& name) { H().Select(name); }
   // The Col and Length figures of the status row.
   std::string Col() { return H().term.RowText(1).substr(65, 3); }
   std::string Length() { return H().term.RowText(1).substr(76, 3); }

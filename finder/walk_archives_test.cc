@@ -21,6 +21,7 @@
 #include "library/platform/real_file_system.h"
 #include "testing/archives/archive_test_support.h"
 #include "testing/pinned_formats.h"
+#include "testing/forwarding_directory.h"
 #include "testing/scoped_temp_dir.h"
 #include "testing/scoped_time_zone.h"
 
@@ -118,32 +119,14 @@ TEST(WriteArchiveFindingsTest, RootDirectoryNamesArchivesFromSlash) {
 }
 
 // Passes every operation on to a directory and counts its listings.
-class CountingDirectory : public Directory {
+class CountingDirectory : public ForwardingDirectory {
  public:
-  explicit CountingDirectory(Directory* dir) : dir_(dir) {}
+  using ForwardingDirectory::ForwardingDirectory;
   int List(ListingDetail detail, std::vector<FindRecord>* entries) override {
     ++listings;
-    return dir_->List(detail, entries);
+    return ForwardingDirectory::List(detail, entries);
   }
-  int Stat(const std::string& name, FindRecord* record) override {
-    return dir_->Stat(name, record);
-  }
-  int ReadFile(const std::string& name, std::string* contents) override {
-    return dir_->ReadFile(name, contents);
-  }
-  int OpenRandomAccess(const std::string& name,
-                       std::unique_ptr<RandomAccessFile>* file) override {
-    return dir_->OpenRandomAccess(name, file);
-  }
-  int OpenSubdirectory(const std::string& name,
-                       std::unique_ptr<Directory>* dir) override {
-    return dir_->OpenSubdirectory(name, dir);
-  }
-  uint64_t Device() const override { return dir_->Device(); }
   int listings = 0;
-
- private:
-  Directory* dir_;
 };
 
 // A temporary directory, with its archives listed and written as the walk

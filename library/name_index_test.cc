@@ -11,6 +11,17 @@
 namespace kestra {
 namespace {
 
+// index finds the record named found for name (none when found is null).
+void ExpectFinds(NameIndex* index, const char* name, const char* found) {
+  FileRecord* rec = index->Find(name);
+  if (found == nullptr) {
+    EXPECT_EQ(rec, nullptr) << name;
+  } else {
+    ASSERT_NE(rec, nullptr) << name;
+    EXPECT_EQ(rec->FullName(), found) << name;
+  }
+}
+
 std::unique_ptr<FileList> ListOf(const std::vector<std::string>& names) {
   ListSettings settings;
   settings.SortCriterion = kSortName;
@@ -45,15 +56,7 @@ TEST(NameIndex, ExactThenFirstCaselessInListOrder) {
       {"", nullptr},
       {"X", "x"},
   };
-  for (const Case& c : cases) {
-    FileRecord* rec = index.Find(c.name);
-    if (c.found == nullptr) {
-      EXPECT_EQ(rec, nullptr) << c.name;
-    } else {
-      ASSERT_NE(rec, nullptr) << c.name;
-      EXPECT_EQ(rec->FullName(), c.found) << c.name;
-    }
-  }
+  for (const Case& c : cases) ExpectFinds(&index, c.name, c.found);
 }
 
 // Many names in a small table still each find their own record.
@@ -95,15 +98,7 @@ TEST(NameIndex, NamesInListOrderAndOutOfIt) {
       {"x.txt", nullptr}, {"e", "e"},         {"b.txt", "b.TXT"}, {"a.txt", "a.txt"},
       {"e", "e"},         {"c.txt", "c.txt"}, {"E", "e"},         {"", nullptr},
   };
-  for (const Case& c : cases) {
-    FileRecord* rec = index.Find(c.name);
-    if (c.found == nullptr) {
-      EXPECT_EQ(rec, nullptr) << c.name;
-    } else {
-      ASSERT_NE(rec, nullptr) << c.name;
-      EXPECT_EQ(rec->FullName(), c.found) << c.name;
-    }
-  }
+  for (const Case& c : cases) ExpectFinds(&index, c.name, c.found);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "library/formats.h"
 #include "library/platform/real_file_system.h"
 #include "testing/archives/archive_test_support.h"
+#include "testing/forwarding_directory.h"
 #include "testing/scoped_temp_dir.h"
 #include "testing/scoped_time_zone.h"
 
@@ -83,42 +84,28 @@ class ArchiveListingTest : public ::testing::Test {
     return ListedLines(findings);
   }
 
-  void ListInto(ArchiveFindings* findings) {
+  // With page, the archives' own names show in that code page.
+  void ListInto(ArchiveFindings* findings, const CodePage* page = nullptr) {
     std::unique_ptr<Directory> dir;
     ASSERT_EQ(fs_.OpenDirectory(dir_, &dir), kDosOk);
     std::vector<FindRecord> entries;
     ASSERT_EQ(dir->List(ListingDetail::kFullStatus, &entries), kDosOk);
     OpenRecordingDirectory recording(dir.get(), &opened_);
-    ListArchives(&recording, entries, options_, &buffer_, findings);
+    ListArchives(&recording, entries, options_, &buffer_, findings, page);
   }
 
   // Passes every operation on to a directory and notes the files opened.
-  class OpenRecordingDirectory : public Directory {
+  class OpenRecordingDirectory : public ForwardingDirectory {
    public:
     OpenRecordingDirectory(Directory* dir, std::vector<std::string>* opened)
-        : dir_(dir), opened_(opened) {}
-    int List(ListingDetail detail, std::vector<FindRecord>* entries) override {
-      return dir_->List(detail, entries);
-    }
-    int Stat(const std::string& name, FindRecord* record) override {
-      return dir_->Stat(name, record);
-    }
-    int ReadFile(const std::string& name, std::string* contents) override {
-      return dir_->ReadFile(name, contents);
-    }
+        : ForwardingDirectory(dir), opened_(opened) {}
     int OpenRandomAccess(const std::string& name,
                          std::unique_ptr<RandomAccessFile>* file) override {
       opened_->push_back(name);
-      return dir_->OpenRandomAccess(name, file);
+      return ForwardingDirectory::OpenRandomAccess(name, file);
     }
-    int OpenSubdirectory(const std::string& name,
-                         std::unique_ptr<Directory>* dir) override {
-      return dir_->OpenSubdirectory(name, dir);
-    }
-    uint64_t Device() const override { return dir_->Device(); }
 
    private:
-    Directory* dir_;
     std::vector<std::string>* opened_;
   };
 
@@ -206,12 +193,8 @@ TEST_F(ArchiveListingTest, ArchiveNameShowsInItsDirectorysCodePage) {
       {cp1251, "(\u0430\u0440\u0445.zip"},    // арх
   };
   for (const Case& c : cases) {
-    std::unique_ptr<Directory> dir;
-    ASSERT_EQ(fs_.OpenDirectory(dir_, &dir), kDosOk);
-    std::vector<FindRecord> entries;
-    ASSERT_EQ(dir->List(ListingDetail::kFullStatus, &entries), kDosOk);
     ArchiveFindings findings;
-    ListArchives(dir.get(), entries, options_, &buffer_, &findings, c.page);
+    ListInto(&findings, c.page);
     const ListedLines sink(findings);
     ASSERT_FALSE(sink.lines.empty());
     EXPECT_EQ(sink.lines[0].rfind(c.prefix, 0), 0u) << sink.lines[0];

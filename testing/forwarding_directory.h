@@ -1,0 +1,44 @@
+// A directory that passes every operation on to another one, for tests
+// that watch or change one operation and leave the rest as they are.
+#ifndef KESTRA_TESTING_FORWARDING_DIRECTORY_H_
+#define KESTRA_TESTING_FORWARDING_DIRECTORY_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/platform/directory.h"
+
+namespace kestra {
+
+/// Forwards every operation to dir, which must outlive it.
+class ForwardingDirectory : public Directory {
+ public:
+  explicit ForwardingDirectory(Directory* dir) : dir_(dir) {}
+  int List(ListingDetail detail, std::vector<FindRecord>* entries) override {
+    return dir_->List(detail, entries);
+  }
+  int Stat(const std::string& name, FindRecord* record) override {
+    return dir_->Stat(name, record);
+  }
+  int ReadFile(const std::string& name, std::string* contents) override {
+    return dir_->ReadFile(name, contents);
+  }
+  int OpenRandomAccess(const std::string& name,
+                       std::unique_ptr<RandomAccessFile>* file) override {
+    return dir_->OpenRandomAccess(name, file);
+  }
+  int OpenSubdirectory(const std::string& name,
+                       std::unique_ptr<Directory>* dir) override {
+    return dir_->OpenSubdirectory(name, dir);
+  }
+  uint64_t Device() const override { return dir_->Device(); }
+
+ private:
+  Directory* dir_;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_TESTING_FORWARDING_DIRECTORY_H_
