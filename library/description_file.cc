@@ -265,17 +265,20 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
   // characters in that encoding: a first pass over the lines decides it,
   // a second one matches them. Bytes of plain ASCII, which hold neither a
   // byte order mark nor a text beyond ASCII, leave it to the default and
-  // need no first pass.
-  EncodingDetector encoding;
-  list->HasBom = false;
-  if (!IsAscii(bytes)) {
-    ForEachDescriptionLine(bytes, &list->HasBom, [&](const DescriptionLine& line) {
-      encoding.Add(line.continuation ? line.text : line.desc, line.cut);
-    });
+  // need no first pass; nor does the text of a UTF-16 file, which its
+  // mark decides.
+  list->HasBom = bytes.substr(0, 3) == kUtf8Bom;
+  EncodingDecision decision{TextEncoding::kUtf8, EncodingBasis::kMark};
+  if (!from_utf16) {
+    EncodingDetector encoding;
+    if (!IsAscii(bytes)) {
+      bool has_bom = false;
+      ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
+        encoding.Add(line.continuation ? line.text : line.desc, line.cut);
+      });
+    }
+    decision = encoding.Decide(list->HasBom, list->settings().DefaultEncoding);
   }
-  EncodingDecision decision =
-      encoding.Decide(list->HasBom, list->settings().DefaultEncoding);
-  if (from_utf16) decision = EncodingDecision{TextEncoding::kUtf8, EncodingBasis::kMark};
   list->DescEncoding = decision.encoding;
   list->DescEncodingBasis = decision.basis;
   list->DescCodePage = &FileCodePage(bytes, decision, list->settings().CodePages);
