@@ -373,7 +373,6 @@ class PosixDirectory : public Directory {
     const int fd = openat(fd_, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
     if (fd < 0) return errno == ELOOP ? kDosPathNotFound : DosErrorFromErrno(errno);
     return HoldDirectory(fd, dir);
-    return kDosOk;
   }
 
   uint64_t Device() const override { return device_; }
