@@ -60,10 +60,6 @@ void AppendPart(std::string_view part, size_t width, std::string* out) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // pattern with its runs of "?" that fill a part widened to "*".
 std::string Widened(std::string_view pattern) {
   std::string widened;
@@ -79,16 +75,20 @@ std::string Widened(std::string_view pattern) {
   return widened;
 }
 
+// Whether a widened pattern takes every name.
+bool TakesEveryName(std::string_view widened) {
+  return widened == "*" || widened == "*.*";
+}
+
 }  // namespace
 
 bool MatchesEveryName(std::string_view pattern) {
-  const std::string widened = Widened(pattern);
-  return widened == "*" || widened == "*.*";
+  return TakesEveryName(Widened(pattern));
 }
 
 bool MatchesPattern(std::string_view pattern, std::string_view name) {
   const std::string widened = Widened(pattern);
-  if (widened == "*" || widened == "*.*") return true;  // every name
+  if (TakesEveryName(widened)) return true;
   if (TailCanMatch(widened, name) && Glob(widened, name)) return true;
   // "name.*" also matches "name" without an extension.
   const size_t size = widened.size();
