@@ -14,7 +14,7 @@
 //   ...
 //   // In each directory, after its own entries and before its total:
 //   ArchiveFindings findings;
-//   ListArchives(dir, entries, "/path/of/dir", options, &reader, &findings);
+//   ListArchives(dir, entries, options, &reader, &findings);
 //
 // The findings hold every finished line in order; the walk writes them
 // with the directory's heading and counts the members, so the listing
