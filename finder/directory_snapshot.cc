@@ -1,14 +1,13 @@
 #include "finder/directory_snapshot.h"
 
+#include "finder/archives/archive_listing.h"
 #include "library/description_file.h"
-#include "library/text_helpers.h"
 
 namespace kestra {
 
 bool HasArchiveExtension(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string ext = LowerCopy(name.substr(name.size() - 4));
-  return ext == ".lzh" || ext == ".zip" || ext == ".arj";
+  return EndsInExtension(name, ".lzh") || EndsInExtension(name, ".zip") ||
+         EndsInExtension(name, ".arj");
 }
 
 void ReadDirectorySnapshot(Directory* dir, const SnapshotNeeds& needs,

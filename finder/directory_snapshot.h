@@ -6,6 +6,7 @@
 #define KESTRA_FINDER_DIRECTORY_SNAPSHOT_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/description_file.h"

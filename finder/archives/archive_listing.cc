@@ -91,8 +91,15 @@ constexpr KindSearch kKinds[] = {
     {ArchiveKind::kArj, &ArchiveListOptions::SearchArj, "????????.ARJ", ".arj"},
 };
 
-// Tells whether name ends in extension (lower case) in any case: a cheap
-// test that turns most names away before the mask is matched.
+void AddUnreadable(const std::string& name, ArchiveFindings* findings) {
+  ArchiveFinding failed;
+  failed.kind = ArchiveFinding::Kind::kUnreadable;
+  failed.line = name;
+  findings->Add(std::move(failed));
+}
+
+}  // namespace
+
 bool EndsInExtension(std::string_view name, std::string_view extension) {
   if (name.size() < extension.size()) return false;
   name.remove_prefix(name.size() - extension.size());
@@ -102,15 +109,6 @@ bool EndsInExtension(std::string_view name, std::string_view extension) {
   }
   return true;
 }
-
-void AddUnreadable(const std::string& name, ArchiveFindings* findings) {
-  ArchiveFinding failed;
-  failed.kind = ArchiveFinding::Kind::kUnreadable;
-  failed.line = name;
-  findings->Add(std::move(failed));
-}
-
-}  // namespace
 
 void ArchiveFindings::Add(ArchiveFinding finding) {
   if (items.size() >= limit_) {
@@ -161,6 +159,7 @@ void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
       // Once findings were left out for the limit, the rest is read
       // again by whoever takes the findings: reading on is wasted.
       if (buffer->Stopped() || !findings->complete) return;
+      // The extension turns most names away before the mask is matched.
       if (!EndsInExtension(found.Name, k.extension) ||
           !AttributesMatchMask(found.Attr, kMaskArchives) ||
           !MatchesPattern(k.mask, found.Name))

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,10 @@ void ListArchive(ArchiveKind kind, ArchiveSource* source,
                  const FindRecord& archive, const ArchiveListOptions& options,
                  BlockReader* buffer, ArchiveFindings* findings,
                  const CodePage* archive_page = nullptr);
+
+/// Tells whether name ends in extension (given in lower case) in any
+/// case.
+bool EndsInExtension(std::string_view name, std::string_view extension);
 
 /// Runs the reader of kind over source.
 void ReadArchiveMembers(ArchiveKind kind, ArchiveSource* source,
