@@ -58,8 +58,8 @@ HeaderCheck ReadBasicHeader(BlockReader* buffer, BasicHeader* header) {
   if (size == 0) return HeaderCheck::kEnd;
   if (size > kMaxBasicHeader) return HeaderCheck::kBad;
   // The header and its CRC must lie within the file.
-  if (buffer->Length() - buffer->Position() < uint64_t{size} + 4 ||
-      buffer->Position() > buffer->Length()) {
+  if (buffer->Position() > buffer->Length() ||
+      buffer->Length() - buffer->Position() < uint64_t{size} + 4) {
     return HeaderCheck::kBad;
   }
   for (uint16_t i = 0; i < size; ++i) {
