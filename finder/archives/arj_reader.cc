@@ -165,14 +165,14 @@ void ReadArjMembers(ArchiveSource* source, BlockReader* buffer,
       continue;
     }
 
-    if (header.At(10) != kFileTypeMainHeader) {
+    // The main header is neither listed nor followed by data.
+    const bool member_header = header.At(10) != kFileTypeMainHeader;
+    if (member_header) {
       TakeMember(header, &member);
       visitor->Member(member);
     }
     SkipExtendedHeaders(buffer);
-    if (header.At(10) != kFileTypeMainHeader) {
-      buffer->Skip(member.CompressedSize);
-    }
+    if (member_header) buffer->Skip(member.CompressedSize);
     walking = true;
   }
 }
