@@ -144,7 +144,9 @@ void Walker::ScanDirectory(const std::string& path) {
   const uint64_t device = root->Device();
 
   // The directories still to write, depth first: for each level, the
-  // subdirectories of one directory, each read or being read ahead.
+  // subdirectories of one directory, each read or being read ahead. A
+  // level leaves the stack as its last directory is taken, so every level
+  // on it has one still to take.
   struct Level {
     std::vector<ReadAhead::Ticket> tickets;
     size_t next = 0;
@@ -154,10 +156,6 @@ void Walker::ScanDirectory(const std::string& path) {
   const auto check_break = [this] { out_->CheckBreak(); };
   while (!levels.empty()) {
     Level& level = levels.back();
-    if (level.next == level.tickets.size()) {
-      levels.pop_back();
-      continue;
-    }
     const ReadAhead::Ticket ticket = std::move(level.tickets[level.next++]);
     if (level.next == level.tickets.size()) levels.pop_back();
     std::vector<ReadAhead::Ticket> children;
