@@ -10,6 +10,23 @@ bool HasArchiveExtension(std::string_view name) {
          EndsInExtension(name, ".arj");
 }
 
+namespace {
+
+// Tells whether the description file of snapshot may hold a line longer
+// than the reader takes whole; true also when its size cannot be read.
+bool LongerThanALine(Directory* dir, const SnapshotNeeds& needs,
+                     const DirectorySnapshot* snapshot) {
+  const std::string& name = snapshot->DescFile.name;
+  if (needs.Detail == ListingDetail::kFullStatus) {
+    for (const FindRecord& entry : snapshot->Entries)
+      if (entry.Name == name) return entry.Size > int64_t(kMaxDescLine);
+  }
+  FindRecord status;
+  return dir->Stat(name, &status) != kDosOk || status.Size > int64_t(kMaxDescLine);
+}
+
+}  // namespace
+
 void ReadDirectorySnapshot(Directory* dir, const SnapshotNeeds& needs,
                            DirectorySnapshot* snapshot) {
   snapshot->Entries.clear();
@@ -30,6 +47,10 @@ void ReadDirectorySnapshot(Directory* dir, const SnapshotNeeds& needs,
 
   snapshot->DescFile = LocateDescriptionFile(snapshot->Entries);
   if (snapshot->DescFile.name.empty()) return;
+  if (!needs.Descriptions && !LongerThanALine(dir, needs, snapshot)) {
+    snapshot->DescRead = true;
+    return;
+  }
   snapshot->DescRead =
       dir->ReadFile(snapshot->DescFile.name, &snapshot->DescBytes) == kDosOk;
   if (!snapshot->DescRead) snapshot->DescBytes.clear();

@@ -22,6 +22,10 @@ struct SnapshotNeeds {
   /// With names and types only: the status of the archive files too
   /// (names ending in .lzh, .zip or .arj), whose archive lines show it.
   bool ArchiveStatus = false;
+  /// The description texts. Without them (no line shows or selects by a
+  /// description) the description file is read only when it is longer than
+  /// the longest line read whole, for the warning about the line it cuts.
+  bool Descriptions = true;
 };
 
 /// The entries of one directory and its description file.
@@ -34,7 +38,7 @@ struct DirectorySnapshot {
   /// Where the descriptions are read from: the description file, or the
   /// backup of a save cut short; no name when there is neither.
   DescriptionFileLocation DescFile;
-  /// The file could be read; its bytes.
+  /// The file could be read; its bytes (none when they were not needed).
   bool DescRead = false;
   std::string DescBytes;
 };

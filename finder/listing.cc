@@ -87,14 +87,15 @@ void Listing::Count(int64_t size) {
 void Listing::ListEntry(const FileRecord& rec, std::string_view dir,
                         TextEncoding desc_encoding, const CodePage& page) {
   if (bare_) {
+    if (!out_->console()) {
+      out_->WriteStoredLine({dir, "/", rec.Name, rec.Ext});
+      return;
+    }
     std::string line(dir);
     line += '/';
     line += rec.Name;
     line += rec.Ext;
-    if (out_->console())
-      out_->WriteLine(line);
-    else
-      out_->WriteStoredLine(line);
+    out_->WriteLine(line);
     return;
   }
   if (DirEntryCount == 0) {

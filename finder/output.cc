@@ -136,6 +136,13 @@ void Output::WriteStoredLine(std::string_view bytes) {
   if (console_ || buffer_.size() >= kBlockSize) Flush();
 }
 
+void Output::WriteStoredLine(std::initializer_list<std::string_view> pieces) {
+  CheckBreak();
+  for (std::string_view piece : pieces) AppendRaw(piece);
+  AppendRaw("\n");
+  if (console_ || buffer_.size() >= kBlockSize) Flush();
+}
+
 void Output::ListLine(std::string_view text) {
   WriteLine(text);
   if (PageOutput) PagerStep();

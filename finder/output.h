@@ -5,6 +5,7 @@
 #define KESTRA_FINDER_OUTPUT_H_
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,6 +61,9 @@ class Output {
   /// line end: the paths of a redirected bare listing, which a script
   /// must be able to open.
   void WriteStoredLine(std::string_view bytes);
+  /// Writes the pieces of one line, one after another, as WriteStoredLine
+  /// writes the line they make.
+  void WriteStoredLine(std::initializer_list<std::string_view> pieces);
   /// A message of the finder's own about something it could not read
   /// ("Unable to read directory ..."). It goes to standard error once
   /// SendMessagesToStandardError was called (the bare listing, whose

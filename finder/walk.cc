@@ -73,6 +73,10 @@ Walker::Walker(FileSystem* fs, const FinderOptions& opts,
   plan_.list_settings = list_settings;
   plan_.needs.Detail = detail;
   plan_.needs.ArchiveStatus = opts.AnyArchiveKind();
+  // A bare listing shows no description; it needs them to select by text,
+  // or to tell the code page of names under an automatic code page.
+  plan_.needs.Descriptions = !listing->bare() || !opts.DescSearch.empty() ||
+                             list_settings.CodePages.automatic;
   plan_.wanted = uint8_t(opts.AttrWanted & ~(kAttrDirectory | kAttrVolume));
   if (opts.DescSearchByCharacters && !opts.DescSearch.empty())
     plan_.needle.emplace(opts.DescSearch, TextEncoding::kUtf8, CodePage::Cp437());

@@ -24,12 +24,13 @@ class WalkTest : public ::testing::Test {
   }
 
   // Runs the walk from start with opts, bare or not.
-  std::string Run(FinderOptions opts, const std::string& start) {
+  std::string Run(FinderOptions opts, const std::string& start,
+                  const ListSettings& settings = ListSettings()) {
     opts.StartDir = start;
     Listing listing(&out, &formats,
                     ComputeColumnWidths(formats, std::nullopt, false, 80),
                     opts.BareListing);
-    Walker walker(&fs, opts, ListSettings(), &listing, &out, &formats);
+    Walker walker(&fs, opts, settings, &listing, &out, &formats);
     DriveTable drives;
     walker.Search(drives);
     out.Flush();
@@ -70,6 +71,40 @@ TEST_F(WalkTest, EachDirectoryAndDescriptionFileReadOnce) {
   for (const char* dir : {"/t", "/t/s"}) EXPECT_EQ(1, fs.listings.At(dir)) << dir;
   EXPECT_EQ(1, fs.reads.At("/t/DESCRIPT.ION"));
   EXPECT_EQ(1, fs.reads.At("/t/s/descript.ion"));
+}
+
+// A bare listing that selects by no description reads a description file
+// only when it may hold a line too long to read whole; every other run
+// reads each one.
+TEST_F(WalkTest, DescriptionFilesReadOnlyWhenSomethingNeedsThem) {
+  fake.AddFile("/t/x.txt", "1", kTime);
+  fake.AddFile("/t/DESCRIPT.ION", "x.txt one\r\n", kTime);
+  fake.AddFile("/t/s/y.txt", "1", kTime);
+  fake.AddFile("/t/s/descript.ion", "y.txt " + std::string(65531, 't'), kTime);
+  ListSettings automatic;
+  automatic.CodePages.automatic = true;
+  struct Case {
+    const char* what;
+    bool bare;
+    const char* search;
+    const ListSettings* settings;
+    int small_reads;
+  } cases[] = {
+      {"bare", true, "", nullptr, 0},
+      {"bare, by description", true, "o", nullptr, 1},
+      {"bare, automatic code page", true, "", &automatic, 1},
+      {"full listing", false, "", nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    fs.reads = CallCount();
+    FinderOptions opts;
+    opts.BareListing = c.bare;
+    opts.DescSearch = c.search;
+    opts.SearchArj = opts.SearchLzh = opts.SearchZip = false;
+    Run(opts, "/t", c.settings ? *c.settings : ListSettings());
+    EXPECT_EQ(c.small_reads, fs.reads.At("/t/DESCRIPT.ION")) << c.what;
+    EXPECT_EQ(1, fs.reads.At("/t/s/descript.ion")) << c.what;
+  }
 }
 
 TEST_F(WalkTest, StaysOnItsFileSystem) {

@@ -156,6 +156,10 @@ void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
   for (const KindSearch& k : kKinds) {
     if (!(options.*k.enabled)) continue;
     for (const FindRecord& found : entries) {
+      // Every extension searched has a dot and three letters: the dot's
+      // place turns most names away at one look.
+      const std::string& name = found.Name;
+      if (name.size() < 4 || name[name.size() - 4] != '.') continue;
       // Once findings were left out for the limit, the rest is read
       // again by whoever takes the findings: reading on is wasted.
       if (buffer->Stopped() || !findings->complete) return;

@@ -14,6 +14,7 @@
 
 #include "library/platform/attributes.h"
 #include "library/platform/date_time.h"
+#include "library/platform/directory_entries.h"
 
 namespace kestra {
 
@@ -197,26 +198,18 @@ class FdCloser {
   int fd_;
 };
 
-// Lists the directory open on fd, then closes fd. is_root tells whether it
-// is "/", which lists no dot entries.
-int ListAndClose(int fd, bool is_root, ListingDetail detail,
-                 std::vector<FindRecord>* entries) {
+// Lists the directory open on fd, which stays open. rewind: it was read
+// before. is_root tells whether it is "/", which lists no dot entries.
+int ListEntries(int fd, bool rewind, bool is_root, ListingDetail detail,
+                std::vector<FindRecord>* entries) {
   entries->clear();
-  DIR* stream = fdopendir(fd);
-  if (stream == nullptr) {
-    const int err = errno;
-    close(fd);
-    return DosErrorFromErrno(err);
-  }
-  DirCloser closer(stream);
-  // Read from the start, also through a descriptor that was read before.
-  rewinddir(stream);
+  DirectoryEntries stream(fd, rewind);
   const bool names_only = detail == ListingDetail::kNamesAndTypes;
 
   struct stat st;
   PackedTimes times;
   // The dot entries come first whatever order the file system keeps; they
-  // are taken here and passed over when readdir returns them.
+  // are taken here and passed over when the directory gives them.
   if (!is_root) {
     for (const char* dot : {".", ".."}) {
       if (names_only) {
@@ -233,32 +226,28 @@ int ListAndClose(int fd, bool is_root, ListingDetail detail,
   }
   if (entries->capacity() < 64) entries->reserve(64);
 
-  for (;;) {
-    errno = 0;
-    const struct dirent* ent = readdir(stream);
-    if (ent == nullptr) {
-      if (errno != 0) {
-        const int err = errno;
-        entries->clear();
-        return DosErrorFromErrno(err);
-      }
-      break;
-    }
-    const char* name = ent->d_name;
-    if (IsDotName(name)) continue;
-    if (names_only && (ent->d_type == DT_DIR || ent->d_type == DT_REG)) {
+  std::string_view name;
+  unsigned char type;
+  while (stream.Next(&name, &type)) {
+    if (IsDotName(name.data())) continue;
+    if (names_only && (type == DT_DIR || type == DT_REG)) {
       FindRecord& record = entries->emplace_back();
       record.Name.assign(name);
       record.Attr = AttributesFromMode(
-          ent->d_type == DT_DIR ? kUnreadDirMode : kUnreadFileMode, record.Name);
+          type == DT_DIR ? kUnreadDirMode : kUnreadFileMode, record.Name);
       continue;
     }
     // Follows symbolic links; an entry whose status cannot be read (a
-    // dangling link, a file removed meanwhile) is left out.
-    if (fstatat(fd, name, &st, 0) != 0) continue;
+    // dangling link, a file removed meanwhile) is left out. The name ends
+    // in the zero byte the directory gives it.
+    if (fstatat(fd, name.data(), &st, 0) != 0) continue;
     FindRecord& record = entries->emplace_back();
     record.Name.assign(name);
     FillRecord(st, &record, &times);
+  }
+  if (stream.error() != 0) {
+    entries->clear();
+    return DosErrorFromErrno(stream.error());
   }
   return kDosOk;
 }
@@ -334,13 +323,12 @@ class PosixDirectory : public Directory {
   PosixDirectory& operator=(const PosixDirectory&) = delete;
 
   int List(ListingDetail detail, std::vector<FindRecord>* entries) override {
-    entries->clear();
-    // The listing reads through a duplicate of the descriptor (cheaper than
-    // opening "." again), from the start; the duplicate shares the reading
-    // position, so one directory is listed by one thread at a time.
-    const int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return DosErrorFromErrno(errno);
-    return ListAndClose(fd, is_root_, detail, entries);
+    // The listing reads the held descriptor itself, so one directory is
+    // listed by one thread at a time; a second listing starts again from
+    // the start.
+    const bool rewind = listed_;
+    listed_ = true;
+    return ListEntries(fd_, rewind, is_root_, detail, entries);
   }
 
   int Stat(const std::string& name, FindRecord* record) override {
@@ -381,6 +369,7 @@ class PosixDirectory : public Directory {
   int fd_;
   uint64_t device_;
   bool is_root_;
+  bool listed_ = false;
 };
 
 // Keeps the directory open on fd when its entries can be reached (status
@@ -427,7 +416,8 @@ int RealFileSystem::ListDirectory(const std::string& dir,
   const int fd = open(dir.empty() ? "." : dir.c_str(),
                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
-  return ListAndClose(fd, IsRootDirectory(fd), detail_, entries);
+  FdCloser closer(fd);
+  return ListEntries(fd, false, IsRootDirectory(fd), detail_, entries);
 }
 
 int RealFileSystem::Stat(const std::string& path, FindRecord* record) {

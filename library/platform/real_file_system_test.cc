@@ -314,6 +314,11 @@ TEST_F(RealFileSystemTest, OpenDirectoryReachesEntriesRelativeToIt) {
   ASSERT_EQ(sub->List(ListingDetail::kNamesAndTypes, &entries), kDosOk);
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[2].Name, "f.txt");
+  // A second listing reads the directory again from its start.
+  ASSERT_EQ(sub->List(ListingDetail::kFullStatus, &entries), kDosOk);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].Name, "f.txt");
+  EXPECT_EQ(entries[2].Size, 3);
   EXPECT_EQ(sub->ReadFile("missing", &text), kDosFileNotFound);
   EXPECT_EQ(fs_.OpenDirectory(Path("moved/f.txt"), &sub), kDosPathNotFound);
 }
