@@ -1,7 +1,8 @@
 // Loading a full directory: FileList::Init over 16,378 files with "." and
-// "..", described in ASCII, in code page 1251 (read with that code page
-// set) and in UTF-16, and without a description file, against a bare
-// readdir and stat of the same directory.
+// "..", described in ASCII (with the statuses read on as many threads as
+// the file system takes, and on one), in code page 1251 (read with that
+// code page set) and in UTF-16, and without a description file, against a
+// bare readdir and stat of the same directory.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,9 +29,11 @@ const std::string& Directory(DescriptionForm form) {
   return dir->path();
 }
 
-void InitLoop(benchmark::State& state, DescriptionForm form) {
+void InitLoop(benchmark::State& state, DescriptionForm form,
+              int status_threads = kStatusThreadsAutomatic) {
   const std::string& dir = Directory(form);
   RealFileSystem fs;
+  fs.SetStatusThreads(status_threads);
   if (dir.empty() || fs.ChangeDirectory(dir) != kDosOk) {
     state.SkipWithError("no benchmark directory");
     return;
@@ -52,6 +55,11 @@ void InitLoop(benchmark::State& state, DescriptionForm form) {
 
 void BM_FileListInit(benchmark::State& state) { InitLoop(state, DescriptionForm::kAscii); }
 BENCHMARK(BM_FileListInit)->Unit(benchmark::kMillisecond);
+// The statuses read on the calling thread alone.
+void BM_FileListInitOneStatusThread(benchmark::State& state) {
+  InitLoop(state, DescriptionForm::kAscii, 1);
+}
+BENCHMARK(BM_FileListInitOneStatusThread)->Unit(benchmark::kMillisecond);
 void BM_FileListInit1251(benchmark::State& state) { InitLoop(state, DescriptionForm::kCp1251); }
 BENCHMARK(BM_FileListInit1251)->Unit(benchmark::kMillisecond);
 void BM_FileListInitUtf16(benchmark::State& state) { InitLoop(state, DescriptionForm::kUtf16); }

@@ -42,6 +42,8 @@ struct FindRecord {
   uint32_t Time = 0;
   int64_t Size = 0;
   std::string Name;
+
+  bool operator==(const FindRecord&) const = default;
 };
 
 /// An unpacked date and time. Year is the full year (1980-2107), Sec is

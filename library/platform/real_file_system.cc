@@ -15,6 +15,8 @@
 #include "library/platform/attributes.h"
 #include "library/platform/date_time.h"
 #include "library/platform/directory_entries.h"
+#include "library/platform/parallel_status.h"
+#include "library/platform/processor_count.h"
 
 namespace kestra {
 
@@ -198,10 +200,41 @@ class FdCloser {
   int fd_;
 };
 
+// Reads the status of entries[first] on (links followed) on up to
+// status_threads threads, and leaves out, keeping the order, each entry
+// whose status cannot be read (a dangling link, a file removed meanwhile).
+void ReadStatuses(int fd, size_t first, int status_threads,
+                  std::vector<FindRecord>* entries) {
+  const size_t count = entries->size() - first;
+  FindRecord* const records = entries->data() + first;
+  std::vector<uint8_t> read(count);
+  // The processors are asked only where their number can matter.
+  const int threads = count < kParallelStatusFrom
+                          ? 1
+                          : StatusThreads(count, status_threads, ProcessorCount());
+  ForEachSlice(count, threads, [fd, records, &read](size_t begin, size_t end) {
+    PackedTimes times;
+    struct stat st;
+    for (size_t i = begin; i < end; ++i) {
+      read[i] = fstatat(fd, records[i].Name.c_str(), &st, 0) == 0;
+      if (read[i]) FillRecord(st, &records[i], &times);
+    }
+  });
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!read[i]) continue;
+    if (kept != i) records[kept] = std::move(records[i]);
+    ++kept;
+  }
+  entries->resize(first + kept);
+}
+
 // Lists the directory open on fd, which stays open. rewind: it was read
-// before. is_root tells whether it is "/", which lists no dot entries.
+// before. is_root tells whether it is "/", which lists no dot entries. A
+// full status of many entries is read on up to status_threads threads (see
+// StatusThreads).
 int ListEntries(int fd, bool rewind, bool is_root, ListingDetail detail,
-                std::vector<FindRecord>* entries) {
+                std::vector<FindRecord>* entries, int status_threads = 1) {
   entries->clear();
   DirectoryEntries stream(fd, rewind);
   const bool names_only = detail == ListingDetail::kNamesAndTypes;
@@ -225,6 +258,7 @@ int ListEntries(int fd, bool rewind, bool is_root, ListingDetail detail,
     }
   }
   if (entries->capacity() < 64) entries->reserve(64);
+  const size_t statuses_from = entries->size();
 
   std::string_view name;
   unsigned char type;
@@ -235,6 +269,11 @@ int ListEntries(int fd, bool rewind, bool is_root, ListingDetail detail,
       record.Name.assign(name);
       record.Attr = AttributesFromMode(
           type == DT_DIR ? kUnreadDirMode : kUnreadFileMode, record.Name);
+      continue;
+    }
+    if (!names_only) {
+      // The names first, their status once all are read.
+      entries->emplace_back().Name.assign(name);
       continue;
     }
     // Follows symbolic links; an entry whose status cannot be read (a
@@ -249,6 +288,7 @@ int ListEntries(int fd, bool rewind, bool is_root, ListingDetail detail,
     entries->clear();
     return DosErrorFromErrno(stream.error());
   }
+  if (!names_only) ReadStatuses(fd, statuses_from, status_threads, entries);
   return kDosOk;
 }
 
@@ -417,7 +457,7 @@ int RealFileSystem::ListDirectory(const std::string& dir,
                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
   FdCloser closer(fd);
-  return ListEntries(fd, false, IsRootDirectory(fd), detail_, entries);
+  return ListEntries(fd, false, IsRootDirectory(fd), detail_, entries, status_threads_);
 }
 
 int RealFileSystem::Stat(const std::string& path, FindRecord* record) {

@@ -3,17 +3,26 @@
 #define KESTRA_LIBRARY_PLATFORM_REAL_FILE_SYSTEM_H_
 
 #include "library/platform/file_system.h"
+#include "library/platform/parallel_status.h"
 
 namespace kestra {
 
 /// FileSystem over the POSIX calls (opendir, stat, chdir, statvfs, ...).
 /// Rename uses renameat2 with RENAME_NOREPLACE where the kernel and the
 /// file system have it; elsewhere it checks that the target is absent
-/// first, which leaves a short window for another process.
+/// first, which leaves a short window for another process. ListDirectory
+/// reads the status of a large directory's entries on a few threads; the
+/// result is the same as on one.
 class RealFileSystem : public FileSystem {
  public:
   explicit RealFileSystem(ListingDetail detail = ListingDetail::kFullStatus)
       : detail_(detail) {}
+
+  /// How many threads ListDirectory may take to read the status of a large
+  /// directory's entries (see StatusThreads): 1 reads them all on the
+  /// calling thread; kStatusThreadsAutomatic, the default, takes the
+  /// processors, at most 4.
+  void SetStatusThreads(int threads) { status_threads_ = threads; }
 
   int ListDirectory(const std::string& dir,
                     std::vector<FindRecord>* entries) override;
@@ -40,6 +49,7 @@ class RealFileSystem : public FileSystem {
 
  private:
   ListingDetail detail_;
+  int status_threads_ = kStatusThreadsAutomatic;
 };
 
 /// Maps an errno value to the nearest DOS error code: ENOENT and ENOTDIR

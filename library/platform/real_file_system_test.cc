@@ -116,6 +116,54 @@ TEST_F(RealFileSystemTest, DotEntriesComeFirstEvenInAFullDirectory) {
   }
 }
 
+// A directory too large for one thread to read the statuses of: files of
+// sizes and times of their own, directories, links to both, and dangling
+// and looping links, which every listing leaves out. One thread and
+// several give the same listing, entry for entry.
+TEST_F(RealFileSystemTest, LargeDirectoryListsTheSameOnOneThreadAndOnSeveral) {
+  constexpr int kEach = 500;
+  for (int i = 0; i < kEach; ++i) {
+    const std::string n = std::to_string(i);
+    Write("file" + n, std::string(size_t(i % 97), 'x'), 315532800 + time_t(i) * 86461);
+    ASSERT_EQ(mkdir(Path("dir" + n).c_str(), 0755), 0);
+    ASSERT_EQ(symlink(("file" + n).c_str(), Path("filelink" + n).c_str()), 0);
+    ASSERT_EQ(symlink(("dir" + n).c_str(), Path("dirlink" + n).c_str()), 0);
+    ASSERT_EQ(symlink(("gone" + n).c_str(), Path("dangling" + n).c_str()), 0);
+    ASSERT_EQ(symlink(("loop" + n).c_str(), Path("loop" + n).c_str()), 0);
+  }
+
+  RealFileSystem one;
+  one.SetStatusThreads(1);
+  std::vector<FindRecord> alone;
+  ASSERT_EQ(one.ListDirectory(dir_, &alone), kDosOk);
+  // "." and "..", then the files, directories and both kinds of good link.
+  ASSERT_EQ(alone.size(), 2002u);
+  EXPECT_EQ(alone[0].Name, ".");
+  EXPECT_EQ(alone[1].Name, "..");
+  for (const char* gone : {"dangling0", "dangling499", "loop0", "loop499"})
+    EXPECT_EQ(FindByName(alone, gone), nullptr) << gone;
+  const FindRecord* file = FindByName(alone, "file96");
+  const FindRecord* link = FindByName(alone, "filelink96");
+  const FindRecord* dir_link = FindByName(alone, "dirlink7");
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(dir_link, nullptr);
+  EXPECT_EQ(file->Size, 96);
+  EXPECT_EQ(link->Size, 96);
+  EXPECT_EQ(link->Time, PackUnixTime(315532800 + 96 * 86461));
+  EXPECT_EQ(dir_link->Attr, kAttrDirectory);
+
+  for (int threads : {2, 3, 4, kStatusThreadsAutomatic}) {
+    RealFileSystem several;
+    several.SetStatusThreads(threads);
+    std::vector<FindRecord> shared(3);  // left from an earlier listing
+    ASSERT_EQ(several.ListDirectory(dir_, &shared), kDosOk) << threads;
+    EXPECT_TRUE(shared == alone) << threads << " threads";
+    EXPECT_EQ(several.ListDirectory(Path("missing"), &shared), kDosPathNotFound);
+    EXPECT_TRUE(shared.empty()) << threads << " threads";
+  }
+}
+
 TEST_F(RealFileSystemTest, RootHasNoDotEntries) {
   std::vector<FindRecord> entries;
   ASSERT_EQ(fs_.ListDirectory("/", &entries), kDosOk);
