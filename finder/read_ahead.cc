@@ -40,14 +40,29 @@ struct ReadAhead::Kept {
   size_t* kept;  // counted under the pool's lock
 };
 
-int ReadAheadThreads(std::string_view setting, int processors) {
+ReadAheadSetting ReadAheadThreads(std::string_view setting, int processors) {
+  ReadAheadSetting result;
   int value = 0;
   const char* end = setting.data() + setting.size();
   const auto parsed = std::from_chars(setting.data(), end, value);
   if (!setting.empty() && parsed.ec == std::errc() && parsed.ptr == end &&
-      value >= 1 && value <= kMaxThreads)
-    return value;
-  return std::clamp(processors, 1, kMaxThreads);
+      value >= 1 && value <= kMaxThreads) {
+    result.threads = value;
+    result.at_once = true;
+  } else {
+    result.threads = std::clamp(processors, 1, kMaxThreads);
+    result.at_once = false;
+  }
+  return result;
+}
+
+bool SlowReads::Add(std::chrono::nanoseconds took) {
+  sum_ += took;
+  if (++count_ < kRound) return false;
+  const bool slow = sum_ > threshold_ * kRound;
+  sum_ = std::chrono::nanoseconds(0);
+  count_ = 0;
+  return slow;
 }
 
 struct ReadAhead::Job {
@@ -74,11 +89,21 @@ bool ReadAhead::ByOrder::operator()(const Ticket& a, const Ticket& b) const {
   return a->order < b->order;
 }
 
-ReadAhead::ReadAhead(const ReadingPlan* plan, int threads, size_t max_ahead)
-    : max_ahead_(std::max<size_t>(max_ahead, 1)), own_reader_(plan) {
-  if (threads <= 1) return;
-  for (int i = 0; i < threads; ++i)
+ReadAhead::ReadAhead(const ReadingPlan* plan, ReadAheadSetting setting,
+                     size_t max_ahead)
+    : max_ahead_(std::max<size_t>(max_ahead, 1)),
+      at_once_(setting.at_once),
+      slow_reads_(setting.slow_read),
+      own_reader_(plan) {
+  if (setting.threads <= 1) return;
+  for (int i = 0; i < setting.threads; ++i)
     readers_.push_back(std::make_unique<DirectoryReader>(plan));
+}
+
+void ReadAhead::Engage() {
+  if (!threads_.empty()) return;
+  for (auto& reader : readers_)
+    threads_.emplace_back([this, r = reader.get()] { Work(r); });
 }
 
 ReadAhead::~ReadAhead() {
@@ -100,11 +125,7 @@ bool ReadAhead::AllocateArchiveBuffers() {
 
 ReadAhead::Ticket ReadAhead::Start(std::unique_ptr<Directory> dir,
                                    const std::string& path, uint64_t device) {
-  // The threads start with the first walk.
-  if (threads_.empty() && !readers_.empty()) {
-    for (auto& reader : readers_)
-      threads_.emplace_back([this, r = reader.get()] { Work(r); });
-  }
+  if (at_once_) Engage();
   auto job = std::make_shared<Job>();
   job->device = device;
   job->reading.path = path;
@@ -208,7 +229,14 @@ DirectoryReading* ReadAhead::Wait(const Ticket& ticket,
     waiting_.erase(ticket);
     ticket->state = Job::State::kRunning;
     lock.unlock();
+    // Until the threads start, the walk times its reads to tell when they
+    // would help.
+    const bool timed = threads_.empty() && !readers_.empty();
+    const auto started = timed ? std::chrono::steady_clock::now()
+                               : std::chrono::steady_clock::time_point();
     Run(ticket.get(), &own_reader_, false);
+    if (timed && slow_reads_.Add(std::chrono::steady_clock::now() - started))
+      Engage();
     std::vector<Ticket> below = MakeChildren(*ticket);
     lock.lock();
     Finish(ticket, std::move(below));

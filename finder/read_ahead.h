@@ -6,6 +6,7 @@
 #ifndef KESTRA_FINDER_READ_AHEAD_H_
 #define KESTRA_FINDER_READ_AHEAD_H_
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +23,44 @@
 
 namespace kestra {
 
-/// The threads a run reads with: setting (TRAKKA_THREADS) when it is a
-/// number from 1 to 8, else as many as there are processors, at most 8.
-int ReadAheadThreads(std::string_view setting, int processors);
+/// How a run reads ahead.
+struct ReadAheadSetting {
+  /// The threads that read ahead; with 1 or fewer the walk reads alone.
+  int threads = 1;
+  /// The threads start with the walk. Otherwise the walk reads alone until
+  /// its own reading shows that the file system makes it wait (a cold
+  /// cache, a slow disk, a network), and the threads start then: while
+  /// directories come from memory, handing them between threads costs
+  /// more than reading them in turn.
+  bool at_once = true;
+  /// A directory read that takes longer than this on average, over a few
+  /// directories in a row, is slow.
+  std::chrono::microseconds slow_read{100};
+};
+
+/// The setting of a run: setting (TRAKKA_THREADS) pins the threads when it
+/// is a number from 1 to 8, and they start at once; else as many as there
+/// are processors, at most 8, which start once reading is slow.
+ReadAheadSetting ReadAheadThreads(std::string_view setting, int processors);
+
+/// Tells from the times of the walk's own directory reads whether they are
+/// slow: the reads are taken in rounds of a few, and a round whose reads
+/// took longer than the threshold on average is slow.
+class SlowReads {
+ public:
+  explicit SlowReads(std::chrono::microseconds threshold) : threshold_(threshold) {}
+
+  /// Adds the time of one read; true when it ends a slow round.
+  bool Add(std::chrono::nanoseconds took);
+
+  /// The reads of one round.
+  static constexpr int kRound = 16;
+
+ private:
+  std::chrono::nanoseconds threshold_;
+  std::chrono::nanoseconds sum_{0};
+  int count_ = 0;
+};
 
 /// The directories of one walk, read ahead.
 class ReadAhead {
@@ -34,10 +70,11 @@ class ReadAhead {
   struct Job;
   using Ticket = std::shared_ptr<Job>;
 
-  /// threads read for the walk; with 1 or fewer no thread is started and
-  /// every directory is read when the walk asks for it. At most max_ahead
-  /// directories are read and held before the walk takes them.
-  ReadAhead(const ReadingPlan* plan, int threads, size_t max_ahead);
+  /// setting.threads read for the walk, from its start or once its reads
+  /// are slow; with 1 or fewer no thread is started and every directory is
+  /// read when the walk asks for it. At most max_ahead directories are read
+  /// and held before the walk takes them.
+  ReadAhead(const ReadingPlan* plan, ReadAheadSetting setting, size_t max_ahead);
   /// Stops the threads; what they hold is dropped.
   ~ReadAhead();
 
@@ -64,6 +101,9 @@ class ReadAhead {
   /// The walk is done with ticket's reading: its place is free.
   void Done(const Ticket& ticket);
 
+  /// Whether the threads have started.
+  bool engaged() const { return !threads_.empty(); }
+
   /// The reader of the walk's own thread (its archive buffer lists the
   /// archives that were not read ahead).
   DirectoryReader* own_reader() { return &own_reader_; }
@@ -74,6 +114,8 @@ class ReadAhead {
     bool operator()(const Ticket& a, const Ticket& b) const;
   };
 
+  // Starts the threads, once.
+  void Engage();
   void Work(DirectoryReader* reader);
   // Reads job on this thread.
   static void Run(Job* job, DirectoryReader* reader, bool read_archives);
@@ -83,6 +125,9 @@ class ReadAhead {
   void Finish(const Ticket& job, std::vector<Ticket> children);
 
   const size_t max_ahead_;
+  const bool at_once_;
+  // The walk's own reads, timed until the threads start.
+  SlowReads slow_reads_;
   DirectoryReader own_reader_;
   std::vector<std::unique_ptr<DirectoryReader>> readers_;
   std::vector<std::thread> threads_;

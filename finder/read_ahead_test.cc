@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,19 +18,54 @@ namespace kestra {
 namespace {
 
 TEST(ReadAheadThreadsTest, SettingOrProcessorsUpToEight) {
+  // A number pinned starts its threads at once; by default they start
+  // once reading is slow.
   struct Case {
     const char* setting;
     int processors;
     int threads;
+    bool at_once;
   } cases[] = {
-      {"", 2, 2},     {"", 1, 1},     {"", 16, 8},    {"", 0, 1},
-      {"1", 4, 1},    {"8", 2, 8},    {"3", 2, 3},    {"0", 2, 2},
-      {"9", 2, 2},    {"-1", 4, 4},   {"2x", 4, 4},   {" 2", 4, 4},
-      {"abc", 3, 3},  {"08", 2, 8},
+      {"", 2, 2, false},    {"", 1, 1, false},   {"", 16, 8, false},
+      {"", 0, 1, false},    {"1", 4, 1, true},   {"8", 2, 8, true},
+      {"3", 2, 3, true},    {"0", 2, 2, false},  {"9", 2, 2, false},
+      {"-1", 4, 4, false},  {"2x", 4, 4, false}, {" 2", 4, 4, false},
+      {"abc", 3, 3, false}, {"08", 2, 8, true},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.threads, ReadAheadThreads(c.setting, c.processors))
-        << "\"" << c.setting << "\" on " << c.processors;
+  for (const Case& c : cases) {
+    const ReadAheadSetting got = ReadAheadThreads(c.setting, c.processors);
+    EXPECT_EQ(c.threads, got.threads) << "\"" << c.setting << "\" on " << c.processors;
+    EXPECT_EQ(c.at_once, got.at_once) << "\"" << c.setting << "\" on " << c.processors;
+  }
+}
+
+TEST(SlowReadsTest, ARoundIsSlowWhenItsAverageIsOverTheThreshold) {
+  using std::chrono::microseconds;
+  struct Case {
+    const char* what;
+    std::vector<microseconds> reads;
+    std::vector<bool> slow;  // the answer at the end of each round
+  } cases[] = {
+      {"fast reads", std::vector<microseconds>(32, microseconds(20)), {false, false}},
+      {"slow reads", std::vector<microseconds>(16, microseconds(150)), {true}},
+      {"exactly the threshold", std::vector<microseconds>(16, microseconds(100)), {false}},
+      {"one read slow enough for the round", {microseconds(1700)}, {true}},
+  };
+  cases[3].reads.resize(16, microseconds(0));
+  // The second round starts afresh: the slow first round is not carried.
+  Case carried = {"slow then fast", std::vector<microseconds>(16, microseconds(500)),
+                  {true, false}};
+  carried.reads.resize(32, microseconds(1));
+  for (const Case& c : {cases[0], cases[1], cases[2], cases[3], carried}) {
+    SlowReads reads(microseconds(100));
+    std::vector<bool> answers;
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      const bool slow = reads.Add(c.reads[i]);
+      if ((i + 1) % SlowReads::kRound == 0) answers.push_back(slow);
+      else EXPECT_FALSE(slow) << c.what << ": read " << i;
+    }
+    EXPECT_EQ(c.slow, answers) << c.what;
+  }
 }
 
 // A tree whose depth-first order is known, read through the pool by every
@@ -54,7 +90,11 @@ class ReadAheadTest : public ::testing::Test {
   // visited (relative to the top, sorted by name at each level) with its
   // selected entries.
   std::vector<std::string> Walk(int threads, size_t max_ahead) {
-    ReadAhead pool(&plan_, threads, max_ahead);
+    return Walk(ReadAheadSetting{threads, true}, max_ahead);
+  }
+  std::vector<std::string> Walk(ReadAheadSetting setting, size_t max_ahead,
+                                bool* engaged = nullptr) {
+    ReadAhead pool(&plan_, setting, max_ahead);
     std::unique_ptr<Directory> top;
     EXPECT_EQ(kDosOk, fs_.OpenDirectory(tmp_.path(), &top));
     const uint64_t device = top->Device();
@@ -77,6 +117,7 @@ class ReadAheadTest : public ::testing::Test {
       pool.Done(ticket);
       stack.push_back(std::move(children));
     }
+    if (engaged != nullptr) *engaged = pool.engaged();
     return seen;
   }
 
@@ -119,11 +160,35 @@ TEST_F(ReadAheadTest, DirectoriesComeDepthFirstWhateverTheThreads) {
   }
 }
 
+// Threads that start during the walk, once its reads are slow, give the
+// walk the same directories in the same order as the walk alone.
+TEST_F(ReadAheadTest, ThreadsStartedDuringTheWalkKeepItsOrder) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string dir = "c/" + std::to_string(100 + i);
+    ASSERT_EQ(0, mkdir(tmp_.Path(dir).c_str(), 0755)) << dir;
+    ASSERT_EQ(0, mkdir(tmp_.Path(dir + "/in").c_str(), 0755)) << dir;
+    std::ofstream(tmp_.Path(dir + "/in/f.txt")) << "text";
+  }
+  const std::vector<std::string> alone = Walk(1, 64);
+  ASSERT_EQ(89u, alone.size());
+  using std::chrono::hours;
+  using std::chrono::microseconds;
+  struct Case {
+    microseconds slow_read;
+    bool engaged;
+  } cases[] = {{microseconds(0), true}, {hours(1), false}};
+  for (const Case& c : cases) {
+    bool engaged = !c.engaged;
+    EXPECT_EQ(alone, Walk(ReadAheadSetting{8, false, c.slow_read}, 2, &engaged));
+    EXPECT_EQ(c.engaged, engaged) << c.slow_read.count();
+  }
+}
+
 TEST_F(ReadAheadTest, UnreadableDirectoryIsReportedInItsPlace) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold back root";
   ASSERT_EQ(0, chmod(tmp_.Path("b/x").c_str(), 0));
   for (int threads : {1, 8}) {
-    ReadAhead pool(&plan_, threads, 4);
+    ReadAhead pool(&plan_, ReadAheadSetting{threads, true}, 4);
     std::unique_ptr<Directory> top;
     ASSERT_EQ(kDosOk, fs_.OpenDirectory(tmp_.Path("b"), &top));
     const uint64_t device = top->Device();

@@ -198,11 +198,12 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
         ChooseCharset(error_console, LocaleIsUtf8()));
   }
   // Directories are read ahead on as many threads as there are
-  // processors; TRAKKA_THREADS (1 to 8) pins the number.
-  const int threads =
+  // processors once reading them is slow; TRAKKA_THREADS (1 to 8) pins the
+  // number and starts them at once.
+  const ReadAheadSetting read_ahead =
       ReadAheadThreads(env.Get("TRAKKA_THREADS"), ProcessorCount());
   Walker walker(&fs, opts, list_settings, &listing, &out, &formats, detail,
-                threads);
+                read_ahead);
   if (!walker.AllocateArchiveBuffer()) {
     out.WriteLine("");
     out.WriteLine("Fatal Error : Unable to allocate Buffer!");

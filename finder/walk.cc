@@ -66,7 +66,8 @@ void WriteArchiveFindings(const ArchiveFindings& findings,
 
 Walker::Walker(FileSystem* fs, const FinderOptions& opts,
                const ListSettings& list_settings, Listing* listing, Output* out,
-               const Formats* formats, ListingDetail detail, int threads)
+               const Formats* formats, ListingDetail detail,
+               ReadAheadSetting read_ahead)
     : fs_(fs), opts_(opts), listing_(listing), out_(out) {
   plan_.fs = fs;
   plan_.opts = &opts;
@@ -98,7 +99,7 @@ Walker::Walker(FileSystem* fs, const FinderOptions& opts,
                                           : MemberNames::kBytes;
   archives.NamePage = &list_settings.CodePages.Fixed();
 
-  read_ahead_ = std::make_unique<ReadAhead>(&plan_, threads, kMaxDirectoriesAhead);
+  read_ahead_ = std::make_unique<ReadAhead>(&plan_, read_ahead, kMaxDirectoriesAhead);
 }
 
 Walker::~Walker() = default;

@@ -11,6 +11,7 @@
 #include "finder/archives/archive_listing.h"
 #include "finder/directory_reading.h"
 #include "finder/finder_options.h"
+#include "finder/read_ahead.h"
 #include "library/list_settings.h"
 
 namespace kestra {
@@ -49,12 +50,14 @@ class Walker {
   /// The walk reads through fs and lists through listing and out; archive
   /// lines take their dates, times and sizes from formats. None is owned.
   /// detail says what is read of each entry (names and types only where
-  /// the run shows and selects nothing else). threads read ahead (1: the
-  /// walk reads every directory itself).
+  /// the run shows and selects nothing else). read_ahead says on how many
+  /// threads directories are read ahead, and from when (by default none:
+  /// the walk reads every directory itself).
   Walker(FileSystem* fs, const FinderOptions& opts,
          const ListSettings& list_settings, Listing* listing, Output* out,
          const Formats* formats,
-         ListingDetail detail = ListingDetail::kFullStatus, int threads = 1);
+         ListingDetail detail = ListingDetail::kFullStatus,
+         ReadAheadSetting read_ahead = ReadAheadSetting());
   ~Walker();
 
   Walker(const Walker&) = delete;

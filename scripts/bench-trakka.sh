@@ -47,11 +47,15 @@ for n, d in enumerate(dirs):
         f.writelines(lines)
 EOF
 
-# The commands compared (trakka reads with its default number of threads,
-# as many as there are processors, except in the one-thread row). Each runs in the tree and writes to /dev/null
-# (the full listing and its find counterpart to a file, as a user would).
+# The commands compared. trakka reads as it does by default: alone while
+# directories come fast, on as many threads as there are processors once
+# they come slowly; one row pins the threads so they read from the start.
+# Each runs in the tree and writes to /dev/null (the full listing and its
+# find counterpart to a file, as a user would).
 trakka_bare() { cd "$TREE" && "$TRAKKA" -s -b > /dev/null; }
-trakka_bare_one_thread() { cd "$TREE" && TRAKKA_THREADS=1 "$TRAKKA" -s -b > /dev/null; }
+trakka_bare_pinned() {
+  cd "$TREE" && TRAKKA_THREADS=$(nproc) "$TRAKKA" -s -b > /dev/null
+}
 trakka_bare_no_archives() { cd "$TREE" && "$TRAKKA" -s -b -z- > /dev/null; }
 trakka_desc() { cd "$TREE" && "$TRAKKA" -s -b -dneedle > /dev/null; }
 trakka_full() { cd "$TREE" && "$TRAKKA" -s > "$T/trakka.out"; }
@@ -90,10 +94,24 @@ compare() {
 
 echo "$(nproc) cores; median of $RUNS alternating runs each:"
 compare "bare listing (-s -b)" trakka_bare find_xdev "find" "<= 1.0"
-compare "bare, one thread reading" trakka_bare_one_thread find_xdev "find" "-"
+compare "bare, threads from the start" trakka_bare_pinned find_xdev "find" "-"
 compare "bare, no archives (-s -b -z-)" trakka_bare_no_archives find_xdev "find" "-"
 compare "description search (-s -b -dTEXT)" trakka_desc grep_desc "grep -r" "<= 1.0"
 compare "full listing to a file (-s)" trakka_full find_printf "find" "<= 0.5"
+# With a cold cache (when this user may drop it) each run reads the disk.
+if [ -w /proc/sys/vm/drop_caches ]; then
+  cold() { sync; echo 3 > /proc/sys/vm/drop_caches; "$@"; }
+  cold_trakka_bare() { cold trakka_bare; }
+  cold_trakka_bare_one_thread() {
+    cd "$TREE" && cold env TRAKKA_THREADS=1 "$TRAKKA" -s -b > /dev/null
+  }
+  cold_find_xdev() { cold find_xdev; }
+  compare "bare, cold cache" cold_trakka_bare cold_find_xdev "find" "-"
+  compare "bare, cold cache, one thread" cold_trakka_bare_one_thread \
+    cold_find_xdev "find" "-"
+else
+  echo "the cache cannot be dropped by this user: the cold-cache rows are left out"
+fi
 FD=$(command -v fdfind || command -v fd || true)
 if [ -n "$FD" ]; then
   compare "bare listing (-s -b)" trakka_bare fd_all "fd -u" "-"
