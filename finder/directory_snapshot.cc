@@ -5,11 +5,6 @@
 
 namespace kestra {
 
-bool HasArchiveExtension(std::string_view name) {
-  return EndsInExtension(name, ".lzh") || EndsInExtension(name, ".zip") ||
-         EndsInExtension(name, ".arj");
-}
-
 namespace {
 
 // Tells whether the description file of snapshot may hold a line longer

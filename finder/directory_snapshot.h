@@ -47,10 +47,6 @@ struct DirectorySnapshot {
 void ReadDirectorySnapshot(Directory* dir, const SnapshotNeeds& needs,
                            DirectorySnapshot* snapshot);
 
-/// Tells whether name ends in .lzh, .zip or .arj in any case: the files
-/// the archive listing looks at.
-bool HasArchiveExtension(std::string_view name);
-
 }  // namespace kestra
 
 #endif  // KESTRA_FINDER_DIRECTORY_SNAPSHOT_H_

@@ -76,15 +76,5 @@ TEST(DirectorySnapshotTest, TheBackupStandsInForAMissingDescriptionFile) {
   EXPECT_EQ(snapshot.DescBytes, "a.txt kept\r\n");
 }
 
-TEST(HasArchiveExtensionTest, AnyCaseOfTheThreeKinds) {
-  struct Case {
-    const char* name;
-    bool archive;
-  } cases[] = {{"a.zip", true}, {"A.LZH", true}, {"x.Arj", true},
-               {".zip", true},  {"zip", false},  {"a.zip.txt", false},
-               {"a.ar", false}};
-  for (const Case& c : cases) EXPECT_EQ(HasArchiveExtension(c.name), c.archive) << c.name;
-}
-
 }  // namespace
 }  // namespace kestra

@@ -102,6 +102,14 @@ ReadAhead::ReadAhead(const ReadingPlan* plan, ReadAheadSetting setting,
 
 void ReadAhead::Engage() {
   if (!threads_.empty()) return;
+  // Without the memory for every thread's archive buffer, the walk reads
+  // on alone.
+  for (auto& reader : readers_) {
+    if (!reader->AllocateArchiveBuffer()) {
+      readers_.clear();
+      return;
+    }
+  }
   for (auto& reader : readers_)
     threads_.emplace_back([this, r = reader.get()] { Work(r); });
 }
@@ -117,10 +125,8 @@ ReadAhead::~ReadAhead() {
 }
 
 bool ReadAhead::AllocateArchiveBuffers() {
-  if (!own_reader_.AllocateArchiveBuffer()) return false;
-  for (auto& reader : readers_)
-    if (!reader->AllocateArchiveBuffer()) return false;
-  return true;
+  // The threads' buffers are made when they start.
+  return own_reader_.AllocateArchiveBuffer();
 }
 
 ReadAhead::Ticket ReadAhead::Start(std::unique_ptr<Directory> dir,

@@ -81,8 +81,9 @@ class ReadAhead {
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
-  /// Allocates the archive read buffer of every thread and of the walk's
-  /// own; false when the memory cannot be had.
+  /// Allocates the archive read buffer of the walk's own reader; false when
+  /// the memory cannot be had. Each thread's buffer is made when the
+  /// threads start; without the memory for them the walk reads alone.
   bool AllocateArchiveBuffers();
 
   /// The start of a walk: dir, open, named path, on file system device.
@@ -114,7 +115,7 @@ class ReadAhead {
     bool operator()(const Ticket& a, const Ticket& b) const;
   };
 
-  // Starts the threads, once.
+  // Starts the threads, once, when their archive buffers can be had.
   void Engage();
   void Work(DirectoryReader* reader);
   // Reads job on this thread.

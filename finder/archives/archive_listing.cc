@@ -1,5 +1,6 @@
 #include "finder/archives/archive_listing.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,17 @@ bool EndsInExtension(std::string_view name, std::string_view extension) {
   return true;
 }
 
+bool HasArchiveExtension(std::string_view name) {
+  if (name.size() < 4 || name[name.size() - 4] != '.') return false;
+  char lower[3];
+  for (size_t i = 0; i < 3; ++i) {
+    const char c = name[name.size() - 3 + i];
+    lower[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+  }
+  const std::string_view extension(lower, 3);
+  return extension == "lzh" || extension == "zip" || extension == "arj";
+}
+
 void ArchiveFindings::Add(ArchiveFinding finding) {
   if (items.size() >= limit_) {
     if (!drain_) {
@@ -150,16 +162,17 @@ void ListArchive(ArchiveKind kind, ArchiveSource* source,
 void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
                   const ArchiveListOptions& options, BlockReader* buffer,
                   ArchiveFindings* findings, const CodePage* archive_page) {
+  // Most directories hold no archive, which one look at each name tells.
+  if (std::none_of(entries.begin(), entries.end(), [](const FindRecord& e) {
+        return HasArchiveExtension(e.Name);
+      }))
+    return;
   // The one listing of the directory serves every kind: each takes the
   // plain files whose names match its mask, in directory order, as a
   // directory search with the archive mask would hand them over.
   for (const KindSearch& k : kKinds) {
     if (!(options.*k.enabled)) continue;
     for (const FindRecord& found : entries) {
-      // Every extension searched has a dot and three letters: the dot's
-      // place turns most names away at one look.
-      const std::string& name = found.Name;
-      if (name.size() < 4 || name[name.size() - 4] != '.') continue;
       // Once findings were left out for the limit, the rest is read
       // again by whoever takes the findings: reading on is wasted.
       if (buffer->Stopped() || !findings->complete) return;

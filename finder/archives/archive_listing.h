@@ -137,6 +137,10 @@ void ListArchive(ArchiveKind kind, ArchiveSource* source,
 /// case.
 bool EndsInExtension(std::string_view name, std::string_view extension);
 
+/// Tells whether name ends in .lzh, .zip or .arj in any case: the files
+/// the archive listing looks at.
+bool HasArchiveExtension(std::string_view name);
+
 /// Runs the reader of kind over source.
 void ReadArchiveMembers(ArchiveKind kind, ArchiveSource* source,
                         BlockReader* buffer, ArchiveVisitor* visitor);

@@ -310,5 +310,16 @@ TEST_F(ArchiveListingTest, UnreadableArchiveIsReportedAndTheRestListed) {
   EXPECT_EQ(sink.run_count, 1u);
 }
 
+TEST(HasArchiveExtensionTest, AnyCaseOfTheThreeKinds) {
+  struct Case {
+    const char* name;
+    bool archive;
+  } cases[] = {{"a.zip", true}, {"A.LZH", true}, {"x.Arj", true},
+               {".zip", true},  {"zip", false},  {"a.zip.txt", false},
+               {"a.ar", false}, {"a.zi", false},  {"a.ZiP", true},
+               {"ab_zip", false}, {"a.zipx", false}, {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(HasArchiveExtension(c.name), c.archive) << c.name;
+}
+
 }  // namespace
 }  // namespace kestra
