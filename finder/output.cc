@@ -138,8 +138,9 @@ void Output::WriteStoredLine(std::string_view bytes) {
 
 void Output::WriteStoredLine(std::initializer_list<std::string_view> pieces) {
   CheckBreak();
-  for (std::string_view piece : pieces) AppendRaw(piece);
-  AppendRaw("\n");
+  for (std::string_view piece : pieces) buffer_.append(piece);
+  buffer_.push_back('\n');
+  at_line_start_ = true;
   if (console_ || buffer_.size() >= kBlockSize) Flush();
 }
 

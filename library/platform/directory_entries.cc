@@ -17,17 +17,26 @@ namespace {
 // usual directory comes in one call and the call that says the end.
 constexpr size_t kBatchBytes = 32 * 1024;
 
+// Each thread keeps the buffer of its last stream for the next one: a
+// walk lists one directory after another. A stream made while another is
+// open on the same thread gets a buffer of its own.
+thread_local std::unique_ptr<char[]> t_spare;
+
 }  // namespace
 
 DirectoryEntries::DirectoryEntries(int fd, bool rewind)
-    : fd_(fd), buffer_(new char[kBatchBytes]) {
+    : fd_(fd),
+      buffer_(t_spare ? std::move(t_spare)
+                      : std::unique_ptr<char[]>(new char[kBatchBytes])) {
   if (rewind && lseek(fd_, 0, SEEK_SET) < 0) {
     error_ = errno;
     ended_ = true;
   }
 }
 
-DirectoryEntries::~DirectoryEntries() = default;
+DirectoryEntries::~DirectoryEntries() {
+  if (!t_spare) t_spare = std::move(buffer_);
+}
 
 bool DirectoryEntries::Next(std::string_view* name, unsigned char* type) {
   for (;;) {
