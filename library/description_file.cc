@@ -322,7 +322,8 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
       if (!line.prog_info.empty() || !rec->GetProgInfo().empty())
         rec->AssignProgInfo(line.prog_info);
       if (!rec->GetContinuation().empty()) rec->AssignContinuation(std::string_view());
-      rec->SetLineName(by_chars ? line.name : std::string_view());
+      if (by_chars || !rec->GetLineName().empty())
+        rec->SetLineName(by_chars ? line.name : std::string_view());
       rec->LineRead = true;
       owner = Owner::kRecord;
       owner_rec = rec;

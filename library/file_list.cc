@@ -1,6 +1,7 @@
 #include "library/file_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -100,21 +101,22 @@ struct SortItem {
   bool dot = false;  ///< "." or "..", which take no keys
 };
 
+// The eight bytes at p as a number, the first byte highest.
+uint64_t HighFirst(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
 // Puts the first 16 bytes of x1 followed by x2 into item's head and tail.
 void SetTextPrefix(std::string_view x1, std::string_view x2, SortItem* item) {
   unsigned char bytes[16] = {};
-  size_t at = 0;
-  for (size_t i = 0; i < x1.size() && at < sizeof bytes; ++i) bytes[at++] = uint8_t(x1[i]);
-  for (size_t i = 0; i < x2.size() && at < sizeof bytes; ++i) bytes[at++] = uint8_t(x2[i]);
-  // The first byte becomes the highest.
-  uint64_t head = 0;
-  uint64_t tail = 0;
-  for (size_t i = 0; i < 8; ++i) {
-    head = head << 8 | bytes[i];
-    tail = tail << 8 | bytes[8 + i];
-  }
-  item->head = head;
-  item->tail = tail;
+  const size_t from_x1 = std::min(x1.size(), sizeof bytes);
+  std::memcpy(bytes, x1.data(), from_x1);
+  std::memcpy(bytes + from_x1, x2.data(), std::min(x2.size(), sizeof bytes - from_x1));
+  item->head = HighFirst(bytes);
+  item->tail = HighFirst(bytes + 8);
 }
 
 // The number of items from which a sort goes by the bytes of the keys

@@ -26,10 +26,7 @@ void FileRecord::AssignDesc(std::string_view text, TextEncoding /*encoding*/) {
   }
 }
 
-const FileRecord::RareTexts& FileRecord::Rare::Get() const {
-  static const RareTexts kNone;
-  return texts_ ? *texts_ : kNone;
-}
+const FileRecord::RareTexts FileRecord::Rare::kNoTexts;
 
 FileRecord::RareTexts& FileRecord::Rare::Set() {
   if (!texts_) texts_ = std::make_unique<RareTexts>();

@@ -95,13 +95,14 @@ struct FileRecord {
     Rare& operator=(Rare&&) noexcept = default;
 
     /// The texts, all empty when none was set.
-    const RareTexts& Get() const;
+    const RareTexts& Get() const { return texts_ ? *texts_ : kNoTexts; }
     /// The texts to set (made on first use; throws std::bad_alloc).
     RareTexts& Set();
     /// Whether some text was set.
     bool Made() const { return texts_ != nullptr; }
 
    private:
+    static const RareTexts kNoTexts;
     std::unique_ptr<RareTexts> texts_;
   };
 

@@ -94,11 +94,16 @@ uint64_t HashRecord(const FileRecord& rec, bool caseless) {
 }
 
 bool SameName(const FileRecord& rec, std::string_view name, bool caseless) {
-  if (name.size() != rec.Name.size() + rec.Ext.size()) return false;
-  std::string_view head = name.substr(0, rec.Name.size());
-  std::string_view tail = name.substr(rec.Name.size());
-  if (caseless) return EqualsIgnoringCase(head, rec.Name) && EqualsIgnoringCase(tail, rec.Ext);
-  return head == rec.Name && tail == rec.Ext;
+  const size_t split = rec.Name.size();
+  if (name.size() != split + rec.Ext.size()) return false;
+  if (caseless) {
+    return EqualsIgnoringCase(name.substr(0, split), rec.Name) &&
+           EqualsIgnoringCase(name.substr(split), rec.Ext);
+  }
+  // The sizes match, so each part is compared by its bytes alone.
+  return (split == 0 || std::memcmp(name.data(), rec.Name.data(), split) == 0) &&
+         (rec.Ext.empty() ||
+          std::memcmp(name.data() + split, rec.Ext.data(), rec.Ext.size()) == 0);
 }
 
 // Whether rec's name is the name given in two parts.
