@@ -9,6 +9,10 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "library/file_list.h"
 #include "library/file_record.h"
 #include "library/name_index.h"
@@ -34,12 +38,27 @@ bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // The position of the first byte at or after pos in s for which is_stop
 // holds, or s.size(). Every stop byte is below limit (at most 80h), so
-// the search goes eight bytes at a time to the next byte below limit:
-// most text has none.
+// the search goes sixteen or eight bytes at a time to the next byte below
+// limit: most text has none.
 template <typename IsStop>
 size_t FindStop(std::string_view s, size_t pos, uint8_t limit, IsStop is_stop) {
   const char* p = s.data();
   const size_t n = s.size();
+#if defined(__SSE2__)
+  // A byte below limit is one that the unsigned minimum with limit - 1
+  // leaves as it is.
+  const __m128i highest = _mm_set1_epi8(char(limit - 1));
+  while (pos + 16 <= n) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
+    unsigned below = unsigned(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest), bytes)));
+    for (; below != 0; below &= below - 1) {
+      const size_t at = pos + size_t(std::countr_zero(below));
+      if (is_stop(p[at])) return at;
+    }
+    pos += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kTops = 0x8080808080808080ull;

@@ -147,29 +147,33 @@ void RadixSort(SortItem* items, size_t n, bool reversed, bool by_number) {
     k.word[2] = (uint64_t(items[i].number) ^ (uint64_t(1) << 63)) ^ flip;
     k.word[3] = items[i].dir ? 0 : 1;
   }
+  // The bits in which the items differ: a byte that every item has alike
+  // orders nothing, and is passed over.
+  uint64_t differ[4] = {};
+  for (int w = 0; w < 4; ++w) {
+    uint64_t any = 0;
+    uint64_t all = ~uint64_t(0);
+    for (const Keys& k : keys) {
+      any |= k.word[w];
+      all &= k.word[w];
+    }
+    differ[w] = any ^ all;
+  }
   // The bytes of each word that take part: the number's only when it
   // orders, the kind's lowest alone.
-  const auto bytes_of = [by_number](int w) { return w == 3 ? 1 : (w == 2 && !by_number ? 0 : 8); };
-  std::vector<uint32_t> counts(size_t(4) * 8 * 256, 0);
-  for (const Keys& k : keys) {
-    for (int w = 0; w < 4; ++w) {
-      uint64_t x = k.word[w];
-      uint32_t* count = &counts[size_t(w) * 8 * 256];
-      const int bytes = bytes_of(w);
-      for (int b = 0; b < bytes; ++b, x >>= 8, count += 256) ++count[x & 0xFF];
-    }
-  }
+  const int bytes_of[4] = {8, 8, by_number ? 8 : 0, 1};
+  uint32_t count[256];
   for (int w = 0; w < 4; ++w) {
-    const int bytes = bytes_of(w);
-    for (int b = 0; b < bytes; ++b) {
-      uint32_t* count = &counts[(size_t(w) * 8 + size_t(b)) * 256];
+    for (int b = 0; b < bytes_of[w]; ++b) {
+      if (((differ[w] >> (8 * b)) & 0xFF) == 0) continue;
       const auto digit = [w, b](const Keys& k) { return size_t(k.word[w] >> (8 * b)) & 0xFF; };
-      if (count[digit(keys[0])] == n) continue;  // every item has this byte
+      std::fill(std::begin(count), std::end(count), 0);
+      for (const Keys& k : keys) ++count[digit(k)];
       uint32_t start = 0;
-      for (int d = 0; d < 256; ++d) {
-        const uint32_t c = count[d];
-        count[d] = start;
-        start += c;
+      for (uint32_t& c : count) {
+        const uint32_t here = c;
+        c = start;
+        start += here;
       }
       for (const Keys& k : keys) spare[count[digit(k)]++] = k;
       keys.swap(spare);

@@ -133,7 +133,8 @@ TEST(Compare, NumberKeysNeedMoreThan32Bits) {
 TEST(OrderAsInserted, MatchesInsertingOneByOne) {
   std::mt19937 rng(7);
   // Short names, names alike in their first 16 bytes and beyond, and
-  // bytes above 7Fh, which sort after every ASCII byte.
+  // bytes above 7Fh, which sort after every ASCII byte; long lists add
+  // names of a, b and dots.
   const char* names[] = {"a",
                          "b",
                          "B",
@@ -158,6 +159,15 @@ TEST(OrderAsInserted, MatchesInsertingOneByOne) {
                                  : Rec(names[rng() % kinds], kind == 1, int64_t(rng() % 3),
                                        When(2000 + int(rng() % 2), 1, 1, 0, 0,
                                             2 * int(rng() % 2)));
+        // In long lists, also names, sizes and dates that differ from each
+        // other in any one of their bytes.
+        if (n >= 256 && kind >= 6) {
+          std::string name(1 + rng() % 20, 'a');
+          for (char& c : name) c = "ab."[rng() % 3];
+          r = Rec(name, kind == 6, int64_t(rng() % (uint64_t(1) << 40)),
+                  When(1980 + int(rng() % 128), 1 + int(rng() % 12), 1 + int(rng() % 28),
+                       int(rng() % 24), int(rng() % 60), 2 * int(rng() % 30)));
+        }
         r.AssignDesc(std::to_string(i));
         given.push_back(std::make_unique<FileRecord>(r));
       }

@@ -11,17 +11,6 @@ constexpr uint32_t kLastPacked = (127u << 25) | (12u << 21) | (31u << 16) |
 
 }  // namespace
 
-DateTime UnpackDateTime(uint32_t packed) {
-  DateTime dt;
-  dt.Year = static_cast<uint16_t>(1980 + ((packed >> 25) & 0x7F));
-  dt.Month = static_cast<uint16_t>((packed >> 21) & 0x0F);
-  dt.Day = static_cast<uint16_t>((packed >> 16) & 0x1F);
-  dt.Hour = static_cast<uint16_t>((packed >> 11) & 0x1F);
-  dt.Min = static_cast<uint16_t>((packed >> 5) & 0x3F);
-  dt.Sec = static_cast<uint16_t>((packed & 0x1F) * 2);
-  return dt;
-}
-
 uint32_t PackDateTime(const DateTime& dt) {
   if (dt.Year < 1980) return kFirstPacked;
   if (dt.Year > 2107) return kLastPacked;

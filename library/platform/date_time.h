@@ -13,7 +13,16 @@ namespace kestra {
 
 /// Unpacks a packed date-time. Fields are taken as the bits hold them, so a
 /// zeroed value gives month 0 and day 0.
-DateTime UnpackDateTime(uint32_t packed);
+inline DateTime UnpackDateTime(uint32_t packed) {
+  DateTime dt;
+  dt.Year = static_cast<uint16_t>(1980 + ((packed >> 25) & 0x7F));
+  dt.Month = static_cast<uint16_t>((packed >> 21) & 0x0F);
+  dt.Day = static_cast<uint16_t>((packed >> 16) & 0x1F);
+  dt.Hour = static_cast<uint16_t>((packed >> 11) & 0x1F);
+  dt.Min = static_cast<uint16_t>((packed >> 5) & 0x3F);
+  dt.Sec = static_cast<uint16_t>((packed & 0x1F) * 2);
+  return dt;
+}
 
 /// Packs a date-time. Years outside 1980-2107 are clamped to the first or
 /// last representable moment; seconds are rounded down to even.

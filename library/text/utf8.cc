@@ -44,13 +44,22 @@ char32_t DecodeUtf8Char(std::string_view bytes, size_t* pos) {
 }
 
 bool IsAscii(std::string_view bytes) {
-  // Eight bytes at a time: plain text is the common case.
+  // Thirty-two and then eight bytes at a time: plain text is the common
+  // case.
+  constexpr uint64_t kTops = 0x8080808080808080ull;
   const char* p = bytes.data();
   size_t n = bytes.size();
+  while (n >= 32) {
+    uint64_t words[4];
+    std::memcpy(words, p, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3]) & kTops) return false;
+    p += 32;
+    n -= 32;
+  }
   while (n >= 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);
-    if (word & 0x8080808080808080ull) return false;
+    if (word & kTops) return false;
     p += 8;
     n -= 8;
   }
