@@ -2,12 +2,18 @@
 // global allocation functions so that an allocation can be made to fail.
 #include "library/file_list.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "library/platform/real_file_system.h"
 #include "testing/fake_file_system.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace {
 
@@ -132,6 +138,50 @@ TEST_F(FileListMemory, DescriptionsAreReadAfterAShortScan) {
   }
   EXPECT_TRUE(completed);
   EXPECT_GT(short_scans, kFiles);
+}
+
+// A directory large enough for its statuses to be read on several
+// threads, loaded while one allocation fails at each possible point: the
+// list either reports status 2 or is whole (a thread that cannot start
+// leaves its share to the others), and never holds an entry whose status
+// was not read.
+TEST(FileListMemoryReal, NoEntryWithoutItsStatus) {
+  constexpr int kMany = 1030;
+  ScopedTempDir dir;
+  for (int i = 0; i < kMany; ++i) {
+    const int fd = open(dir.Path("f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "abc", 3), 3);
+    close(fd);
+  }
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  RealFileSystem fs;
+  fs.SetStatusThreads(3);
+  bool completed = false;
+  for (long allowed = 0; allowed < 100000 && !completed; ++allowed) {
+    FileList list(&fs, ListSettings());
+    g_failed = false;
+    g_sticky = false;
+    g_allowed = allowed;
+    list.Init(dir.path(), "*.*", 0);
+    g_allowed = -1;
+    completed = !g_failed;
+    if (list.Status != kListOutOfMemory) {
+      EXPECT_EQ(list.Count(), kMany + 2) << allowed;
+    }
+    for (int i = 0; i < list.Count(); ++i) {
+      const FileRecord* rec = list.At(i);
+      // Every time read from the disk has a month; a status never read has none.
+      ASSERT_NE(rec->Time.Month, 0) << rec->FullName() << " after " << allowed;
+      if (!rec->IsDir) {
+        ASSERT_EQ(rec->Size, 3) << rec->FullName() << " after " << allowed;
+      }
+    }
+  }
+  EXPECT_TRUE(completed);
+  ASSERT_EQ(chdir(saved), 0);
 }
 
 }  // namespace

@@ -207,27 +207,49 @@ void ReadStatuses(int fd, size_t first, int status_threads,
                   std::vector<FindRecord>* entries) {
   const size_t count = entries->size() - first;
   FindRecord* const records = entries->data() + first;
-  std::vector<uint8_t> read(count);
   // The processors are asked only where their number can matter.
   const int threads = count < kParallelStatusFrom
                           ? 1
                           : StatusThreads(count, status_threads, ProcessorCount());
-  ForEachSlice(count, threads, [fd, records, &read](size_t begin, size_t end) {
+  // An entry whose status cannot be read loses its name, which no entry of
+  // a directory lacks.
+  ForEachSlice(count, threads, [fd, records](size_t begin, size_t end) {
     PackedTimes times;
     struct stat st;
     for (size_t i = begin; i < end; ++i) {
-      read[i] = fstatat(fd, records[i].Name.c_str(), &st, 0) == 0;
-      if (read[i]) FillRecord(st, &records[i], &times);
+      if (fstatat(fd, records[i].Name.c_str(), &st, 0) == 0)
+        FillRecord(st, &records[i], &times);
+      else
+        records[i].Name.clear();
     }
   });
   size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (!read[i]) continue;
+    if (records[i].Name.empty()) continue;
     if (kept != i) records[kept] = std::move(records[i]);
     ++kept;
   }
   entries->resize(first + kept);
 }
+
+// Takes back, unless told the statuses were read, the entries listed from
+// a given one on: a listing that memory ran short for gives no entry
+// without its status.
+class UnreadEntriesGuard {
+ public:
+  UnreadEntriesGuard(std::vector<FindRecord>* entries, size_t from)
+      : entries_(entries), from_(from) {}
+  ~UnreadEntriesGuard() {
+    if (entries_ != nullptr && entries_->size() > from_) entries_->resize(from_);
+  }
+  UnreadEntriesGuard(const UnreadEntriesGuard&) = delete;
+  UnreadEntriesGuard& operator=(const UnreadEntriesGuard&) = delete;
+  void StatusesRead() { entries_ = nullptr; }
+
+ private:
+  std::vector<FindRecord>* entries_;
+  size_t from_;
+};
 
 // Lists the directory open on fd, which stays open. rewind: it was read
 // before. is_root tells whether it is "/", which lists no dot entries. A
@@ -259,6 +281,7 @@ int ListEntries(int fd, bool rewind, bool is_root, ListingDetail detail,
   }
   if (entries->capacity() < 64) entries->reserve(64);
   const size_t statuses_from = entries->size();
+  UnreadEntriesGuard unread(names_only ? nullptr : entries, statuses_from);
 
   std::string_view name;
   unsigned char type;
@@ -289,6 +312,7 @@ int ListEntries(int fd, bool rewind, bool is_root, ListingDetail detail,
     return DosErrorFromErrno(stream.error());
   }
   if (!names_only) ReadStatuses(fd, statuses_from, status_threads, entries);
+  unread.StatusesRead();
   return kDosOk;
 }
 
