@@ -9,8 +9,9 @@
 namespace kestra {
 
 FileRecord FileRecord::InitFromFind(const FindRecord& entry) {
-  FileRecord rec;
-  SplitName(entry.Name, &rec.Name, &rec.Ext);
+  const std::string_view name = entry.Name;
+  const size_t ext = ExtensionStart(name);
+  FileRecord rec(name.substr(0, ext), name.substr(ext));
   rec.Time = UnpackDateTime(entry.Time);
   rec.Attr = entry.Attr;
   rec.IsDir = (entry.Attr & kAttrDirectory) != 0;

@@ -21,6 +21,8 @@ constexpr size_t kMaxDesc = 200;
 /// directory holds; the extension begins at the last dot that is not the
 /// first character of the name, so "." and ".." and ".profile" have none.
 struct FileRecord {
+  FileRecord() = default;
+
   /// Builds a record from one directory search result: the name split into
   /// Name and Ext, the packed time unpacked, IsDir from the directory bit,
   /// Size 0 for a directory, no description and no program information.
@@ -105,6 +107,9 @@ struct FileRecord {
     static const RareTexts kNoTexts;
     std::unique_ptr<RareTexts> texts_;
   };
+
+  // A record of the name part and extension given, and nothing else.
+  FileRecord(std::string_view name, std::string_view ext) : Name(name), Ext(ext) {}
 
   std::string desc_;
   Rare rare_;

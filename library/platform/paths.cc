@@ -6,13 +6,14 @@
 
 namespace kestra {
 
-void SplitName(std::string_view name, std::string* base, std::string* ext) {
+size_t ExtensionStart(std::string_view name) {
   const size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || name == "..") {
-    base->assign(name);
-    ext->clear();
-    return;
-  }
+  const bool none = dot == std::string_view::npos || dot == 0 || (dot == 1 && name == "..");
+  return none ? name.size() : dot;
+}
+
+void SplitName(std::string_view name, std::string* base, std::string* ext) {
+  const size_t dot = ExtensionStart(name);
   base->assign(name.substr(0, dot));
   ext->assign(name.substr(dot));
 }

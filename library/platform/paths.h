@@ -25,6 +25,11 @@ struct SplitPathResult {
 /// Splits a path into directory, name and extension.
 SplitPathResult SplitPath(std::string_view path);
 
+/// Where the extension of a bare entry name begins: at its last dot that
+/// is not its first character; name.size() when it has none (and for
+/// "..").
+size_t ExtensionStart(std::string_view name);
+
 /// Splits a bare entry name into name part and extension (with its dot).
 void SplitName(std::string_view name, std::string* base, std::string* ext);
 
