@@ -65,6 +65,11 @@ bool SlowReads::Add(std::chrono::nanoseconds took) {
   return slow;
 }
 
+bool SlowReads::AddLater(std::chrono::nanoseconds took) {
+  sum_ += took;
+  return sum_ > threshold_ * kRound;
+}
+
 struct ReadAhead::Job {
   enum class State { kWaiting, kRunning, kRead };
 
@@ -98,6 +103,10 @@ ReadAhead::ReadAhead(const ReadingPlan* plan, ReadAheadSetting setting,
   if (setting.threads <= 1) return;
   for (int i = 0; i < setting.threads; ++i)
     readers_.push_back(std::make_unique<DirectoryReader>(plan));
+}
+
+void ReadAhead::AddOwnArchiveTime(std::chrono::nanoseconds took) {
+  if (threads_.empty() && !readers_.empty() && slow_reads_.AddLater(took)) Engage();
 }
 
 void ReadAhead::Engage() {

@@ -53,6 +53,10 @@ class SlowReads {
   /// Adds the time of one read; true when it ends a slow round.
   bool Add(std::chrono::nanoseconds took);
 
+  /// Adds time spent on the last read after it was added (its archives,
+  /// listed later); true when that alone makes the round slow.
+  bool AddLater(std::chrono::nanoseconds took);
+
   /// The reads of one round.
   static constexpr int kRound = 16;
 
@@ -101,6 +105,11 @@ class ReadAhead {
 
   /// The walk is done with ticket's reading: its place is free.
   void Done(const Ticket& ticket);
+
+  /// The walk spent took listing archives of a directory it read itself
+  /// (not counting the writing of what they hold): it counts with the
+  /// reading of that directory towards starting the threads.
+  void AddOwnArchiveTime(std::chrono::nanoseconds took);
 
   /// Whether the threads have started.
   bool engaged() const { return !threads_.empty(); }

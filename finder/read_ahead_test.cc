@@ -184,6 +184,39 @@ TEST_F(ReadAheadTest, ThreadsStartedDuringTheWalkKeepItsOrder) {
   }
 }
 
+TEST(SlowReadsTest, TimeAddedLaterCountsInItsRound) {
+  using std::chrono::microseconds;
+  SlowReads reads(microseconds(100));
+  EXPECT_FALSE(reads.Add(microseconds(10)));
+  // A round of 16 reads may take 1,600 microseconds in all.
+  EXPECT_FALSE(reads.AddLater(microseconds(1500)));
+  EXPECT_TRUE(reads.AddLater(microseconds(100)));
+  SlowReads other(microseconds(100));
+  EXPECT_FALSE(other.AddLater(microseconds(1500)));
+  for (int i = 0; i < SlowReads::kRound - 1; ++i) EXPECT_FALSE(other.Add(microseconds(5)));
+  // The round's sixteenth read ends it: 1,500 and 16 times 5 are not over.
+  EXPECT_FALSE(other.Add(microseconds(5)));
+  EXPECT_FALSE(other.AddLater(microseconds(1500)));
+}
+
+// Archives slow to list start the threads, as slow directories do; with
+// the threads pinned to one, nothing starts.
+TEST_F(ReadAheadTest, SlowArchivesStartTheThreads) {
+  using std::chrono::milliseconds;
+  struct Case {
+    int threads;
+    milliseconds archives;
+    bool engaged;
+  } cases[] = {{4, milliseconds(1), false}, {4, milliseconds(5), true},
+               {1, milliseconds(5), false}};
+  for (const Case& c : cases) {
+    ReadAhead pool(&plan_, ReadAheadSetting{c.threads, false}, 4);
+    EXPECT_FALSE(pool.engaged());
+    pool.AddOwnArchiveTime(c.archives);
+    EXPECT_EQ(c.engaged, pool.engaged()) << c.threads << " " << c.archives.count();
+  }
+}
+
 TEST_F(ReadAheadTest, UnreadableDirectoryIsReportedInItsPlace) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold back root";
   ASSERT_EQ(0, chmod(tmp_.Path("b/x").c_str(), 0));

@@ -1,5 +1,6 @@
 #include "finder/walk.h"
 
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <new>
@@ -207,13 +208,25 @@ void Walker::Write(DirectoryReading* reading) {
     } else {
       // Listed now, the findings are written as they come, a batch at a
       // time, so a huge archive needs no more memory than a small one.
+      // The time of the listing, less the writing, tells the read-ahead
+      // whether archives are slow to read, when they find few enough
+      // things to be read ahead at all.
+      using Clock = std::chrono::steady_clock;
+      Clock::duration writing{0};
+      size_t found = 0;
       ArchiveFindings findings(kArchiveFindingsBatch, [&](ArchiveFindings* full) {
+        const Clock::time_point written = Clock::now();
+        found += full->items.size();
         WriteArchiveFindings(*full, directory_text, listing_, out_);
+        writing += Clock::now() - written;
       });
+      const Clock::time_point started = Clock::now();
       ListArchives(reading->dir.get(), reading->snapshot.Entries,
                    plan_.archive_options,
                    read_ahead_->own_reader()->archive_reader(), &findings,
                    reading->NamePage());
+      if (found + findings.items.size() <= plan_.archive_limit)
+        read_ahead_->AddOwnArchiveTime(Clock::now() - started - writing);
       WriteArchiveFindings(findings, directory_text, listing_, out_);
     }
     // A break that stopped the reading ends the run here, before anything
