@@ -1,6 +1,7 @@
 #include "library/platform/parallel_status.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -15,24 +16,26 @@ int StatusThreads(size_t count, int setting, int processors) {
 
 void ForEachSlice(size_t count, int threads,
                   const std::function<void(size_t begin, size_t end)>& work) {
-  const size_t slices = std::clamp<size_t>(size_t(std::max(threads, 1)), 1,
-                                           std::max<size_t>(count, 1));
-  // Slice i runs from count * i / slices to count * (i + 1) / slices.
-  const auto bound = [count, slices](size_t i) {
-    return count / slices * i + count % slices * i / slices;
+  const size_t slices = (count + kSliceSize - 1) / kSliceSize;
+  std::atomic<size_t> next{0};  // the first index no thread has taken
+  const auto take_slices = [count, &next, &work] {
+    for (;;) {
+      const size_t begin = next.fetch_add(kSliceSize, std::memory_order_relaxed);
+      if (begin >= count) return;
+      work(begin, std::min(begin + kSliceSize, count));
+    }
   };
+  const size_t helpers =
+      std::min(size_t(std::max(threads, 1)), std::max<size_t>(slices, 1)) - 1;
   std::vector<std::thread> started;
-  size_t next = 1;  // the first slice no thread was started for
   try {
-    started.reserve(slices - 1);
-    for (; next < slices; ++next)
-      started.emplace_back(std::cref(work), bound(next), bound(next + 1));
+    started.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i) started.emplace_back(take_slices);
   } catch (...) {
-    // A thread could not be started, or had no memory: this slice and
-    // those after it run here.
+    // A thread could not be started, or had no memory: the threads
+    // running take its share.
   }
-  work(bound(0), bound(1));
-  for (size_t i = next; i < slices; ++i) work(bound(i), bound(i + 1));
+  take_slices();
   for (std::thread& thread : started) thread.join();
 }
 

@@ -1,6 +1,7 @@
 // Reading the status of a large directory's entries on a few threads: how
-// many threads to take, and the work split into contiguous slices, one per
-// thread, so that each thread writes only its own entries.
+// many threads to take, and the work split into contiguous slices that the
+// threads take in turn, so that each writes only the entries of its own
+// slices.
 #ifndef KESTRA_LIBRARY_PLATFORM_PARALLEL_STATUS_H_
 #define KESTRA_LIBRARY_PLATFORM_PARALLEL_STATUS_H_
 
@@ -26,13 +27,17 @@ constexpr int kStatusThreadsAutomatic = 0;
 /// either way.
 int StatusThreads(size_t count, int setting, int processors);
 
-/// Calls work(begin, end) for the indexes 0 to count - 1, split into
-/// threads contiguous slices of nearly equal size (fewer when count is
-/// smaller), each index in exactly one slice: the first slice on the
-/// calling thread, each other one on a thread of its own. Returns when
-/// every slice is done. A slice whose thread cannot be started is worked
-/// on the calling thread. work must not throw, and must touch only what
-/// its own slice owns.
+/// The most indexes ForEachSlice hands over at once.
+constexpr size_t kSliceSize = 256;
+
+/// Calls work(begin, end) on contiguous slices of at most kSliceSize
+/// indexes that together hold 0 to count - 1, each index once. The calling
+/// thread and up to threads - 1 threads of their own (none beyond the
+/// number of slices) each take the next slice not yet taken until none is
+/// left, so that a thread the system keeps waiting holds up one slice at
+/// most. Returns when every slice is done. When a thread cannot be
+/// started, the others take its share. work must not throw, and must touch
+/// only what its own slice owns.
 void ForEachSlice(size_t count, int threads,
                   const std::function<void(size_t begin, size_t end)>& work);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -37,23 +38,23 @@ TEST(StatusThreadsTest, ManyEntriesTakeTheSettingOrTheProcessorsUpToFour) {
   }
 }
 
-// Every index is worked on exactly once, in contiguous slices of nearly
-// equal size; the first slice runs on the calling thread, each other one
-// on a thread of its own.
-TEST(ForEachSliceTest, SplitsTheIndexesIntoOneSliceAThread) {
+// Every index is worked on exactly once, in contiguous slices of at most
+// 256, on no more threads than asked for (the calling thread among them);
+// a single slice runs on the calling thread alone.
+TEST(ForEachSliceTest, EveryIndexOnceInSlicesOnTheThreadsAskedFor) {
   using Slices = std::vector<std::pair<size_t, size_t>>;
   struct Case {
     size_t count;
     int threads;
     Slices slices;
   } cases[] = {
-      {10, 4, {{0, 2}, {2, 5}, {5, 7}, {7, 10}}},
-      {7, 3, {{0, 2}, {2, 4}, {4, 7}}},
-      {16380, 2, {{0, 8190}, {8190, 16380}}},
-      {3, 4, {{0, 1}, {1, 2}, {2, 3}}},  // never an empty slice
-      {5, 1, {{0, 5}}},
-      {5, 0, {{0, 5}}},
-      {0, 4, {{0, 0}}},
+      {0, 4, {}},
+      {10, 4, {{0, 10}}},
+      {256, 3, {{0, 256}}},
+      {257, 2, {{0, 256}, {256, 257}}},
+      {1030, 3, {{0, 256}, {256, 512}, {512, 768}, {768, 1024}, {1024, 1030}}},
+      {1030, 1, {{0, 256}, {256, 512}, {512, 768}, {768, 1024}, {1024, 1030}}},
+      {1030, 0, {{0, 256}, {256, 512}, {512, 768}, {768, 1024}, {1024, 1030}}},
   };
   for (const Case& c : cases) {
     std::mutex mutex;
@@ -64,21 +65,26 @@ TEST(ForEachSliceTest, SplitsTheIndexesIntoOneSliceAThread) {
       seen.emplace_back(begin, end);
       ran_on.push_back(std::this_thread::get_id());
     });
-    std::vector<std::thread::id> others;
-    for (size_t i = 0; i < seen.size(); ++i) {
-      if (seen[i].first == 0)
-        EXPECT_EQ(ran_on[i], std::this_thread::get_id()) << c.count << "/" << c.threads;
-      else
-        others.push_back(ran_on[i]);
-    }
-    std::sort(others.begin(), others.end());
-    EXPECT_EQ(std::adjacent_find(others.begin(), others.end()), others.end())
-        << c.count << "/" << c.threads << ": two slices on one thread";
-    EXPECT_EQ(std::count(others.begin(), others.end(), std::this_thread::get_id()), 0)
-        << c.count << "/" << c.threads;
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, c.slices) << c.count << " indexes on " << c.threads << " threads";
+    std::sort(ran_on.begin(), ran_on.end());
+    ran_on.erase(std::unique(ran_on.begin(), ran_on.end()), ran_on.end());
+    EXPECT_LE(ran_on.size(), size_t(std::max(c.threads, 1))) << c.count << "/" << c.threads;
+    if (c.slices.size() == 1 || c.threads <= 1) {
+      for (std::thread::id id : ran_on) EXPECT_EQ(id, std::this_thread::get_id());
+    }
   }
+}
+
+// A large count on several threads: each index once, in the slices the
+// threads took, whichever thread took each.
+TEST(ForEachSliceTest, ManySlicesOnSeveralThreadsCoverEveryIndexOnce) {
+  constexpr size_t kCount = 16380;
+  std::vector<std::atomic<int>> times(kCount);
+  ForEachSlice(kCount, 4, [&times](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) times[i].fetch_add(1);
+  });
+  for (size_t i = 0; i < kCount; ++i) ASSERT_EQ(times[i].load(), 1) << i;
 }
 
 }  // namespace
