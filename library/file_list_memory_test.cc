@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -72,13 +73,17 @@ class FileListMemory : public ::testing::Test {
     ASSERT_EQ(fs_.ChangeDirectory("/d"), kDosOk);
   }
 
-  // Runs Init with allowed allocations; tells whether one failed.
+  // Runs Init with allowed allocations; tells whether one failed. Init
+  // runs on a thread of its own, which holds no memory of records dropped
+  // before, so that every record it makes is an allocation that can fail.
   bool InitWithin(FileList* list, long allowed, bool sticky) {
-    g_failed = false;
-    g_sticky = sticky;
-    g_allowed = allowed;
-    list->Init("/d", "*.*", 0);
-    g_allowed = -1;
+    std::thread([&] {
+      g_failed = false;
+      g_sticky = sticky;
+      g_allowed = allowed;
+      list->Init("/d", "*.*", 0);
+      g_allowed = -1;
+    }).join();
     return g_failed;
   }
 

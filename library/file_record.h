@@ -3,6 +3,7 @@
 #ifndef KESTRA_LIBRARY_FILE_RECORD_H_
 #define KESTRA_LIBRARY_FILE_RECORD_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,12 @@ constexpr size_t kMaxDesc = 200;
 /// first character of the name, so "." and ".." and ".profile" have none.
 struct FileRecord {
   FileRecord() = default;
+
+  /// Records come and go by the thousand while directories are read one
+  /// after another: each thread keeps the memory of some dropped records
+  /// for the next ones.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   /// Builds a record from one directory search result: the name split into
   /// Name and Ext, the packed time unpacked, IsDir from the directory bit,

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "library/platform/date_time.h"
 
@@ -133,6 +136,55 @@ TEST(FileRecordCopy, CarriesEveryTextAndKeepsItsOwn) {
   EXPECT_EQ(rec.GetDesc(), "text");
   plain.SetLineName("name");
   EXPECT_EQ(rec.GetLineName(), "");
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// Records are made and dropped in waves larger than the memory a thread
+// keeps for reuse, here and on another thread: every record alive at once
+// has memory of its own, and a record made again starts empty.
+TEST(FileRecordMemory, RecordsMadeAgainShareNothing) {
+  constexpr int kWave = 600;
+  auto make = [](int wave, std::vector<std::unique_ptr<FileRecord>>* records) {
+    for (int i = 0; i < kWave; ++i) {
+      auto rec = std::make_unique<FileRecord>();
+      EXPECT_TRUE(rec->GetDesc().empty());
+      EXPECT_TRUE(rec->Name.empty());
+      rec->Name = "name" + std::to_string(wave) + "_" + std::to_string(i);
+      rec->AssignDesc(std::string(40, char('a' + wave)) + std::to_string(i));
+      records->push_back(std::move(rec));
+    }
+  };
+  auto check = [](int wave, const std::vector<std::unique_ptr<FileRecord>>& records) {
+    ASSERT_EQ(records.size(), size_t(kWave));
+    for (int i = 0; i < kWave; ++i) {
+      EXPECT_EQ(records[i]->Name, "name" + std::to_string(wave) + "_" + std::to_string(i));
+      EXPECT_EQ(records[i]->GetDesc(),
+                std::string(40, char('a' + wave)) + std::to_string(i));
+    }
+  };
+  std::vector<std::unique_ptr<FileRecord>> first;
+  std::vector<std::unique_ptr<FileRecord>> second;
+  make(0, &first);
+  make(1, &second);
+  first.clear();  // dropped here: kept for reuse, up to the limit
+  make(2, &first);
+  check(1, second);
+  check(2, first);
+  // Records made on another thread and dropped here, then made again.
+  std::vector<std::unique_ptr<FileRecord>> other;
+  std::thread([&] { make(3, &other); }).join();
+  other.clear();
+  second.clear();
+  make(4, &other);
+  make(5, &second);
+  check(2, first);
+  check(4, other);
+  check(5, second);
 }
 
 }  // namespace
