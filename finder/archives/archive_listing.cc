@@ -1,6 +1,7 @@
 #include "finder/archives/archive_listing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -113,13 +114,18 @@ bool EndsInExtension(std::string_view name, std::string_view extension) {
 
 bool HasArchiveExtension(std::string_view name) {
   if (name.size() < 4 || name[name.size() - 4] != '.') return false;
-  char lower[3];
-  for (size_t i = 0; i < 3; ++i) {
-    const char c = name[name.size() - 3 + i];
-    lower[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-  }
-  const std::string_view extension(lower, 3);
-  return extension == "lzh" || extension == "zip" || extension == "arj";
+  // The three letters after the dot as one number, each with bit 5 set:
+  // that lowers a capital letter, and no byte but a letter's two cases
+  // gives a lower-case letter so.
+  const auto lowered = [&name](size_t from_end) {
+    return uint32_t(static_cast<unsigned char>(name[name.size() - from_end]) | 0x20);
+  };
+  const uint32_t letters = lowered(3) << 16 | lowered(2) << 8 | lowered(1);
+  constexpr auto kExtension = [](char a, char b, char c) {
+    return uint32_t(a) << 16 | uint32_t(b) << 8 | uint32_t(c);
+  };
+  return letters == kExtension('l', 'z', 'h') || letters == kExtension('z', 'i', 'p') ||
+         letters == kExtension('a', 'r', 'j');
 }
 
 void ArchiveFindings::Add(ArchiveFinding finding) {

@@ -317,7 +317,10 @@ TEST(HasArchiveExtensionTest, AnyCaseOfTheThreeKinds) {
   } cases[] = {{"a.zip", true}, {"A.LZH", true}, {"x.Arj", true},
                {".zip", true},  {"zip", false},  {"a.zip.txt", false},
                {"a.ar", false}, {"a.zi", false},  {"a.ZiP", true},
-               {"ab_zip", false}, {"a.zipx", false}, {"", false}};
+               {"ab_zip", false}, {"a.zipx", false}, {"", false},
+               // Bytes one bit away from a letter's two cases.
+               {"a.\x1aip", false}, {"a.zi\x10", false}, {"a.:ip", false},
+               {"a.zi\xd0", false}, {"a.ARJ", true},    {"a.lZh", true}};
   for (const Case& c : cases) EXPECT_EQ(HasArchiveExtension(c.name), c.archive) << c.name;
 }
 
