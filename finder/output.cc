@@ -129,12 +129,7 @@ void Output::WriteLine(std::string_view text) {
   if (console_ || buffer_.size() >= kBlockSize) Flush();
 }
 
-void Output::WriteStoredLine(std::string_view bytes) {
-  CheckBreak();
-  AppendRaw(bytes);
-  AppendRaw("\n");
-  if (console_ || buffer_.size() >= kBlockSize) Flush();
-}
+void Output::WriteStoredLine(std::string_view bytes) { WriteStoredLine({bytes}); }
 
 void Output::WriteStoredLine(std::initializer_list<std::string_view> pieces) {
   CheckBreak();

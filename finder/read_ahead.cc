@@ -106,11 +106,11 @@ ReadAhead::ReadAhead(const ReadingPlan* plan, ReadAheadSetting setting,
 }
 
 void ReadAhead::AddOwnArchiveTime(std::chrono::nanoseconds took) {
-  if (threads_.empty() && !readers_.empty() && slow_reads_.AddLater(took)) Engage();
+  if (MayEngage() && slow_reads_.AddLater(took)) Engage();
 }
 
 void ReadAhead::Engage() {
-  if (!threads_.empty()) return;
+  if (!MayEngage()) return;
   // Without the memory for every thread's archive buffer, the walk reads
   // on alone.
   for (auto& reader : readers_) {
@@ -246,7 +246,7 @@ DirectoryReading* ReadAhead::Wait(const Ticket& ticket,
     lock.unlock();
     // Until the threads start, the walk times its reads to tell when they
     // would help.
-    const bool timed = threads_.empty() && !readers_.empty();
+    const bool timed = MayEngage();
     const auto started = timed ? std::chrono::steady_clock::now()
                                : std::chrono::steady_clock::time_point();
     Run(ticket.get(), &own_reader_, false);

@@ -124,6 +124,8 @@ class ReadAhead {
     bool operator()(const Ticket& a, const Ticket& b) const;
   };
 
+  // Whether threads may still start: there are some, and they have not.
+  bool MayEngage() const { return threads_.empty() && !readers_.empty(); }
   // Starts the threads, once, when their archive buffers can be had.
   void Engage();
   void Work(DirectoryReader* reader);

@@ -263,15 +263,25 @@ const CodePage& FileCodePage(std::string_view bytes, const EncodingDecision& dec
              : code_pages.Fixed();
 }
 
+// The encoding the lines of bytes decide. Bytes of plain ASCII hold
+// neither a byte order mark nor a text beyond ASCII: they leave it to the
+// default, and need no pass over their lines.
+EncodingDecision DecideFileEncoding(std::string_view bytes, TextEncoding default_encoding) {
+  EncodingDetector encoding;
+  bool has_bom = false;
+  if (!IsAscii(bytes)) {
+    ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
+      encoding.Add(line.continuation ? line.text : line.desc, line.cut);
+    });
+  }
+  return encoding.Decide(has_bom, default_encoding);
+}
+
 // Whether a reading of the bytes text would decide the encoding and code
 // page list has.
 bool ReadsAsList(std::string_view text, const FileList& list) {
-  EncodingDetector encoding;
-  bool has_bom = false;
-  ForEachDescriptionLine(text, &has_bom, [&](const DescriptionLine& line) {
-    encoding.Add(line.continuation ? line.text : line.desc, line.cut);
-  });
-  const EncodingDecision decision = encoding.Decide(has_bom, list.settings().DefaultEncoding);
+  const EncodingDecision decision =
+      DecideFileEncoding(text, list.settings().DefaultEncoding);
   return decision.encoding == list.DescEncoding &&
          &FileCodePage(text, decision, list.settings().CodePages) == list.DescCodePage;
 }
@@ -282,22 +292,12 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
   // The encoding is decided from every line before names are matched,
   // since a name that matches no record byte for byte is compared by its
   // characters in that encoding: a first pass over the lines decides it,
-  // a second one matches them. Bytes of plain ASCII, which hold neither a
-  // byte order mark nor a text beyond ASCII, leave it to the default and
-  // need no first pass; nor does the text of a UTF-16 file, which its
-  // mark decides.
+  // a second one matches them. The text of a UTF-16 file needs no first
+  // pass: its mark decides.
   list->HasBom = bytes.substr(0, 3) == kUtf8Bom;
-  EncodingDecision decision{TextEncoding::kUtf8, EncodingBasis::kMark};
-  if (!from_utf16) {
-    EncodingDetector encoding;
-    if (!IsAscii(bytes)) {
-      bool has_bom = false;
-      ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
-        encoding.Add(line.continuation ? line.text : line.desc, line.cut);
-      });
-    }
-    decision = encoding.Decide(list->HasBom, list->settings().DefaultEncoding);
-  }
+  const EncodingDecision decision =
+      from_utf16 ? EncodingDecision{TextEncoding::kUtf8, EncodingBasis::kMark}
+                 : DecideFileEncoding(bytes, list->settings().DefaultEncoding);
   list->DescEncoding = decision.encoding;
   list->DescEncodingBasis = decision.basis;
   list->DescCodePage = &FileCodePage(bytes, decision, list->settings().CodePages);
@@ -337,12 +337,11 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
     }
     if (rec != nullptr) {
       rec->AssignDesc(Stripped(line.desc), list->DescEncoding);
-      // A later line for the same entry replaces what an earlier one gave.
-      if (!line.prog_info.empty() || !rec->GetProgInfo().empty())
-        rec->AssignProgInfo(line.prog_info);
-      if (!rec->GetContinuation().empty()) rec->AssignContinuation(std::string_view());
-      if (by_chars || !rec->GetLineName().empty())
-        rec->SetLineName(by_chars ? line.name : std::string_view());
+      // A later line for the same entry replaces what an earlier one gave
+      // (the setters make nothing for an empty text a record lacks).
+      rec->AssignProgInfo(line.prog_info);
+      rec->AssignContinuation(std::string_view());
+      rec->SetLineName(by_chars ? line.name : std::string_view());
       rec->LineRead = true;
       owner = Owner::kRecord;
       owner_rec = rec;

@@ -176,18 +176,6 @@ class PosixRandomAccessFile : public RandomAccessFile {
   uint64_t length_;
 };
 
-// Closes a directory stream when it goes out of scope.
-class DirCloser {
- public:
-  explicit DirCloser(DIR* dir) : dir_(dir) {}
-  ~DirCloser() { closedir(dir_); }
-  DirCloser(const DirCloser&) = delete;
-  DirCloser& operator=(const DirCloser&) = delete;
-
- private:
-  DIR* dir_;
-};
-
 // Closes a file descriptor when it goes out of scope.
 class FdCloser {
  public:
@@ -456,29 +444,24 @@ int HoldDirectory(int fd, std::unique_ptr<Directory>* dir) {
 int RealFileSystem::ListNames(const std::string& dir,
                               std::vector<std::string>* names) {
   names->clear();
-  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
-  if (stream == nullptr) return DosErrorFromErrno(errno);
-  DirCloser closer(stream);
-  for (;;) {
-    errno = 0;
-    const struct dirent* ent = readdir(stream);
-    if (ent == nullptr) {
-      if (errno == 0) return kDosOk;
-      const int err = errno;
-      names->clear();
-      return DosErrorFromErrno(err);
-    }
-    const char* name = ent->d_name;
-    if (IsDotName(name)) continue;
-    names->emplace_back(name);
+  const int fd = open(dir.empty() ? "." : dir.c_str(), kDirectoryFlags);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  FdCloser closer(fd);
+  DirectoryEntries stream(fd, false);
+  std::string_view name;
+  unsigned char type;
+  while (stream.Next(&name, &type)) {
+    if (!IsDotName(name.data())) names->emplace_back(name);
   }
+  if (stream.error() == 0) return kDosOk;
+  names->clear();
+  return DosErrorFromErrno(stream.error());
 }
 
 int RealFileSystem::ListDirectory(const std::string& dir,
                                   std::vector<FindRecord>* entries) {
   entries->clear();
-  const int fd = open(dir.empty() ? "." : dir.c_str(),
-                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = open(dir.empty() ? "." : dir.c_str(), kDirectoryFlags);
   if (fd < 0) return DosErrorFromErrno(errno);
   FdCloser closer(fd);
   return ListEntries(fd, false, IsRootDirectory(fd), detail_, entries, status_threads_);
