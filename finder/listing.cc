@@ -74,6 +74,7 @@ Listing::Listing(Output* out, const Formats* formats, const ColumnWidths& widths
       formats_(formats),
       widths_(widths),
       bare_(bare),
+      stored_lines_(bare && !out->console()),
       list_line_(ComposeListLine(widths)),
       middle_fields_(ComposeMiddleFields(widths)) {}
 
@@ -84,15 +85,10 @@ void Listing::Count(int64_t size) {
   ++EntryCount;
 }
 
-void Listing::ListEntry(const FileRecord& rec, std::string_view dir,
-                        TextEncoding desc_encoding, const CodePage& page) {
+void Listing::ListShownEntry(const FileRecord& rec, std::string_view directory,
+                             TextEncoding desc_encoding, const CodePage& page) {
   if (bare_) {
-    if (!out_->console()) {
-      out_->WriteStoredLine({dir, "/", rec.Name, rec.Ext});
-      return;
-    }
-    std::string line(dir);
-    line += '/';
+    std::string line(directory);
     line += rec.Name;
     line += rec.Ext;
     out_->WriteLine(line);
@@ -100,7 +96,7 @@ void Listing::ListEntry(const FileRecord& rec, std::string_view dir,
   }
   if (DirEntryCount == 0) {
     out_->ListLine("");
-    out_->ListLine(std::string(dir) + "/");
+    out_->ListLine(directory);
   }
   const bool is_dir = (rec.Attr & 0x10) != 0 || rec.IsDir;
   const std::string size =

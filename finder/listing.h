@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "finder/output.h"
+#include "library/file_record.h"
 #include "library/text/text_codec.h"
 
 namespace kestra {
 
 class Formats;
-class Output;
-struct FileRecord;
 
 /// The widths of the date, time and description columns.
 struct ColumnWidths {
@@ -50,10 +50,12 @@ class Listing {
   Listing(Output* out, const Formats* formats, const ColumnWidths& widths,
           bool bare);
 
-  /// Lists one selected record of directory dir (no trailing "/"; empty
-  /// for the root), whose description is in desc_encoding: a bare line,
-  /// or the heading when it is the directory's first line, then the entry
-  /// line; counts it unless bare.
+  /// Lists one selected record of a directory, whose description is in
+  /// desc_encoding: a bare line, or the heading when it is the directory's
+  /// first line, then the entry line; counts it unless bare. directory is
+  /// the directory's path with one "/" at its end ("/" for the root), as
+  /// the heading shows it and as a bare line's path begins; it is made
+  /// once for all the directory's entries.
   ///
   /// When the output shows characters, the entry line is laid out in
   /// cells: the name and extension by the rule for names, cut with "~" in
@@ -62,8 +64,16 @@ class Listing {
   /// is the code page of the list's texts and names that are not UTF-8.
   /// Otherwise every field is bytes, as stored. A bare line is the path's
   /// stored bytes when the output is redirected, so a script can open it.
-  void ListEntry(const FileRecord& rec, std::string_view dir,
-                 TextEncoding desc_encoding, const CodePage& page);
+  ///
+  /// Inline, since a redirected bare listing, the longest output a run
+  /// makes, writes every line through it.
+  void ListEntry(const FileRecord& rec, std::string_view directory,
+                 TextEncoding desc_encoding, const CodePage& page) {
+    if (stored_lines_)
+      out_->WriteStoredLine({directory, rec.Name, rec.Ext});
+    else
+      ListShownEntry(rec, directory, desc_encoding, page);
+  }
 
   /// Clears the directory's counters.
   void StartDirectory() {
@@ -92,6 +102,10 @@ class Listing {
   /// A size or byte total in a field of width, moved to a larger unit when
   /// its bytes do not fit.
   std::string SizeText(int64_t bytes, int width) const;
+  /// ListEntry for a line the output shows: an entry line, or a bare
+  /// line on the console.
+  void ListShownEntry(const FileRecord& rec, std::string_view directory,
+                      TextEncoding desc_encoding, const CodePage& page);
   /// The entry line in cells, as UTF-8 for the terminal.
   std::string CellLine(const FileRecord& rec, const std::string& size,
                        const std::string& date, const std::string& time,
@@ -102,6 +116,7 @@ class Listing {
   const Formats* formats_;
   ColumnWidths widths_;
   bool bare_;
+  bool stored_lines_;  ///< bare lines to a file or pipe: the paths' bytes
   std::string list_line_;
   std::string middle_fields_;
 };

@@ -51,8 +51,8 @@ TEST(ListingTest, EntryLinesHeadingAndCounts) {
   Listing listing(&out, &f, ComputeColumnWidths(f, 77, false, 80), false);
   FileRecord dir = File("sub", "", 0, "", 0x10);
   dir.IsDir = true;
-  listing.ListEntry(dir, "/tmp/x", TextEncoding::kCp437, CodePage::Cp437());
-  listing.ListEntry(File("readme", ".c", 12345, "A description", 0x03), "/tmp/x",
+  listing.ListEntry(dir, "/tmp/x/", TextEncoding::kCp437, CodePage::Cp437());
+  listing.ListEntry(File("readme", ".c", 12345, "A description", 0x03), "/tmp/x/",
                     TextEncoding::kCp437, CodePage::Cp437());
   listing.PrintDirTotal();
   out.Flush();
@@ -79,7 +79,7 @@ TEST(ListingTest, ShortensNamesAndMovesLargeSizesToAUnit) {
   // 10 GiB does not fit the ten columns in bytes or in K.
   listing.ListEntry(File("averylongname", ".html", int64_t(10) << 30,
                          "cut at the margin here"),
-                    "", TextEncoding::kCp437, CodePage::Cp437());
+                    "/", TextEncoding::kCp437, CodePage::Cp437());
   out.Flush();
   EXPECT_EQ("\n/\naverylo~.ht~     10'240M  5.03.24 14:07 .... cut at",
             text.substr(0, text.size() - 1));
@@ -91,8 +91,8 @@ TEST(ListingTest, BareLinesNeitherHeadNorCount) {
   std::string text;
   Output out(&text, false, Charset::kBytes);
   Listing listing(&out, &f, ComputeColumnWidths(f, std::nullopt, false, 80), true);
-  listing.ListEntry(File("a", ".txt", 5), "/d", TextEncoding::kCp437, CodePage::Cp437());
-  listing.ListEntry(File("b", "", 5), "", TextEncoding::kCp437, CodePage::Cp437());
+  listing.ListEntry(File("a", ".txt", 5), "/d/", TextEncoding::kCp437, CodePage::Cp437());
+  listing.ListEntry(File("b", "", 5), "/", TextEncoding::kCp437, CodePage::Cp437());
   out.Flush();
   EXPECT_EQ("/d/a.txt\n/b\n", text);
   EXPECT_EQ(0u, listing.EntryCount);
@@ -172,7 +172,7 @@ std::string ShownEntryLine(const CellCase& c) {
   std::string text;
   Output out(&text, false, Charset::kUtf8);
   Listing listing(&out, &f, ComputeColumnWidths(f, c.margin, false, 80), false);
-  listing.ListEntry(*list.At(index), "/d", list.DescEncoding, *list.DescCodePage);
+  listing.ListEntry(*list.At(index), "/d/", list.DescEncoding, *list.DescCodePage);
   out.Flush();
   const std::string heading = "\n/d/\n";
   if (text.compare(0, heading.size(), heading) != 0) return "heading: " + text;
@@ -255,7 +255,7 @@ TEST(ListingCellsTest, HeadingsShowNamesAndBareLinesKeepBytesWhenRedirected) {
     Listing listing(&out, &f, ComputeColumnWidths(f, std::nullopt, false, 80),
                     c.bare);
     FileRecord rec = File("\xC3\xBC" "ber", "", 5);
-    listing.ListEntry(rec, dir, TextEncoding::kUtf8, CodePage::Cp437());
+    listing.ListEntry(rec, dir + "/", TextEncoding::kUtf8, CodePage::Cp437());
     out.Flush();
     EXPECT_EQ(c.shown, text) << c.bare << c.console;
   }
@@ -270,9 +270,9 @@ TEST(ListingCellsTest, AsciiLinesAreTheSameInBytesAndInCells) {
     Listing byte_listing(&byte_out, &f, ComputeColumnWidths(f, margin, false, 80), false);
     Listing cell_listing(&cell_out, &f, ComputeColumnWidths(f, margin, false, 80), false);
     for (Listing* l : {&byte_listing, &cell_listing}) {
-      l->ListEntry(File("averylongname", ".html", 5, "cut at the margin here"), "/x",
+      l->ListEntry(File("averylongname", ".html", 5, "cut at the margin here"), "/x/",
                    TextEncoding::kCp437, CodePage::Cp437());
-      l->ListEntry(File("a", ".c", 5, std::string(300, 'd')), "/x",
+      l->ListEntry(File("a", ".c", 5, std::string(300, 'd')), "/x/",
                    TextEncoding::kUtf8, CodePage::Cp437());
     }
     byte_out.Flush();

@@ -1,6 +1,8 @@
 #include "finder/output.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "library/platform/break_flag.h"
 #include "library/platform/output_descriptor.h"
@@ -11,8 +13,9 @@ namespace kestra {
 
 namespace {
 
-// Redirected output is written in blocks of about this size.
-constexpr size_t kBlockSize = 64 * 1024;
+// The room past a block's size for the line that fills it; a longer line
+// grows the block.
+constexpr size_t kLineRoom = 4096;
 
 // A byte that a terminal could take as (part of) a control sequence.
 bool IsControlByte(unsigned char c) {
@@ -53,9 +56,24 @@ Output::Output(std::string* sink, bool console, Charset charset)
 
 Output::~Output() { WriteOut(false); }
 
+void Output::Grow(size_t n) {
+  const size_t first = kOutputBlockSize + kLineRoom;
+  const size_t capacity = std::max(fill_ + n, capacity_ == 0 ? first : 2 * capacity_);
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  if (fill_ > 0) memcpy(grown.get(), block_.get(), fill_);
+  block_ = std::move(grown);
+  capacity_ = capacity;
+}
+
+void Output::CopyIn(std::string_view bytes) {
+  if (bytes.empty()) return;
+  memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  fill_ += bytes.size();
+}
+
 void Output::AppendRaw(std::string_view bytes) {
   if (bytes.empty()) return;
-  buffer_.append(bytes);
+  CopyIn(bytes);
   at_line_start_ = bytes.back() == '\n';
 }
 
@@ -71,7 +89,13 @@ void Output::Convert(std::string_view text, Charset charset, std::string* out) c
 
 void Output::Append(std::string_view text) {
   if (text.empty()) return;
-  Convert(text, charset_, &buffer_);
+  if (charset_ == Charset::kBytes || IsPrintableAscii(text)) {
+    CopyIn(text);
+  } else {
+    converted_.clear();
+    Convert(text, charset_, &converted_);
+    CopyIn(converted_);
+  }
   at_line_start_ = false;
 }
 
@@ -91,17 +115,14 @@ void Output::MessageLine(std::string_view text) {
 }
 
 bool Output::WriteOut(bool report) {
+  const std::string_view bytes(block_.get(), fill_);
+  fill_ = 0;
   if (sink_ != nullptr) {
-    sink_->append(buffer_);
-    buffer_.clear();
+    sink_->append(bytes);
     return true;
   }
-  if (failed_) {
-    buffer_.clear();
-    return false;
-  }
-  const WriteResult result = WriteAll(fd_, buffer_);
-  buffer_.clear();
+  if (failed_) return false;
+  const WriteResult result = WriteAll(fd_, bytes);
   if (result == WriteResult::kOk) return true;
   failed_ = true;
   if (report)
@@ -118,26 +139,14 @@ void Output::End(RunEnd why) {
   std::exit(why == RunEnd::kPipeClosed ? 0 : 255);
 }
 
-void Output::CheckBreak() {
-  if (BreakRequested()) End(RunEnd::kBreak);
-}
-
 void Output::WriteLine(std::string_view text) {
   CheckBreak();
   Append(text);
   AppendRaw("\n");
-  if (console_ || buffer_.size() >= kBlockSize) Flush();
+  if (console_ || fill_ >= kOutputBlockSize) Flush();
 }
 
 void Output::WriteStoredLine(std::string_view bytes) { WriteStoredLine({bytes}); }
-
-void Output::WriteStoredLine(std::initializer_list<std::string_view> pieces) {
-  CheckBreak();
-  for (std::string_view piece : pieces) buffer_.append(piece);
-  buffer_.push_back('\n');
-  at_line_start_ = true;
-  if (console_ || buffer_.size() >= kBlockSize) Flush();
-}
 
 void Output::ListLine(std::string_view text) {
   WriteLine(text);

@@ -4,12 +4,16 @@
 #ifndef KESTRA_FINDER_OUTPUT_H_
 #define KESTRA_FINDER_OUTPUT_H_
 
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "library/platform/break_flag.h"
 #include "library/terminal/key_source.h"
 #include "library/text/code_page.h"
 
@@ -18,6 +22,8 @@ namespace kestra {
 /// The key code that breaks the run when read at the pager (Ctrl-C).
 constexpr int kBreakKey = 3;
 
+/// Redirected output is written in blocks of about this size.
+constexpr size_t kOutputBlockSize = 64 * 1024;
 
 /// Why a run ends early.
 enum class RunEnd {
@@ -62,8 +68,23 @@ class Output {
   /// must be able to open.
   void WriteStoredLine(std::string_view bytes);
   /// Writes the pieces of one line, one after another, as WriteStoredLine
-  /// writes the line they make.
-  void WriteStoredLine(std::initializer_list<std::string_view> pieces);
+  /// writes the line they make. Inline, since a redirected bare listing
+  /// writes every line through it.
+  void WriteStoredLine(std::initializer_list<std::string_view> pieces) {
+    CheckBreak();
+    size_t length = 1;
+    for (std::string_view piece : pieces) length += piece.size();
+    char* at = Room(length);
+    for (std::string_view piece : pieces) {
+      if (piece.empty()) continue;
+      memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    }
+    *at = '\n';
+    fill_ += length;
+    at_line_start_ = true;
+    if (console_ || fill_ >= kOutputBlockSize) Flush();
+  }
   /// A message of the finder's own about something it could not read
   /// ("Unable to read directory ..."). It goes to standard error once
   /// SendMessagesToStandardError was called (the bare listing, whose
@@ -98,7 +119,9 @@ class Output {
   void WriteFinalLine(std::string_view text);
 
   /// Ends the run when a break was requested.
-  void CheckBreak();
+  void CheckBreak() {
+    if (BreakRequested()) End(RunEnd::kBreak);
+  }
 
   /// The code page pieces that are not UTF-8 show in (437 until set).
   void SetNamePage(const CodePage& page) { name_page_ = &page; }
@@ -119,6 +142,14 @@ class Output {
   // Appends text to out as charset shows it.
   void Convert(std::string_view text, Charset charset, std::string* out) const;
   void AppendRaw(std::string_view bytes);
+  // Makes room for n more bytes in the block and returns where they go.
+  char* Room(size_t n) {
+    if (n > capacity_ - fill_) Grow(n);
+    return block_.get() + fill_;
+  }
+  void Grow(size_t n);
+  // Copies bytes into the block (room for them made first).
+  void CopyIn(std::string_view bytes);
   bool WriteOut(bool report);
   [[noreturn]] void End(RunEnd why);
 
@@ -130,7 +161,13 @@ class Output {
   bool console_;
   Charset charset_;
   const CodePage* name_page_ = &CodePage::Cp437();
-  std::string buffer_;
+  // The output not yet written: fill_ of capacity_ bytes. The block has
+  // room for a line past its flush size, so a line is copied in with one
+  // check; a longer one grows it.
+  std::unique_ptr<char[]> block_;
+  size_t capacity_ = 0;
+  size_t fill_ = 0;
+  std::string converted_;  // a line as the charset shows it
   bool at_line_start_ = true;
   bool failed_ = false;
   std::function<void(RunEnd)> end_handler_;

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <stdexcept>
 
 #include "library/platform/break_flag.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace kestra {
 namespace {
@@ -192,6 +198,157 @@ TEST(OutputTest, ClosedPipeEndsQuietly) {
     EXPECT_EQ(RunEnd::kPipeClosed, e.why);
   }
   close(fds[1]);
+}
+
+TEST(OutputTest, BreakRequestedEndsAtNextStoredLine) {
+  std::string text;
+  Output out(&text, false, Charset::kBytes);
+  out.SetEndHandler([](RunEnd why) { throw Ended(why); });
+  out.WriteStoredLine({"/d/", "one", ".txt"});
+  RequestBreak();
+  EXPECT_THROW(out.WriteStoredLine({"/d/", "two", ".txt"}), Ended);
+  ClearBreak();
+  out.Flush();
+  EXPECT_EQ("/d/one.txt\n", text);
+}
+
+// The bytes a file holds.
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Redirected output goes out in blocks of 64 KiB: lines that end a block,
+// straddle its end or are longer than a whole block reach the file byte
+// for byte, in order, however they were written.
+TEST(OutputBlocksTest, LinesReachTheFileWholeAcrossBlocks) {
+  // 2,000 numbered lines of 37 bytes: 74,000 bytes, the first block's
+  // 65,536th byte in line 1,772.
+  std::string numbered;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string n = std::to_string(10000 + i);
+    numbered += "/tmp/kbench/tree2/d26/e22/f" + n + ".txt\n";
+  }
+  const std::string long_line(100000, 'x');
+  const std::string nearly_a_block(65534, 'n');
+  const std::string non_ascii = "/d/caf\x82/\xC3\xA9\x01";
+  struct Case {
+    const char* name;
+    std::function<void(Output*)> write;
+    std::string expected;
+  } cases[] = {
+      {"numbered stored lines",
+       [](Output* out) {
+         for (int i = 0; i < 2000; ++i)
+           out->WriteStoredLine(
+               {"/tmp/kbench/tree2/d26/e22/", "f" + std::to_string(10000 + i), ".txt"});
+       },
+       numbered},
+      {"a stored line longer than a block, between short ones",
+       [&](Output* out) {
+         out->WriteStoredLine({"/a/", "b", ""});
+         out->WriteStoredLine({"/", long_line, ".c"});
+         out->WriteStoredLine({"/a/", "c", ".h"});
+       },
+       "/a/b\n/" + long_line + ".c\n/a/c.h\n"},
+      {"a long line after a block filled but for one byte",
+       [&](Output* out) {
+         out->WriteStoredLine(nearly_a_block);
+         out->WriteLine(long_line);
+         out->WriteStoredLine({"/", "z"});
+       },
+       nearly_a_block + "\n" + long_line + "\n/z\n"},
+      {"shown lines, stored lines and a line end mixed",
+       [&](Output* out) {
+         out->WriteStoredLine(non_ascii);
+         out->WriteLine("Unable to read directory /d/caf\x82");
+         out->WriteStoredLine({non_ascii, "/", "x"});
+         out->EndLine();
+         out->WriteFinalLine("end");
+       },
+       non_ascii + "\n" + "Unable to read directory /d/caf\xC3\xA9\n" + non_ascii +
+           "/x\nend\n"},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    const std::string path = dir.Path("out");
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_LE(0, fd);
+    {
+      Output out(fd, false, Charset::kUtf8);
+      c.write(&out);
+      out.Flush();
+    }
+    close(fd);
+    const std::string bytes = FileBytes(path);
+    EXPECT_EQ(c.expected.size(), bytes.size()) << c.name;
+    EXPECT_TRUE(c.expected == bytes) << c.name;
+  }
+}
+
+// The console gets each line as it is written; redirected output only
+// once its block fills or is flushed.
+TEST(OutputBlocksTest, ConsoleLinesGoOutAtOnce) {
+  for (bool console : {true, false}) {
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    ASSERT_EQ(0, fcntl(fds[0], F_SETFL, O_NONBLOCK));
+    char got[64];
+    {
+      Output out(fds[1], console, Charset::kBytes);
+      out.WriteStoredLine({"/d/", "a", ".txt"});
+      const ssize_t n = read(fds[0], got, sizeof got);
+      if (console) {
+        EXPECT_EQ("/d/a.txt\n", std::string(got, size_t(std::max<ssize_t>(n, 0))));
+      } else {
+        EXPECT_EQ(-1, n);
+      }
+      out.WriteLine("b");
+      out.Flush();
+    }
+    const ssize_t n = read(fds[0], got, sizeof got);
+    EXPECT_EQ(console ? "b\n" : "/d/a.txt\nb\n",
+              std::string(got, size_t(std::max<ssize_t>(n, 0))))
+        << console;
+    close(fds[0]);
+    close(fds[1]);
+  }
+}
+
+// A write that fails (a full disk) ends the run with its own reason, at
+// the line that fills a block as at a flush; lines written while ending
+// are dropped without a second end.
+TEST(OutputBlocksTest, FailedWriteEndsTheRun) {
+  const int fd = open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  for (bool fill_a_block : {true, false}) {
+    Output out(fd, false, Charset::kBytes);
+    out.SetEndHandler([](RunEnd why) { throw Ended(why); });
+    int lines = 0;
+    try {
+      if (fill_a_block) {
+        while (lines < 100000) {
+          out.WriteStoredLine({"/tmp/", "name", ".txt"});
+          ++lines;
+        }
+      } else {
+        out.WriteStoredLine({"/tmp/", "name", ".txt"});
+        out.Flush();
+      }
+      FAIL() << "the write succeeded";
+    } catch (const Ended& e) {
+      EXPECT_EQ(RunEnd::kWriteFailed, e.why);
+    }
+    // 4,681 lines of 14 bytes hold 65,534 bytes; the next one fills the
+    // block, and its write fails.
+    if (fill_a_block) {
+      EXPECT_EQ(4681, lines);
+    }
+    out.WriteFinalLine("not written");
+  }
+  close(fd);
 }
 
 TEST(OutputTest, CharsetChoice) {

@@ -37,7 +37,7 @@ std::string UnreadableArchiveMessage(const std::string& path) {
 }
 
 void WriteArchiveFindings(const ArchiveFindings& findings,
-                          const std::string& directory_text, Listing* listing,
+                          std::string_view directory_text, Listing* listing,
                           Output* out) {
   constexpr uint64_t kMaxTotal = std::numeric_limits<int64_t>::max();
   for (const ArchiveFinding& found : findings.items) {
@@ -56,7 +56,7 @@ void WriteArchiveFindings(const ArchiveFindings& findings,
             found.compressed_size > kMaxTotal ? kMaxTotal : found.compressed_size));
         break;
       case ArchiveFinding::Kind::kUnreadable: {
-        std::string shown = directory_text;
+        std::string shown(directory_text);
         if (shown.empty() || shown.back() != '/') shown += '/';
         out->MessageLine(UnreadableArchiveMessage(shown + found.line));
         break;
@@ -182,7 +182,12 @@ void Walker::Write(DirectoryReading* reading) {
     out_->MessageLine(UnreadableDirectoryMessage(path));
     return;
   }
-  const std::string display = WithoutTrailingSlash(path);
+  // The path without its trailing "/"s, and with one: the heading and the
+  // start of every path listed.
+  std::string_view display = path;
+  while (!display.empty() && display.back() == '/') display.remove_suffix(1);
+  directory_.assign(display);
+  directory_ += '/';
 
   for (const PatternSelection& part : reading->patterns) {
     if (part.list == nullptr) RaiseError("Unable to allocate DescFileList");
@@ -198,11 +203,11 @@ void Walker::Write(DirectoryReading* reading) {
       out_->WriteLine(
           "Warning! Some descriptions are too long; they will be truncated.");
     for (int i : part.selected)
-      listing_->ListEntry(*list.At(i), display, list.DescEncoding, *list.DescCodePage);
+      listing_->ListEntry(*list.At(i), directory_, list.DescEncoding, *list.DescCodePage);
   }
 
   if (opts_.AnyArchiveKind() && archive_buffers_) {
-    const std::string directory_text = display.empty() ? "/" : display;
+    const std::string_view directory_text = display.empty() ? "/" : display;
     if (reading->ArchivesRead) {
       WriteArchiveFindings(reading->archives, directory_text, listing_, out_);
     } else {

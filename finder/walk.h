@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "finder/archives/archive_listing.h"
 #include "finder/directory_reading.h"
@@ -37,7 +38,7 @@ std::string UnreadableArchiveMessage(const std::string& path);
 /// its compressed size; format messages without a pager step; archives
 /// that could not be read as messages naming them under the directory.
 void WriteArchiveFindings(const ArchiveFindings& findings,
-                          const std::string& directory_text, Listing* listing,
+                          std::string_view directory_text, Listing* listing,
                           Output* out);
 
 /// One run's walk over directories. Each directory is read once, into a
@@ -89,6 +90,9 @@ class Walker {
   ReadingPlan plan_;
   std::unique_ptr<ReadAhead> read_ahead_;
   bool archive_buffers_ = false;
+  // The directory being written, with its "/" at the end, kept from one
+  // directory to the next so it is not allocated for each.
+  std::string directory_;
 };
 
 /// Tells whether a run can walk with names and types alone: a bare listing
