@@ -211,6 +211,14 @@ check "closed pipe output" "$W/pipe.exp" "$W/pipe.out"
 : > "$W/empty"
 check "closed pipe says nothing" "$W/empty" "$W/pipe.err"
 
+# A write that fails (a full disk) ends the run with its status and says so.
+if [ -w /dev/full ]; then
+  "$TRAKKA" -b "$T/many/d/f*" > /dev/full 2> "$W/full.err"
+  check_status "write fails" 101 "$?"
+  echo "Runtime error 101: disk write error on standard output" > "$W/full.exp"
+  check "write fails message" "$W/full.exp" "$W/full.err"
+fi
+
 # --- hidden entries with and without the "hidden" setting --------------------------
 write_ini "hidden=y"
 cat > "$W/hidden.exp" <<'EOF'
