@@ -7,13 +7,19 @@
 
 namespace kestra {
 
-namespace {
+namespace break_flag_detail {
 
-std::atomic<bool> g_break{false};
+std::atomic<bool> requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free,
               "the break flag is set from a signal handler");
 
-void OnInterrupt(int) { g_break.store(true, std::memory_order_relaxed); }
+}  // namespace break_flag_detail
+
+namespace {
+
+using break_flag_detail::requested;
+
+void OnInterrupt(int) { requested.store(true, std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -27,10 +33,8 @@ void InstallBreakHandler() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-bool BreakRequested() { return g_break.load(std::memory_order_relaxed); }
+void RequestBreak() { requested.store(true, std::memory_order_relaxed); }
 
-void RequestBreak() { g_break.store(true, std::memory_order_relaxed); }
-
-void ClearBreak() { g_break.store(false, std::memory_order_relaxed); }
+void ClearBreak() { requested.store(false, std::memory_order_relaxed); }
 
 }  // namespace kestra
