@@ -48,6 +48,54 @@ void ReadStatus(Directory* dir, FileRecord* rec) {
 
 }  // namespace
 
+namespace {
+
+// Beyond these, a reading's room is let go rather than kept for the next
+// directory, so that one huge directory does not hold its memory for the
+// rest of the walk.
+constexpr size_t kKeptEntries = 4096;
+constexpr size_t kKeptBytes = 64 * 1024;
+
+}  // namespace
+
+void EmptyForReuse(DirectoryReading* reading) {
+  reading->path.clear();
+  reading->OpenCode = kDosOk;
+  reading->OtherFileSystem = false;
+  reading->dir.reset();
+
+  DirectorySnapshot& snapshot = reading->snapshot;
+  snapshot.Code = kDosOk;
+  if (snapshot.Entries.capacity() > kKeptEntries)
+    std::vector<FindRecord>().swap(snapshot.Entries);
+  else
+    snapshot.Entries.clear();
+  snapshot.DescFile = DescriptionFileLocation();
+  snapshot.DescRead = false;
+  if (snapshot.DescBytes.capacity() > kKeptBytes)
+    std::string().swap(snapshot.DescBytes);
+  else
+    snapshot.DescBytes.clear();
+
+  std::vector<PatternSelection>& spare = reading->spare_patterns;
+  if (spare.empty()) spare.swap(reading->patterns);
+  reading->patterns.clear();
+  for (PatternSelection& part : spare) {
+    if (part.list != nullptr) part.list->Clear();
+    if (part.selected.capacity() > kKeptEntries)
+      std::vector<int>().swap(part.selected);
+    else
+      part.selected.clear();
+  }
+
+  reading->ArchivesRead = false;
+  reading->archives = ArchiveFindings();
+  if (reading->subdirectories.capacity() > kKeptEntries)
+    std::vector<std::string>().swap(reading->subdirectories);
+  else
+    reading->subdirectories.clear();
+}
+
 bool DirectoryReader::AllocateArchiveBuffer() {
   if (!plan_->opts->AnyArchiveKind() || archive_reader_ != nullptr) return true;
   try {
@@ -99,14 +147,19 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
   const DirectorySnapshot& snapshot = reading->snapshot;
   const bool names_only = plan.needs.Detail == ListingDetail::kNamesAndTypes;
   const TextNeedle* needle = plan.needle ? &*plan.needle : nullptr;
+  // The lists an earlier reading left are filled again.
+  reading->patterns.swap(reading->spare_patterns);
+  reading->spare_patterns.clear();
   reading->patterns.resize(plan.opts->Patterns.size());
   for (size_t p = 0; p < plan.opts->Patterns.size(); ++p) {
     PatternSelection& part = reading->patterns[p];
     try {
-      part.list = std::make_unique<FileList>(plan.fs, plan.list_settings);
+      if (part.list == nullptr)
+        part.list = std::make_unique<FileList>(plan.fs, plan.list_settings);
       part.list->InitFromEntries(snapshot.Entries, plan.opts->Patterns[p], 0,
                                  snapshot.DescFile, snapshot.DescBytes,
                                  snapshot.DescRead);
+      part.selected.reserve(size_t(part.list->Count()));
       for (int i = 0; i < part.list->Count(); ++i) {
         FileRecord& rec = *part.list->At(i);
         if (!SelectEntry(rec, *plan.opts, plan.wanted, needle,
@@ -116,7 +169,9 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
         part.selected.push_back(i);
       }
     } catch (const std::bad_alloc&) {
-      part.list.reset();
+      // The patterns from this one on have no list.
+      for (size_t rest = p; rest < reading->patterns.size(); ++rest)
+        reading->patterns[rest].list.reset();
       return;
     }
   }

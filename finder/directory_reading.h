@@ -75,6 +75,9 @@ struct DirectoryReading {
   ArchiveFindings archives;
   /// The subdirectories to visit, in order.
   std::vector<std::string> subdirectories;
+  /// File lists and selections an earlier reading left, emptied: the
+  /// reading fills them rather than making new ones.
+  std::vector<PatternSelection> spare_patterns;
 
   /// The code page of the directory's names that are not UTF-8: the one
   /// its description file was read in; null when no list was made.
@@ -83,6 +86,13 @@ struct DirectoryReading {
                                                  : nullptr;
   }
 };
+
+/// Empties a reading the walk is done with, so that it can hold the
+/// reading of another directory: its directory is let go and its records
+/// freed, but its entry list, file lists, selections and names keep their
+/// room (unless one grew large), which the next reading fills without
+/// allocating it anew.
+void EmptyForReuse(DirectoryReading* reading);
 
 /// Reads directories for one thread: the plan is shared, the archive read
 /// buffer is its own.

@@ -24,6 +24,9 @@ constexpr size_t kMaxKept = 64;
 // number of openings per directory.
 constexpr size_t kMaxSteps = 64;
 
+// Readings the walk is done with, kept emptied for the next directories.
+constexpr size_t kMaxSpares = 16;
+
 }  // namespace
 
 /// A directory kept open while subdirectories of it (or below it) wait to
@@ -219,6 +222,7 @@ void ReadAhead::Work(DirectoryReader* reader) {
     job->state = Job::State::kRunning;
     job->by_thread = true;
     ++ahead_;
+    UseSpare(job.get());
     lock.unlock();
     Run(job.get(), reader, true);
     std::vector<Ticket> children = MakeChildren(*job);
@@ -243,6 +247,7 @@ DirectoryReading* ReadAhead::Wait(const Ticket& ticket,
     // No thread has it: read it here, its archives when it is written.
     waiting_.erase(ticket);
     ticket->state = Job::State::kRunning;
+    UseSpare(ticket.get());
     lock.unlock();
     // Until the threads start, the walk times its reads to tell when they
     // would help.
@@ -272,14 +277,23 @@ DirectoryReading* ReadAhead::Wait(const Ticket& ticket,
 }
 
 void ReadAhead::Done(const Ticket& ticket) {
-  ticket->reading = DirectoryReading();
-  if (!ticket->by_thread) return;
+  EmptyForReuse(&ticket->reading);
   bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    wake = ahead_-- == max_ahead_ && idle_ > 0;
+    if (spares_.size() < kMaxSpares) spares_.push_back(std::move(ticket->reading));
+    if (ticket->by_thread) wake = ahead_-- == max_ahead_ && idle_ > 0;
   }
   if (wake) work_ready_.notify_one();
+}
+
+void ReadAhead::UseSpare(Job* job) {
+  if (spares_.empty()) return;
+  DirectoryReading& spare = spares_.back();
+  spare.path.swap(job->reading.path);
+  spare.dir.swap(job->reading.dir);
+  job->reading = std::move(spare);
+  spares_.pop_back();
 }
 
 }  // namespace kestra

@@ -135,6 +135,9 @@ class ReadAhead {
   static std::vector<Ticket> MakeChildren(const Job& job);
   // Marks job read and queues children, its subdirectories; under the lock.
   void Finish(const Ticket& job, std::vector<Ticket> children);
+  // Gives job, about to be read, the room of a reading the walk is done
+  // with, when one is kept; under the lock.
+  void UseSpare(Job* job);
 
   const size_t max_ahead_;
   const bool at_once_;
@@ -155,6 +158,9 @@ class ReadAhead {
   size_t kept_ = 0;
   // Threads waiting for a job.
   size_t idle_ = 0;
+  // Readings the walk is done with, emptied, whose room the next
+  // directories use.
+  std::vector<DirectoryReading> spares_;
   // The job the walk waits for, if any.
   const Job* awaited_ = nullptr;
   bool stopping_ = false;

@@ -375,9 +375,12 @@ void FileList::Scan(const std::vector<FindRecord>& entries,
                     const std::string& pattern) {
   const uint8_t mask = settings_.ShowHidden ? kMaskFileListHidden : kMaskFileList;
   const bool every_name = MatchesEveryName(pattern);
+  // The room of the records a cleared list held is used again.
   std::vector<std::unique_ptr<FileRecord>> found;
+  found.swap(records_);
+  found.clear();
   try {
-    found.reserve(size_t(Capacity));
+    found.reserve(std::min(size_t(Capacity), entries.size()));
     for (const FindRecord& entry : entries) {
       if (found.size() >= size_t(Capacity)) break;
       if (!AttributesMatchMask(entry.Attr, mask) ||

@@ -169,8 +169,11 @@ class FileList {
   /// each followed by CR LF; a save keeps them on top.
   std::string LeadingLines;
 
- private:
+ /// Empties the list: no records and nothing learnt from a description
+  /// file, as a list just made. It keeps the room its records took.
   void Clear();
+
+ private:
   // Takes the entries that match pattern and the list's mask, in the order
   // given, up to the capacity.
   void Scan(const std::vector<FindRecord>& entries, const std::string& pattern);

@@ -34,7 +34,9 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   while (!name.empty() && name.front() == '/') name.remove_prefix(1);
   if (dir.empty()) return std::string(name);
   while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
-  std::string result(dir);
+  std::string result;
+  result.reserve(dir.size() + 1 + name.size());
+  result.append(dir);
   if (result.back() != '/') result.push_back('/');
   result.append(name);
   return result;
