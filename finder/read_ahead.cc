@@ -122,6 +122,16 @@ void ReadAhead::Engage() {
       return;
     }
   }
+  {
+    // From now on the threads take jobs too, first in the walk's order
+    // first.
+    std::lock_guard<std::mutex> lock(mutex_);
+    threads_take_ = true;
+    for (const Group& group : in_walk_order_)
+      for (size_t i = group.next; i < group.jobs.size(); ++i)
+        if (group.jobs[i]->state == Job::State::kWaiting) waiting_.insert(group.jobs[i]);
+    in_walk_order_.clear();
+  }
   for (auto& reader : readers_)
     threads_.emplace_back([this, r = reader.get()] { Work(r); });
 }
@@ -131,6 +141,7 @@ ReadAhead::~ReadAhead() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
     waiting_.clear();
+    in_walk_order_.clear();
   }
   work_ready_.notify_all();
   for (std::thread& thread : threads_) thread.join();
@@ -149,7 +160,7 @@ ReadAhead::Ticket ReadAhead::Start(std::unique_ptr<Directory> dir,
   job->reading.path = path;
   job->reading.dir = std::move(dir);
   std::lock_guard<std::mutex> lock(mutex_);
-  waiting_.insert(job);
+  Queue({job});
   work_ready_.notify_one();
   return job;
 }
@@ -199,13 +210,31 @@ void ReadAhead::Finish(const Ticket& job, std::vector<Ticket> children) {
     for (const Ticket& child : children) {
       child->base = base;
       if (!via.empty()) child->via = via;
-      waiting_.insert(child);
     }
+    Queue(children);
   }
   // Once its last subdirectory is open, a directory is closed.
   job->base.reset();
   job->via.clear();
   job->children = std::move(children);
+}
+
+void ReadAhead::Queue(const std::vector<Ticket>& jobs) {
+  if (threads_take_) {
+    for (const Ticket& job : jobs) waiting_.insert(job);
+    return;
+  }
+  // The walk takes its jobs in order, each group from its front, the
+  // last group first: the ones it took are let go here.
+  while (!in_walk_order_.empty()) {
+    Group& group = in_walk_order_.back();
+    while (group.next < group.jobs.size() &&
+           group.jobs[group.next]->state != Job::State::kWaiting)
+      ++group.next;
+    if (group.next < group.jobs.size()) break;
+    in_walk_order_.pop_back();
+  }
+  in_walk_order_.push_back(Group{jobs, 0});
 }
 
 void ReadAhead::Work(DirectoryReader* reader) {
@@ -245,7 +274,7 @@ DirectoryReading* ReadAhead::Wait(const Ticket& ticket,
   std::unique_lock<std::mutex> lock(mutex_);
   if (ticket->state == Job::State::kWaiting) {
     // No thread has it: read it here, its archives when it is written.
-    waiting_.erase(ticket);
+    if (threads_take_) waiting_.erase(ticket);
     ticket->state = Job::State::kRunning;
     UseSpare(ticket.get());
     lock.unlock();

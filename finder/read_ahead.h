@@ -135,6 +135,9 @@ class ReadAhead {
   static std::vector<Ticket> MakeChildren(const Job& job);
   // Marks job read and queues children, its subdirectories; under the lock.
   void Finish(const Ticket& job, std::vector<Ticket> children);
+  // Puts jobs, the subdirectories of one directory in order, among the
+  // waiting ones; under the lock.
+  void Queue(const std::vector<Ticket>& jobs);
   // Gives job, about to be read, the room of a reading the walk is done
   // with, when one is kept; under the lock.
   void UseSpare(Job* job);
@@ -150,8 +153,21 @@ class ReadAhead {
   std::mutex mutex_;
   std::condition_variable work_ready_;  // a job to take, or stop
   std::condition_variable job_done_;
-  // The jobs no one has started, first in the walk's order first.
+  // Whether the threads take jobs. Until they start, the walk takes every
+  // job itself, in its order, and the jobs wait in in_walk_order_; then
+  // in waiting_.
+  bool threads_take_ = false;
+  // The jobs no one has started, first in the walk's order first, once
+  // the threads take jobs.
   std::set<Ticket, ByOrder> waiting_;
+  // Until the threads take jobs: the jobs waiting, as the walk will take
+  // them. Each group holds the subdirectories of one directory, of which
+  // the walk has taken those before next; it takes from the last group.
+  struct Group {
+    std::vector<Ticket> jobs;
+    size_t next = 0;
+  };
+  std::vector<Group> in_walk_order_;
   // Jobs started or read by the threads and not yet Done.
   size_t ahead_ = 0;
   // Directories kept open for subdirectories waiting to be read.

@@ -15,10 +15,11 @@ uint8_t AttributesFromMode(mode_t mode, std::string_view name) {
   uint8_t attr = 0;
   if ((mode & S_IWUSR) == 0) attr |= kAttrReadOnly;
   if (S_ISDIR(mode)) attr |= kAttrDirectory;
-  const bool dot_entry = name == "." || name == "..";
-  if ((!name.empty() && name[0] == '.' && !dot_entry) ||
-      IsDescriptionFileName(name))
+  if (!name.empty() && name[0] == '.') {
+    if (name != "." && name != "..") attr |= kAttrHidden;
+  } else if (IsDescriptionFileName(name)) {
     attr |= kAttrHidden;
+  }
   return attr;
 }
 

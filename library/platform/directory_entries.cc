@@ -5,6 +5,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace kestra {
@@ -21,6 +23,25 @@ constexpr size_t kBatchBytes = 32 * 1024;
 // walk lists one directory after another. A stream made while another is
 // open on the same thread gets a buffer of its own.
 thread_local std::unique_ptr<char[]> t_spare;
+
+// The length of the name in a record of length bytes (at least 20). A
+// record is padded to a multiple of 8 bytes, so the zero byte that ends
+// its name lies in its last 8 bytes: it is the first zero byte there that
+// follows the name's start (what the padding holds after it does not
+// matter).
+size_t NameLength(const char* record, size_t length) {
+  constexpr size_t kNameAt = 19;
+  if constexpr (std::endian::native == std::endian::little) {
+    const size_t last = length - 8;
+    uint64_t word;
+    std::memcpy(&word, record + last, sizeof word);
+    // The bytes before the name's start count as not zero.
+    if (last < kNameAt) word |= (uint64_t(1) << (8 * (kNameAt - last))) - 1;
+    const uint64_t zeros = (word - 0x0101010101010101) & ~word & 0x8080808080808080;
+    if (zeros != 0) return last + size_t(std::countr_zero(zeros) / 8) - kNameAt;
+  }
+  return strnlen(record + kNameAt, length - kNameAt);
+}
 
 }  // namespace
 
@@ -56,7 +77,7 @@ bool DirectoryEntries::Next(std::string_view* name, unsigned char* type) {
       }
       next_ += length;
       *type = static_cast<unsigned char>(record[18]);
-      *name = std::string_view(entry_name, strnlen(entry_name, length - 19u));
+      *name = std::string_view(entry_name, NameLength(record, length));
       return true;
     }
     if (ended_) return false;
