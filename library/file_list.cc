@@ -102,21 +102,69 @@ struct SortItem {
 };
 
 // The eight bytes at p as a number, the first byte highest.
-uint64_t HighFirst(const unsigned char* p) {
+[[gnu::always_inline]] inline uint64_t HighFirst(const unsigned char* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
   if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
   return word;
 }
 
-// Puts the first 16 bytes of x1 followed by x2 into item's head and tail.
+// The four bytes at p likewise.
+[[gnu::always_inline]] inline uint32_t HighFirst32(const unsigned char* p) {
+  uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+  return word;
+}
+
+// The first n bytes at p (n at most 8) as a number, the first byte
+// highest, zeros after them. Reads no byte beyond them, and reads them
+// straight into the number: a buffer stored bytewise and loaded as a word
+// would make the load wait for the stores.
+[[gnu::always_inline]] inline uint64_t LeadingBytes(const unsigned char* p, size_t n) {
+  if (n >= 8) return HighFirst(p);
+  if (n >= 4) {
+    // Two reads of four bytes, which overlap below eight.
+    return (uint64_t(HighFirst32(p)) << 32) | (uint64_t(HighFirst32(p + n - 4)) << (64 - 8 * n));
+  }
+  if (n == 0) return 0;
+  // The first, middle and last bytes cover one to three.
+  return (uint64_t(p[0]) << 56) | (uint64_t(p[n / 2]) << (56 - 8 * (n / 2))) |
+         (uint64_t(p[n - 1]) << (56 - 8 * (n - 1)));
+}
+
+// Puts the first 16 bytes of x1 followed by x2 into head and tail, the
+// first byte highest, zeros after the text's end: comparing them as
+// numbers orders as comparing the texts does, unless they are equal
+// (names hold no zero byte).
+[[gnu::always_inline]] inline void SetTextPrefix(std::string_view x1, std::string_view x2,
+                                                 uint64_t* head, uint64_t* tail) {
+  const auto* p1 = reinterpret_cast<const unsigned char*>(x1.data());
+  const auto* p2 = reinterpret_cast<const unsigned char*>(x2.data());
+  const size_t n1 = x1.size();
+  const size_t n2 = x2.size();
+  if (n1 >= 8) {
+    *head = HighFirst(p1);
+    if (n1 >= 16) {
+      *tail = HighFirst(p1 + 8);
+    } else {
+      const size_t rest = n1 - 8;
+      *tail = LeadingBytes(p1 + 8, rest) |
+              (LeadingBytes(p2, std::min<size_t>(n2, 8)) >> (8 * rest));
+    }
+    return;
+  }
+  // x2's first 16 bytes, moved down by x1's length (a shift of 64 in two
+  // steps, so that none of them is the word's width).
+  const uint64_t head2 = LeadingBytes(p2, std::min<size_t>(n2, 8));
+  const uint64_t tail2 = n2 > 8 ? LeadingBytes(p2 + 8, std::min<size_t>(n2 - 8, 8)) : 0;
+  const unsigned shift = unsigned(8 * n1);
+  *head = LeadingBytes(p1, n1) | (head2 >> shift);
+  *tail = ((head2 << 1) << (63 - shift)) | (tail2 >> shift);
+}
+
 void SetTextPrefix(std::string_view x1, std::string_view x2, SortItem* item) {
-  unsigned char bytes[16] = {};
-  const size_t from_x1 = std::min(x1.size(), sizeof bytes);
-  std::memcpy(bytes, x1.data(), from_x1);
-  std::memcpy(bytes + from_x1, x2.data(), std::min(x2.size(), sizeof bytes - from_x1));
-  item->head = HighFirst(bytes);
-  item->tail = HighFirst(bytes + 8);
+  SetTextPrefix(x1, x2, &item->head, &item->tail);
 }
 
 // The number of items from which a sort goes by the bytes of the keys
@@ -203,10 +251,114 @@ void SortLong(std::vector<SortItem>::iterator first, std::vector<SortItem>::iter
   }
 }
 
+// Lists up to this long are sorted on the stack, by insertion.
+constexpr size_t kShortList = 64;
+static_assert(kShortList <= 256, "a short list's places fit in a byte");
+
+// One record of a short list: its keys as words, made so that comparing
+// them as unsigned numbers, the first word first, orders the records in
+// the direction of the list (a reversed order inverts them). The words
+// are the number key, when the order goes by one, and the first 16 bytes
+// of the text key as SetTextPrefix makes them, whose last byte gives way
+// to the record's place in the list.
+template <int kWords>
+struct ShortItem {
+  uint64_t word[kWords];
+
+  size_t index() const { return size_t(word[kWords - 1] & 0xFF); }
+};
+
+// Whether the record at a goes before the one at b when their keys are
+// alike: by their whole text keys, and when those are equal too, the later
+// one first (as inserting one by one puts them). Rarely needed, so kept
+// out of the sort's loop.
+[[gnu::noinline]] bool LowerByText(FileRecord* const* recs, size_t a, size_t b, bool reversed,
+                                   bool ext_first) {
+  const int c = CompareTextKeys(*recs[a], *recs[b], ext_first);
+  if (c != 0) return reversed ? c > 0 : c < 0;
+  return a > b;
+}
+
+// Sorts the items from first to last, all directories or all files, by
+// insertion.
+template <int kWords>
+void SortShortItems(ShortItem<kWords>* first, ShortItem<kWords>* last, FileRecord* const* recs,
+                    bool reversed, bool ext_first) {
+  const auto lower = [&](const ShortItem<kWords>& a, const ShortItem<kWords>& b) {
+    for (int w = 0; w + 1 < kWords; ++w)
+      if (a.word[w] != b.word[w]) return a.word[w] < b.word[w];
+    const uint64_t x = a.word[kWords - 1];
+    const uint64_t y = b.word[kWords - 1];
+    // Words that differ above the place byte decide.
+    if ((x ^ y) > 0xFF) return x < y;
+    return LowerByText(recs, a.index(), b.index(), reversed, ext_first);
+  };
+  if (last - first < 2) return;
+  for (ShortItem<kWords>* next = first + 1; next != last; ++next) {
+    if (!lower(*next, next[-1])) continue;
+    const ShortItem<kWords> item = *next;
+    ShortItem<kWords>* at = next;
+    do {
+      *at = at[-1];
+      --at;
+    } while (at != first && lower(item, at[-1]));
+    *at = item;
+  }
+}
+
+// Orders a list of at most kShortList records as inserting them one by one
+// would (see OrderAsInserted), with no memory but the stack: "." and ".."
+// first in their given order, then the directories, then the files.
+template <int kWords>
+void SortShort(std::vector<std::unique_ptr<FileRecord>>* records, bool reversed, int base) {
+  const bool ext_first = base == kSortExt;
+  const uint64_t flip = reversed ? ~uint64_t(0) : 0;
+  const size_t n = records->size();
+  std::unique_ptr<FileRecord>* slots = records->data();
+
+  // The records leave their slots until they go back in order; nothing in
+  // between can fail.
+  FileRecord* given[kShortList] = {};
+  FileRecord* dots[kShortList];
+  ShortItem<kWords> items[kShortList];
+  // Directories from the front of items, files from the back.
+  size_t dot_count = 0;
+  size_t dir_count = 0;
+  size_t file_count = 0;
+  for (size_t i = 0; i < n; ++i) {
+    FileRecord* rec = slots[i].release();
+    given[i] = rec;
+    if (IsDotEntry(*rec)) {
+      dots[dot_count++] = rec;
+      continue;
+    }
+    ShortItem<kWords>& item = rec->IsDir ? items[dir_count++] : items[n - 1 - file_count++];
+    uint64_t head, tail;
+    if (ext_first)
+      SetTextPrefix(rec->Ext, rec->Name, &head, &tail);
+    else
+      SetTextPrefix(rec->Name, rec->Ext, &head, &tail);
+    if constexpr (kWords == 3) {
+      // The sign bit turned makes signed order unsigned order.
+      item.word[0] = (uint64_t(NumberKey(*rec, base == kSortDate)) ^ (uint64_t(1) << 63)) ^ flip;
+    }
+    item.word[kWords - 2] = head ^ flip;
+    item.word[kWords - 1] = ((tail ^ flip) & ~uint64_t(0xFF)) | i;
+  }
+  ShortItem<kWords>* const files = items + (n - file_count);
+  SortShortItems(items, items + dir_count, given, reversed, ext_first);
+  SortShortItems(files, items + n, given, reversed, ext_first);
+
+  size_t at = 0;
+  for (size_t i = 0; i < dot_count; ++i) slots[at++].reset(dots[i]);
+  for (size_t i = 0; i < dir_count; ++i) slots[at++].reset(given[items[i].index()]);
+  for (size_t i = 0; i < file_count; ++i) slots[at++].reset(given[files[i].index()]);
+}
+
 // Orders records as inserting them one by one would (see
-// OrderAsInserted), with the keys computed beforehand. Throws
-// std::bad_alloc when the keys do not fit in memory; the records are then
-// unchanged.
+// OrderAsInserted), with the keys computed beforehand. A list longer than
+// kShortList throws std::bad_alloc when its keys do not fit in memory; the
+// records are then unchanged.
 void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records, int criterion) {
   if (criterion < kSortName || criterion > kSortRevDate) criterion = kSortName;
   const bool reversed = criterion >= kSortRevName;
@@ -215,9 +367,14 @@ void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records, int criterion
   const bool ext_first = base == kSortExt;
 
   const size_t n = records->size();
+  if (n <= kShortList) {
+    if (by_number)
+      SortShort<3>(records, reversed, base);
+    else
+      SortShort<2>(records, reversed, base);
+    return;
+  }
   std::vector<SortItem> items(n);
-  std::vector<std::unique_ptr<FileRecord>> sorted;
-  sorted.reserve(n);
   // "." and ".." stand first, the other items in reverse of the records:
   // a list sorted the other way round is then in order already.
   size_t dots = 0;
@@ -264,9 +421,25 @@ void SortByKeys(std::vector<std::unique_ptr<FileRecord>>* records, int criterion
       SortLong(rest, items.end(), reversed, by_number, lower);
   }
 
-  // Nothing below allocates, so the records move only once all is ready.
-  for (const SortItem& item : items) sorted.push_back(std::move((*records)[item.index]));
-  records->swap(sorted);
+  // The records follow their items, cycle by cycle: the item at each place
+  // names the record that belongs there, and names its own place once it
+  // has it.
+  std::unique_ptr<FileRecord>* slots = records->data();
+  for (size_t start = 0; start < n; ++start) {
+    if (items[start].index == start) continue;
+    std::unique_ptr<FileRecord> held = std::move(slots[start]);
+    size_t at = start;
+    for (;;) {
+      const size_t from = items[at].index;
+      items[at].index = uint32_t(at);
+      if (from == start) {
+        slots[at] = std::move(held);
+        break;
+      }
+      slots[at] = std::move(slots[from]);
+      at = from;
+    }
+  }
 }
 
 }  // namespace

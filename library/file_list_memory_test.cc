@@ -14,6 +14,7 @@
 
 #include "library/platform/real_file_system.h"
 #include "testing/fake_file_system.h"
+#include "testing/ordering_records.h"
 #include "testing/scoped_temp_dir.h"
 
 namespace {
@@ -143,6 +144,33 @@ TEST_F(FileListMemory, DescriptionsAreReadAfterAShortScan) {
   }
   EXPECT_TRUE(completed);
   EXPECT_GT(short_scans, kFiles);
+}
+
+// A list ordered while no memory can be had: a short one needs none, a
+// long one is put in the same order by the slower way, and says so.
+TEST(OrderWithoutMemory, SameOrderEitherWay) {
+  const std::string sixteen = "sixteen-byte-pre-a sixteen-byte-pre.b sixteen-byte-prefix";
+  struct Case {
+    size_t bulk;
+    bool with_keys;
+    std::string expected;
+  } cases[] = {
+      {53, true, ".. . Bin zz A " + BulkNames(0, 52) + " same#2 same#1 " + sixteen + " \xE9t\xE9"},
+      {54, false, ".. . Bin zz A " + BulkNames(0, 53) + " same#2 same#1 " + sixteen + " \xE9t\xE9"},
+      {289, false,
+       ".. . Bin zz A " + BulkNames(0, 288) + " same#2 same#1 " + sixteen + " \xE9t\xE9"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<FileRecord>> records = OrderingRecords(c.bulk);
+    g_failed = false;
+    g_sticky = true;
+    g_allowed = 0;
+    const bool with_keys = OrderAsInserted(&records, kSortName);
+    g_allowed = -1;
+    EXPECT_EQ(with_keys, c.with_keys) << records.size();
+    EXPECT_EQ(g_failed, !c.with_keys) << records.size();
+    EXPECT_EQ(OrderedNames(records), c.expected) << records.size();
+  }
 }
 
 // A directory large enough for its statuses to be read on several

@@ -15,6 +15,7 @@
 #include "library/platform/real_file_system.h"
 #include "testing/counting_file_system.h"
 #include "testing/fake_file_system.h"
+#include "testing/ordering_records.h"
 #include "testing/scoped_temp_dir.h"
 
 namespace kestra {
@@ -149,10 +150,14 @@ TEST(OrderAsInserted, MatchesInsertingOneByOne) {
                          "z\x80"};
   const size_t kinds = sizeof names / sizeof names[0];
   for (int criterion = 0; criterion <= 8; ++criterion) {
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 36; ++round) {
       std::vector<std::unique_ptr<FileRecord>> given;
-      // The last rounds are long enough to be sorted by the keys' bytes.
-      int n = round < 27 ? int(rng() % 30) : 256 + int(rng() % 500);
+      // Rounds 27 to 29 are long enough to be sorted by the keys' bytes;
+      // the last ones are around and above the length up to which a list is
+      // sorted on the stack.
+      int n = round < 27   ? int(rng() % 30)
+              : round < 30 ? 256 + int(rng() % 500)
+                           : 60 + int(rng() % 196);
       for (int i = 0; i < n; ++i) {
         int kind = int(rng() % 10);
         FileRecord r = kind == 0 ? Rec(rng() % 2 ? "." : "..", true)
@@ -195,6 +200,102 @@ TEST(OrderAsInserted, MatchesInsertingOneByOne) {
         if (pass == 1) std::reverse(given.begin(), given.end());
       }
     }
+  }
+}
+
+// Records written as "name", with "/" after a directory's name and "#"
+// and a description after the name of a described record ("same#1").
+std::vector<std::unique_ptr<FileRecord>> Given(const std::vector<std::string>& specs) {
+  std::vector<std::unique_ptr<FileRecord>> records;
+  for (const std::string& spec : specs) {
+    const size_t hash = spec.find('#');
+    std::string name = spec.substr(0, hash);
+    const bool dir = !name.empty() && name.back() == '/';
+    if (dir) name.pop_back();
+    auto rec = std::make_unique<FileRecord>(Rec(name, dir, 0));
+    if (hash != std::string::npos) rec->AssignDesc(spec.substr(hash + 1));
+    records.push_back(std::move(rec));
+  }
+  return records;
+}
+
+// Lists of every length near the one up to which a list is sorted on the
+// stack (64), and longer ones, each with the dot entries apart and in their
+// given order, two directories, equal records (later one first), names
+// alike in their first 16 bytes and bytes above 7Fh, in every criterion.
+TEST(OrderAsInserted, ListsOfEveryLengthKeepEveryRule) {
+  const std::string sixteen = "sixteen-byte-pre-a sixteen-byte-pre.b sixteen-byte-prefix";
+  const std::string sixteen_down = "sixteen-byte-prefix sixteen-byte-pre.b sixteen-byte-pre-a";
+  // By name, the bulk files stand between these two.
+  const std::string before = ".. . Bin zz A ";
+  const std::string after = " same#2 same#1 " + sixteen + " \xE9t\xE9";
+  struct Case {
+    int criterion;
+    size_t bulk;  // 11 records and this many bulk files
+    std::string expected;
+  } cases[] = {
+      {kSortName, 52, before + BulkNames(0, 51) + after},
+      {kSortName, 53, before + BulkNames(0, 52) + after},
+      {kSortName, 54, before + BulkNames(0, 53) + after},
+      {kSortName, 89, before + BulkNames(0, 88) + after},
+      {kSortName, 289, before + BulkNames(0, 288) + after},
+      {kSortUnset, 53, before + BulkNames(0, 52) + after},
+      // Every file of the same date: by name.
+      {kSortDate, 52, before + BulkNames(0, 51) + after},
+      {kSortRevName, 53,
+       ".. . zz Bin \xE9t\xE9 " + sixteen_down + " same#2 same#1 " + BulkNames(52, 0) + " A"},
+      {kSortRevName, 54,
+       ".. . zz Bin \xE9t\xE9 " + sixteen_down + " same#2 same#1 " + BulkNames(53, 0) + " A"},
+      {kSortRevName, 289,
+       ".. . zz Bin \xE9t\xE9 " + sixteen_down + " same#2 same#1 " + BulkNames(288, 0) + " A"},
+      {kSortSize, 53,
+       ".. . Bin zz " + BulkNames(0, 52) + " \xE9t\xE9 same#2 same#1 " + sixteen + " A"},
+      {kSortRevSize, 53,
+       ".. . zz Bin A " + sixteen_down + " same#2 same#1 \xE9t\xE9 " + BulkNames(52, 0)},
+      {kSortRevSize, 54,
+       ".. . zz Bin A " + sixteen_down + " same#2 same#1 \xE9t\xE9 " + BulkNames(53, 0)},
+      {kSortRevSize, 89,
+       ".. . zz Bin A " + sixteen_down + " same#2 same#1 \xE9t\xE9 " + BulkNames(88, 0)},
+      // By extension, "sixteen-byte-pre.b" has ".b" first and leads the
+      // files.
+      {kSortExt, 54,
+       ".. . Bin zz sixteen-byte-pre.b A " + BulkNames(0, 53) +
+           " same#2 same#1 sixteen-byte-pre-a sixteen-byte-prefix \xE9t\xE9"},
+      {kSortRevExt, 53,
+       ".. . zz Bin \xE9t\xE9 sixteen-byte-prefix sixteen-byte-pre-a same#2 same#1 " +
+           BulkNames(52, 0) + " A sixteen-byte-pre.b"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<FileRecord>> records = OrderingRecords(c.bulk);
+    ASSERT_EQ(records.size(), 11 + c.bulk);
+    EXPECT_TRUE(OrderAsInserted(&records, c.criterion));
+    EXPECT_EQ(OrderedNames(records), c.expected)
+        << "criterion " << c.criterion << ", " << records.size() << " records";
+  }
+
+  struct ShortCase {
+    int criterion;
+    std::vector<std::string> given;
+    std::string expected;
+  } short_cases[] = {
+      {kSortName, {}, ""},
+      {kSortName, {"./"}, "."},
+      {kSortRevName, {"same#1"}, "same#1"},
+      {kSortName, {"same#1", "same#2"}, "same#2 same#1"},
+      {kSortRevSize, {"same#1", "same#2"}, "same#2 same#1"},
+      {kSortName, {"x", "../"}, ".. x"},
+      {kSortRevName, {"../", "./"}, ".. ."},
+      {kSortName, {"sixteen-byte-prefix", "sixteen-byte-pre.b"},
+       "sixteen-byte-pre.b sixteen-byte-prefix"},
+      {kSortRevName, {"sixteen-byte-pre.b", "sixteen-byte-prefix"},
+       "sixteen-byte-prefix sixteen-byte-pre.b"},
+      {kSortName, {"\xE9", "z/"}, "z \xE9"},
+  };
+  for (const ShortCase& c : short_cases) {
+    std::vector<std::unique_ptr<FileRecord>> records = Given(c.given);
+    EXPECT_TRUE(OrderAsInserted(&records, c.criterion));
+    EXPECT_EQ(OrderedNames(records), c.expected)
+        << "criterion " << c.criterion << ", " << c.given.size() << " records";
   }
 }
 
