@@ -80,6 +80,11 @@ class NameHash {
 // How many records after the last one found a look-up tries in order.
 const int32_t kLookAhead = 8;
 
+// A list of at most this many records is searched in order: that costs
+// less than making the tables, for the few lines a small directory's
+// description file holds.
+const int32_t kSearchedInOrder = 32;
+
 uint64_t HashName(std::string_view name, bool caseless) {
   NameHash hash(caseless);
   hash.Add(name);
@@ -91,6 +96,12 @@ uint64_t HashRecord(const FileRecord& rec, bool caseless) {
   hash.Add(rec.Name);
   hash.Add(rec.Ext);
   return hash.Value();
+}
+
+// Whether rec's full name is size bytes long: the quick test that passes
+// over most other records.
+inline bool SameSize(const FileRecord& rec, size_t size) {
+  return rec.Name.size() + rec.Ext.size() == size;
 }
 
 bool SameName(const FileRecord& rec, std::string_view name, bool caseless) {
@@ -164,20 +175,35 @@ int32_t NameIndex::Lookup(const Table& table, bool caseless,
   return -1;
 }
 
+int32_t NameIndex::SearchInOrder(bool caseless, std::string_view name) const {
+  for (int32_t i = 0; i < list_->Count(); ++i) {
+    const FileRecord& rec = *list_->At(i);
+    if (SameSize(rec, name.size()) && SameName(rec, name, caseless)) return i;
+  }
+  return -1;
+}
+
 FileRecord* NameIndex::Find(std::string_view name) {
   // Names are unique, so an exact match is the record, wherever it is
   // found. The few records after the last one found are tried first:
   // entries without a description leave gaps between those named.
   const int32_t end = std::min(last_ + 1 + kLookAhead, list_->Count());
   for (int32_t next = last_ + 1; next < end; ++next) {
-    if (SameName(*list_->At(next), name, false)) {
+    const FileRecord& rec = *list_->At(next);
+    if (SameSize(rec, name.size()) && SameName(rec, name, false)) {
       last_ = next;
       return list_->At(next);
     }
   }
-  if (!built_) Build();
-  int32_t at = Lookup(exact_, false, name);
-  if (at < 0) at = Lookup(caseless_, true, name);
+  int32_t at = -1;
+  if (list_->Count() <= kSearchedInOrder) {
+    at = SearchInOrder(false, name);
+    if (at < 0) at = SearchInOrder(true, name);
+  } else {
+    if (!built_) Build();
+    at = Lookup(exact_, false, name);
+    if (at < 0) at = Lookup(caseless_, true, name);
+  }
   if (at < 0) return nullptr;
   last_ = at;
   return list_->At(at);

@@ -19,8 +19,9 @@ class NameIndex {
  public:
   /// An index of the records of list. A file written by a save names the
   /// records in list order, so the few records after the one found last
-  /// are tried first; the tables by exact names and by names without regard
-  /// to case are made together on the first look-up that needs them.
+  /// are tried first. A short list is then searched in order; for a long
+  /// one the tables by exact names and by names without regard to case
+  /// are made together on the first look-up that needs them.
   explicit NameIndex(FileList* list);
 
   /// The record named name exactly; else the first record in list order
@@ -40,6 +41,9 @@ class NameIndex {
   void Build();
   void Insert(Table* table, const FileRecord& rec, int32_t index, bool caseless) const;
   int32_t Lookup(const Table& table, bool caseless, std::string_view name) const;
+  // The first record in list order named name (without regard to the case
+  // of A-Z when caseless), or -1.
+  int32_t SearchInOrder(bool caseless, std::string_view name) const;
 
   FileList* list_;
   size_t mask_ = 0;

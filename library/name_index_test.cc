@@ -36,27 +36,35 @@ std::unique_ptr<FileList> ListOf(const std::vector<std::string>& names) {
   return list;
 }
 
+// A short list is searched in order, a long one through tables: both
+// give the same records.
 TEST(NameIndex, ExactThenFirstCaselessInListOrder) {
-  auto list = ListOf({"Readme", "README", "readme.txt", "..", "a.b.c", "x"});
-  NameIndex index(list.get());
-  struct Case {
-    const char* name;
-    const char* found;  // nullptr: none
-  } cases[] = {
-      {"Readme", "Readme"},
-      {"README", "README"},
-      {"readme", "README"},  // "README" comes first in name order
-      {"ReadMe", "README"},
-      {"README.TXT", "readme.txt"},
-      {"..", ".."},
-      {"a.b.c", "a.b.c"},
-      {"A.B.C", "a.b.c"},
-      {"a.b", nullptr},
-      {"readme.tx", nullptr},
-      {"", nullptr},
-      {"X", "x"},
-  };
-  for (const Case& c : cases) ExpectFinds(&index, c.name, c.found);
+  for (int fillers : {0, 26, 27, 200}) {
+    std::vector<std::string> names = {"Readme", "README", "readme.txt", "..", "a.b.c", "x"};
+    for (int i = 0; i < fillers; ++i) names.push_back("filler" + std::to_string(i));
+    SCOPED_TRACE(names.size());
+    auto list = ListOf(names);
+    NameIndex index(list.get());
+    struct Case {
+      const char* name;
+      const char* found;  // nullptr: none
+    } cases[] = {
+        {"Readme", "Readme"},
+        {"README", "README"},
+        {"readme", "README"},  // "README" comes first in name order
+        {"ReadMe", "README"},
+        {"README.TXT", "readme.txt"},
+        {"..", ".."},
+        {"a.b.c", "a.b.c"},
+        {"A.B.C", "a.b.c"},
+        {"a.b", nullptr},
+        {"readme.tx", nullptr},
+        {"", nullptr},
+        {"X", "x"},
+        {"FILLER3", fillers > 3 ? "filler3" : nullptr},
+    };
+    for (const Case& c : cases) ExpectFinds(&index, c.name, c.found);
+  }
 }
 
 // Many names in a small table still each find their own record.
