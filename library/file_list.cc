@@ -117,27 +117,32 @@ struct SortItem {
   return word;
 }
 
+// The two bytes at p likewise.
+[[gnu::always_inline]] inline uint16_t HighFirst16(const unsigned char* p) {
+  return uint16_t((p[0] << 8) | p[1]);
+}
+
 // The first n bytes at p (n at most 8) as a number, the first byte
-// highest, zeros after them. Reads no byte beyond them, and reads them
-// straight into the number: a buffer stored bytewise and loaded as a word
-// would make the load wait for the stores.
+// highest, zeros after them, where p[n] is zero when n is below 8 (the end
+// of a std::string's text): a read below eight bytes takes that zero in,
+// and none goes beyond it. The bytes go straight into the number: a
+// buffer stored bytewise and loaded as a word would make the load wait for
+// the stores.
 [[gnu::always_inline]] inline uint64_t LeadingBytes(const unsigned char* p, size_t n) {
   if (n >= 8) return HighFirst(p);
-  if (n >= 4) {
-    // Two reads of four bytes, which overlap below eight.
-    return (uint64_t(HighFirst32(p)) << 32) | (uint64_t(HighFirst32(p + n - 4)) << (64 - 8 * n));
+  if (n >= 3) {
+    // p[0..3] and p[n-3..n], which overlap.
+    return (uint64_t(HighFirst32(p)) << 32) | (uint64_t(HighFirst32(p + n - 3)) << (56 - 8 * n));
   }
   if (n == 0) return 0;
-  // The first, middle and last bytes cover one to three.
-  return (uint64_t(p[0]) << 56) | (uint64_t(p[n / 2]) << (56 - 8 * (n / 2))) |
-         (uint64_t(p[n - 1]) << (56 - 8 * (n - 1)));
+  return uint64_t(HighFirst16(p)) << 48;
 }
 
 // Puts the first 16 bytes of x1 followed by x2 into head and tail, the
 // first byte highest, zeros after the text's end: comparing them as
 // numbers orders as comparing the texts does, unless they are equal
 // (names hold no zero byte).
-[[gnu::always_inline]] inline void SetTextPrefix(std::string_view x1, std::string_view x2,
+[[gnu::always_inline]] inline void SetTextPrefix(const std::string& x1, const std::string& x2,
                                                  uint64_t* head, uint64_t* tail) {
   const auto* p1 = reinterpret_cast<const unsigned char*>(x1.data());
   const auto* p2 = reinterpret_cast<const unsigned char*>(x2.data());
@@ -163,7 +168,7 @@ struct SortItem {
   *tail = ((head2 << 1) << (63 - shift)) | (tail2 >> shift);
 }
 
-void SetTextPrefix(std::string_view x1, std::string_view x2, SortItem* item) {
+void SetTextPrefix(const std::string& x1, const std::string& x2, SortItem* item) {
   SetTextPrefix(x1, x2, &item->head, &item->tail);
 }
 
@@ -251,9 +256,11 @@ void SortLong(std::vector<SortItem>::iterator first, std::vector<SortItem>::iter
   }
 }
 
-// Lists up to this long are sorted on the stack, by insertion.
-constexpr size_t kShortList = 64;
-static_assert(kShortList <= 256, "a short list's places fit in a byte");
+// Lists up to this long are sorted on the stack: their places fit in a
+// byte.
+constexpr size_t kShortList = 256;
+// Up to this many items are sorted by insertion, which is fastest there.
+constexpr ptrdiff_t kInsertionSortUpTo = 32;
 
 // One record of a short list: its keys as words, made so that comparing
 // them as unsigned numbers, the first word first, orders the records in
@@ -272,18 +279,17 @@ struct ShortItem {
 // alike: by their whole text keys, and when those are equal too, the later
 // one first (as inserting one by one puts them). Rarely needed, so kept
 // out of the sort's loop.
-[[gnu::noinline]] bool LowerByText(FileRecord* const* recs, size_t a, size_t b, bool reversed,
-                                   bool ext_first) {
+[[gnu::noinline]] bool LowerByText(const std::unique_ptr<FileRecord>* recs, size_t a, size_t b,
+                                   bool reversed, bool ext_first) {
   const int c = CompareTextKeys(*recs[a], *recs[b], ext_first);
   if (c != 0) return reversed ? c > 0 : c < 0;
   return a > b;
 }
 
-// Sorts the items from first to last, all directories or all files, by
-// insertion.
+// Sorts the items from first to last, all directories or all files.
 template <int kWords>
-void SortShortItems(ShortItem<kWords>* first, ShortItem<kWords>* last, FileRecord* const* recs,
-                    bool reversed, bool ext_first) {
+void SortShortItems(ShortItem<kWords>* first, ShortItem<kWords>* last,
+                    const std::unique_ptr<FileRecord>* recs, bool reversed, bool ext_first) {
   const auto lower = [&](const ShortItem<kWords>& a, const ShortItem<kWords>& b) {
     for (int w = 0; w + 1 < kWords; ++w)
       if (a.word[w] != b.word[w]) return a.word[w] < b.word[w];
@@ -294,6 +300,10 @@ void SortShortItems(ShortItem<kWords>* first, ShortItem<kWords>* last, FileRecor
     return LowerByText(recs, a.index(), b.index(), reversed, ext_first);
   };
   if (last - first < 2) return;
+  if (last - first > kInsertionSortUpTo) {
+    std::sort(first, last, lower);
+    return;
+  }
   for (ShortItem<kWords>* next = first + 1; next != last; ++next) {
     if (!lower(*next, next[-1])) continue;
     const ShortItem<kWords> item = *next;
@@ -316,9 +326,6 @@ void SortShort(std::vector<std::unique_ptr<FileRecord>>* records, bool reversed,
   const size_t n = records->size();
   std::unique_ptr<FileRecord>* slots = records->data();
 
-  // The records leave their slots until they go back in order; nothing in
-  // between can fail.
-  FileRecord* given[kShortList] = {};
   FileRecord* dots[kShortList];
   ShortItem<kWords> items[kShortList];
   // Directories from the front of items, files from the back.
@@ -326,8 +333,7 @@ void SortShort(std::vector<std::unique_ptr<FileRecord>>* records, bool reversed,
   size_t dir_count = 0;
   size_t file_count = 0;
   for (size_t i = 0; i < n; ++i) {
-    FileRecord* rec = slots[i].release();
-    given[i] = rec;
+    FileRecord* rec = slots[i].get();
     if (IsDotEntry(*rec)) {
       dots[dot_count++] = rec;
       continue;
@@ -346,13 +352,19 @@ void SortShort(std::vector<std::unique_ptr<FileRecord>>* records, bool reversed,
     item.word[kWords - 1] = ((tail ^ flip) & ~uint64_t(0xFF)) | i;
   }
   ShortItem<kWords>* const files = items + (n - file_count);
-  SortShortItems(items, items + dir_count, given, reversed, ext_first);
-  SortShortItems(files, items + n, given, reversed, ext_first);
+  SortShortItems(items, items + dir_count, slots, reversed, ext_first);
+  SortShortItems(files, items + n, slots, reversed, ext_first);
 
-  size_t at = 0;
-  for (size_t i = 0; i < dot_count; ++i) slots[at++].reset(dots[i]);
-  for (size_t i = 0; i < dir_count; ++i) slots[at++].reset(given[items[i].index()]);
-  for (size_t i = 0; i < file_count; ++i) slots[at++].reset(given[files[i].index()]);
+  // The records in their order, then in their slots.
+  FileRecord* order[kShortList];
+  size_t count = 0;
+  for (size_t i = 0; i < dot_count; ++i) order[count++] = dots[i];
+  for (size_t i = 0; i < dir_count; ++i) order[count++] = slots[items[i].index()].get();
+  for (size_t i = 0; i < file_count; ++i) order[count++] = slots[files[i].index()].get();
+  for (size_t i = 0; i < count; ++i) {
+    (void)slots[i].release();
+    slots[i].reset(order[i]);
+  }
 }
 
 // Orders records as inserting them one by one would (see

@@ -155,8 +155,10 @@ TEST(OrderWithoutMemory, SameOrderEitherWay) {
     bool with_keys;
     std::string expected;
   } cases[] = {
-      {53, true, ".. . Bin zz A " + BulkNames(0, 52) + " same#2 same#1 " + sixteen + " \xE9t\xE9"},
-      {54, false, ".. . Bin zz A " + BulkNames(0, 53) + " same#2 same#1 " + sixteen + " \xE9t\xE9"},
+      {245, true,
+       ".. . Bin zz A " + BulkNames(0, 244) + " same#2 same#1 " + sixteen + " \xE9t\xE9"},
+      {246, false,
+       ".. . Bin zz A " + BulkNames(0, 245) + " same#2 same#1 " + sixteen + " \xE9t\xE9"},
       {289, false,
        ".. . Bin zz A " + BulkNames(0, 288) + " same#2 same#1 " + sixteen + " \xE9t\xE9"},
   };

@@ -153,11 +153,11 @@ TEST(OrderAsInserted, MatchesInsertingOneByOne) {
     for (int round = 0; round < 36; ++round) {
       std::vector<std::unique_ptr<FileRecord>> given;
       // Rounds 27 to 29 are long enough to be sorted by the keys' bytes;
-      // the last ones are around and above the length up to which a list is
-      // sorted on the stack.
+      // the last ones range over the lengths up to which files are sorted
+      // by insertion (32) and a list on the stack (256), and beyond.
       int n = round < 27   ? int(rng() % 30)
               : round < 30 ? 256 + int(rng() % 500)
-                           : 60 + int(rng() % 196);
+                           : 20 + int(rng() % 280);
       for (int i = 0; i < n; ++i) {
         int kind = int(rng() % 10);
         FileRecord r = kind == 0 ? Rec(rng() % 2 ? "." : "..", true)
@@ -219,10 +219,11 @@ std::vector<std::unique_ptr<FileRecord>> Given(const std::vector<std::string>& s
   return records;
 }
 
-// Lists of every length near the one up to which a list is sorted on the
-// stack (64), and longer ones, each with the dot entries apart and in their
-// given order, two directories, equal records (later one first), names
-// alike in their first 16 bytes and bytes above 7Fh, in every criterion.
+// Lists of every length near those up to which files are sorted by
+// insertion (32) and a list is sorted on the stack (256), and a longer one,
+// each with the dot entries apart and in their given order, two
+// directories, equal records (later one first), names alike in their
+// first 16 bytes and bytes above 7Fh, in every criterion.
 TEST(OrderAsInserted, ListsOfEveryLengthKeepEveryRule) {
   const std::string sixteen = "sixteen-byte-pre-a sixteen-byte-pre.b sixteen-byte-prefix";
   const std::string sixteen_down = "sixteen-byte-prefix sixteen-byte-pre.b sixteen-byte-pre-a";
@@ -231,39 +232,39 @@ TEST(OrderAsInserted, ListsOfEveryLengthKeepEveryRule) {
   const std::string after = " same#2 same#1 " + sixteen + " \xE9t\xE9";
   struct Case {
     int criterion;
-    size_t bulk;  // 11 records and this many bulk files
+    size_t bulk;  // 11 records (7 of them files) and this many bulk files
     std::string expected;
   } cases[] = {
-      {kSortName, 52, before + BulkNames(0, 51) + after},
-      {kSortName, 53, before + BulkNames(0, 52) + after},
-      {kSortName, 54, before + BulkNames(0, 53) + after},
-      {kSortName, 89, before + BulkNames(0, 88) + after},
+      {kSortName, 24, before + BulkNames(0, 23) + after},
+      {kSortName, 25, before + BulkNames(0, 24) + after},
+      {kSortName, 26, before + BulkNames(0, 25) + after},
+      {kSortName, 244, before + BulkNames(0, 243) + after},
+      {kSortName, 245, before + BulkNames(0, 244) + after},
+      {kSortName, 246, before + BulkNames(0, 245) + after},
       {kSortName, 289, before + BulkNames(0, 288) + after},
-      {kSortUnset, 53, before + BulkNames(0, 52) + after},
+      {kSortUnset, 25, before + BulkNames(0, 24) + after},
       // Every file of the same date: by name.
-      {kSortDate, 52, before + BulkNames(0, 51) + after},
-      {kSortRevName, 53,
-       ".. . zz Bin \xE9t\xE9 " + sixteen_down + " same#2 same#1 " + BulkNames(52, 0) + " A"},
-      {kSortRevName, 54,
-       ".. . zz Bin \xE9t\xE9 " + sixteen_down + " same#2 same#1 " + BulkNames(53, 0) + " A"},
+      {kSortDate, 24, before + BulkNames(0, 23) + after},
+      {kSortRevName, 25,
+       ".. . zz Bin \xE9t\xE9 " + sixteen_down + " same#2 same#1 " + BulkNames(24, 0) + " A"},
+      {kSortRevName, 245,
+       ".. . zz Bin \xE9t\xE9 " + sixteen_down + " same#2 same#1 " + BulkNames(244, 0) + " A"},
       {kSortRevName, 289,
        ".. . zz Bin \xE9t\xE9 " + sixteen_down + " same#2 same#1 " + BulkNames(288, 0) + " A"},
-      {kSortSize, 53,
-       ".. . Bin zz " + BulkNames(0, 52) + " \xE9t\xE9 same#2 same#1 " + sixteen + " A"},
-      {kSortRevSize, 53,
-       ".. . zz Bin A " + sixteen_down + " same#2 same#1 \xE9t\xE9 " + BulkNames(52, 0)},
-      {kSortRevSize, 54,
-       ".. . zz Bin A " + sixteen_down + " same#2 same#1 \xE9t\xE9 " + BulkNames(53, 0)},
-      {kSortRevSize, 89,
-       ".. . zz Bin A " + sixteen_down + " same#2 same#1 \xE9t\xE9 " + BulkNames(88, 0)},
+      {kSortSize, 26,
+       ".. . Bin zz " + BulkNames(0, 25) + " \xE9t\xE9 same#2 same#1 " + sixteen + " A"},
+      {kSortRevSize, 24,
+       ".. . zz Bin A " + sixteen_down + " same#2 same#1 \xE9t\xE9 " + BulkNames(23, 0)},
+      {kSortRevSize, 246,
+       ".. . zz Bin A " + sixteen_down + " same#2 same#1 \xE9t\xE9 " + BulkNames(245, 0)},
       // By extension, "sixteen-byte-pre.b" has ".b" first and leads the
       // files.
-      {kSortExt, 54,
-       ".. . Bin zz sixteen-byte-pre.b A " + BulkNames(0, 53) +
+      {kSortExt, 245,
+       ".. . Bin zz sixteen-byte-pre.b A " + BulkNames(0, 244) +
            " same#2 same#1 sixteen-byte-pre-a sixteen-byte-prefix \xE9t\xE9"},
-      {kSortRevExt, 53,
+      {kSortRevExt, 26,
        ".. . zz Bin \xE9t\xE9 sixteen-byte-prefix sixteen-byte-pre-a same#2 same#1 " +
-           BulkNames(52, 0) + " A sixteen-byte-pre.b"},
+           BulkNames(25, 0) + " A sixteen-byte-pre.b"},
   };
   for (const Case& c : cases) {
     std::vector<std::unique_ptr<FileRecord>> records = OrderingRecords(c.bulk);
