@@ -48,8 +48,9 @@ bool IsDotEntry(const FileRecord& rec);
 /// Puts records into the order inserting them one by one into an empty
 /// list would give: "." and ".." first in their given order, then the rest
 /// by Compare, records that compare equal in reverse of their given order.
-/// Returns false when memory ran short on the way: the order is the same,
-/// reached by a slower sort that needs no memory.
+/// A list of up to 256 records needs no memory of its own. Returns false
+/// when memory ran short on the way: the order is the same, reached by a
+/// slower sort that needs no memory.
 bool OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
                      int criterion);
 
