@@ -32,7 +32,8 @@ constexpr size_t kMaxSpares = 16;
 /// A directory kept open while subdirectories of it (or below it) wait to
 /// be read; counted among the kept ones.
 struct ReadAhead::Kept {
-  Kept(std::shared_ptr<Directory> d, size_t* count) : dir(std::move(d)), kept(count) {
+  Kept(std::shared_ptr<Directory> d, std::atomic<size_t>* count)
+      : dir(std::move(d)), kept(count) {
     ++*kept;
   }
   ~Kept() { --*kept; }
@@ -40,7 +41,9 @@ struct ReadAhead::Kept {
   Kept& operator=(const Kept&) = delete;
 
   std::shared_ptr<Directory> dir;
-  size_t* kept;  // counted under the pool's lock
+  // Counted atomically: the last job of a kept directory may be dropped
+  // outside the pool's lock, when a walk ends early.
+  std::atomic<size_t>* kept;
 };
 
 ReadAheadSetting ReadAheadThreads(std::string_view setting, int processors) {
@@ -85,11 +88,17 @@ struct ReadAhead::Job {
   std::shared_ptr<Kept> base;
   std::vector<std::string> via;
   std::string name;
+  /// The directory as the walk names it, until its reading starts.
+  std::string path;
+  /// The start of the walk, opened already.
+  std::unique_ptr<Directory> opened;
   uint64_t device = 0;
   State state = State::kWaiting;
   /// Read by a thread of the pool: it counts among the directories ahead.
   bool by_thread = false;
-  DirectoryReading reading;
+  /// What was read, from the start of the reading until the walk is done
+  /// with it: a job that waits holds no reading.
+  std::unique_ptr<DirectoryReading> reading;
   std::vector<Ticket> children;
 };
 
@@ -157,17 +166,21 @@ ReadAhead::Ticket ReadAhead::Start(std::unique_ptr<Directory> dir,
   if (at_once_) Engage();
   auto job = std::make_shared<Job>();
   job->device = device;
-  job->reading.path = path;
-  job->reading.dir = std::move(dir);
+  job->path = path;
+  job->opened = std::move(dir);
   std::lock_guard<std::mutex> lock(mutex_);
   Queue({job});
   work_ready_.notify_one();
   return job;
 }
 
-void ReadAhead::Run(Job* job, DirectoryReader* reader, bool read_archives) {
-  DirectoryReading& reading = job->reading;
-  if (reading.dir != nullptr) {
+void ReadAhead::Run(Job* job, std::unique_ptr<DirectoryReading> spare,
+                    DirectoryReader* reader, bool read_archives) {
+  job->reading = spare ? std::move(spare) : std::make_unique<DirectoryReading>();
+  DirectoryReading& reading = *job->reading;
+  reading.path = std::move(job->path);
+  if (job->opened != nullptr) {
+    reading.dir = std::move(job->opened);
     reader->ReadOpened(read_archives, &reading);
   } else {
     reader->Read(job->base->dir.get(), job->via, job->name, job->device,
@@ -176,7 +189,7 @@ void ReadAhead::Run(Job* job, DirectoryReader* reader, bool read_archives) {
 }
 
 std::vector<ReadAhead::Ticket> ReadAhead::MakeChildren(const Job& job) {
-  const std::vector<std::string>& names = job.reading.subdirectories;
+  const std::vector<std::string>& names = job.reading->subdirectories;
   std::vector<Ticket> children;
   children.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
@@ -186,7 +199,7 @@ std::vector<ReadAhead::Ticket> ReadAhead::MakeChildren(const Job& job) {
     child->order.push_back(static_cast<uint32_t>(i));
     child->name = names[i];
     child->device = job.device;
-    child->reading.path = JoinPath(job.reading.path, names[i]);
+    child->path = JoinPath(job.reading->path, names[i]);
     children.push_back(std::move(child));
   }
   return children;
@@ -201,7 +214,7 @@ void ReadAhead::Finish(const Ticket& job, std::vector<Ticket> children) {
     std::shared_ptr<Kept> base;
     std::vector<std::string> via;
     if (job->base == nullptr || kept_ < kMaxKept || job->via.size() >= kMaxSteps) {
-      base = std::make_shared<Kept>(job->reading.dir, &kept_);
+      base = std::make_shared<Kept>(job->reading->dir, &kept_);
     } else {
       base = job->base;
       via = job->via;
@@ -251,9 +264,9 @@ void ReadAhead::Work(DirectoryReader* reader) {
     job->state = Job::State::kRunning;
     job->by_thread = true;
     ++ahead_;
-    UseSpare(job.get());
+    std::unique_ptr<DirectoryReading> spare = TakeSpare();
     lock.unlock();
-    Run(job.get(), reader, true);
+    Run(job.get(), std::move(spare), reader, true);
     std::vector<Ticket> children = MakeChildren(*job);
     lock.lock();
     Finish(job, std::move(children));
@@ -276,14 +289,14 @@ DirectoryReading* ReadAhead::Wait(const Ticket& ticket,
     // No thread has it: read it here, its archives when it is written.
     if (threads_take_) waiting_.erase(ticket);
     ticket->state = Job::State::kRunning;
-    UseSpare(ticket.get());
+    std::unique_ptr<DirectoryReading> spare = TakeSpare();
     lock.unlock();
     // Until the threads start, the walk times its reads to tell when they
     // would help.
     const bool timed = MayEngage();
     const auto started = timed ? std::chrono::steady_clock::now()
                                : std::chrono::steady_clock::time_point();
-    Run(ticket.get(), &own_reader_, false);
+    Run(ticket.get(), std::move(spare), &own_reader_, false);
     if (timed && slow_reads_.Add(std::chrono::steady_clock::now() - started))
       Engage();
     std::vector<Ticket> below = MakeChildren(*ticket);
@@ -302,11 +315,11 @@ DirectoryReading* ReadAhead::Wait(const Ticket& ticket,
   awaited_ = nullptr;
   *children = std::move(ticket->children);
   ticket->children.clear();
-  return &ticket->reading;
+  return ticket->reading.get();
 }
 
 void ReadAhead::Done(const Ticket& ticket) {
-  EmptyForReuse(&ticket->reading);
+  EmptyForReuse(ticket->reading.get());
   bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -316,13 +329,11 @@ void ReadAhead::Done(const Ticket& ticket) {
   if (wake) work_ready_.notify_one();
 }
 
-void ReadAhead::UseSpare(Job* job) {
-  if (spares_.empty()) return;
-  DirectoryReading& spare = spares_.back();
-  spare.path.swap(job->reading.path);
-  spare.dir.swap(job->reading.dir);
-  job->reading = std::move(spare);
+std::unique_ptr<DirectoryReading> ReadAhead::TakeSpare() {
+  if (spares_.empty()) return nullptr;
+  std::unique_ptr<DirectoryReading> spare = std::move(spares_.back());
   spares_.pop_back();
+  return spare;
 }
 
 }  // namespace kestra

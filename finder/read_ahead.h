@@ -6,6 +6,7 @@
 #ifndef KESTRA_FINDER_READ_AHEAD_H_
 #define KESTRA_FINDER_READ_AHEAD_H_
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -129,8 +130,9 @@ class ReadAhead {
   // Starts the threads, once, when their archive buffers can be had.
   void Engage();
   void Work(DirectoryReader* reader);
-  // Reads job on this thread.
-  static void Run(Job* job, DirectoryReader* reader, bool read_archives);
+  // Reads job on this thread, into spare when there is one.
+  static void Run(Job* job, std::unique_ptr<DirectoryReading> spare,
+                  DirectoryReader* reader, bool read_archives);
   // The jobs of the subdirectories job read, in order.
   static std::vector<Ticket> MakeChildren(const Job& job);
   // Marks job read and queues children, its subdirectories; under the lock.
@@ -138,9 +140,9 @@ class ReadAhead {
   // Puts jobs, the subdirectories of one directory in order, among the
   // waiting ones; under the lock.
   void Queue(const std::vector<Ticket>& jobs);
-  // Gives job, about to be read, the room of a reading the walk is done
-  // with, when one is kept; under the lock.
-  void UseSpare(Job* job);
+  // A reading the walk is done with, emptied, for a job about to be read;
+  // null when none is kept. Under the lock.
+  std::unique_ptr<DirectoryReading> TakeSpare();
 
   const size_t max_ahead_;
   const bool at_once_;
@@ -171,12 +173,12 @@ class ReadAhead {
   // Jobs started or read by the threads and not yet Done.
   size_t ahead_ = 0;
   // Directories kept open for subdirectories waiting to be read.
-  size_t kept_ = 0;
+  std::atomic<size_t> kept_{0};
   // Threads waiting for a job.
   size_t idle_ = 0;
   // Readings the walk is done with, emptied, whose room the next
   // directories use.
-  std::vector<DirectoryReading> spares_;
+  std::vector<std::unique_ptr<DirectoryReading>> spares_;
   // The job the walk waits for, if any.
   const Job* awaited_ = nullptr;
   bool stopping_ = false;
