@@ -176,6 +176,15 @@ void SetTextPrefix(const std::string& x1, const std::string& x2, SortItem* item)
 // rather than by comparing them.
 const size_t kRadixFrom = 256;
 
+// The most records a list keeps for its next scan. Under the sanitizers a
+// list keeps none, so that a record used after its list was cleared is
+// caught.
+#ifdef KESTRA_SANITIZED
+constexpr size_t kSpareRecords = 0;
+#else
+constexpr size_t kSpareRecords = 1024;
+#endif
+
 // Sorts items, none of them "." or "..", stably by their keys as a sort by
 // them alone orders them: directories first, then the number (when
 // by_number), the head and the tail, the last three in reverse when
@@ -489,6 +498,12 @@ FileList::FileList(FileSystem* fs, const ListSettings& settings)
     : fs_(fs), settings_(settings) {}
 
 void FileList::Clear() {
+  // The records are kept for the next scan, as many as a usual directory
+  // has and only those with short texts; the rest go.
+  for (std::unique_ptr<FileRecord>& rec : records_) {
+    if (spare_records_.size() >= kSpareRecords) break;
+    if (rec->SmallTexts()) spare_records_.push_back(std::move(rec));
+  }
   records_.clear();
   Status = kListComplete;
   Capacity = 0;
@@ -571,6 +586,13 @@ void FileList::Scan(const std::vector<FindRecord>& entries,
       if (!AttributesMatchMask(entry.Attr, mask) ||
           (!every_name && !MatchesPattern(pattern, entry.Name)))
         continue;
+      if (!spare_records_.empty()) {
+        // A record of the list cleared last is filled again.
+        found.push_back(std::move(spare_records_.back()));
+        spare_records_.pop_back();
+        found.back()->ReuseFor(entry);
+        continue;
+      }
       // The record is built in its allocation, not moved there.
       found.push_back(std::unique_ptr<FileRecord>(new FileRecord(FileRecord::InitFromFind(entry))));
     }

@@ -186,6 +186,9 @@ class FileList {
   FileSystem* fs_;
   ListSettings settings_;
   std::vector<std::unique_ptr<FileRecord>> records_;
+  // Records the list held when it was cleared, which its next scan fills
+  // again.
+  std::vector<std::unique_ptr<FileRecord>> spare_records_;
 };
 
 }  // namespace kestra

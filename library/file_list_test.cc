@@ -395,6 +395,58 @@ TEST_F(FileListFake, PatternMatchingNothingStillReadsTheDescriptionFile) {
   EXPECT_EQ(list.UnlistedLines, (std::vector<UnlistedLine>{{"a.txt text", ""}}));
 }
 
+// A list read again fills the records it held before: nothing of the
+// first directory's records (descriptions, continuation lines, program
+// information, sizes, times, attributes, kinds) stays with the second's.
+TEST_F(FileListFake, ReadAgainKeepsNothingOfTheRecordsBefore) {
+  AddFile("a.txt", 5, 0x5A8C6000);
+  ASSERT_EQ(fs_.SetAttributes("/data/a.txt", kAttrReadOnly), kDosOk);
+  AddFile("b.txt");
+  AddFile("a-rather-long-name.extension", 3);
+  fs_.AddDirectory("/data/Sub");
+  fs_.AddFile("/data/DESCRIPT.ION",
+              "a.txt first\r\n  more\r\nb.txt " + std::string(300, 'x') +
+                  "\r\na-rather-long-name.extension third\r\nSub dir\x04PROG\r\n");
+  FileList list(&fs_, ListSettings());
+  list.Init("/data", "*.*", 0);
+  ASSERT_EQ(Names(list), (std::vector<std::string>{".", "..", "Sub", "a-rather-long-name.extension",
+                                                   "a.txt", "b.txt"}));
+  EXPECT_EQ(list.At(4)->GetDesc(), "first");
+  EXPECT_EQ(list.At(4)->GetContinuation(), "  more\r\n");
+  EXPECT_EQ(list.At(2)->GetProgInfo(), "\x04PROG");
+
+  fs_.AddDirectory("/other");
+  fs_.AddDirectory("/other/a.txt");
+  fs_.AddFile("/other/c", "1234567", 0x4B2A1234);
+  fs_.AddFile("/other/b.txt", "123456789");
+  ASSERT_EQ(fs_.ChangeDirectory("/other"), kDosOk);
+  list.Init("/other", "*.*", 0);
+  FileList fresh(&fs_, ListSettings());
+  fresh.Init("/other", "*.*", 0);
+  ASSERT_EQ(Names(list), (std::vector<std::string>{".", "..", "a.txt", "b.txt", "c"}));
+  ASSERT_EQ(Names(fresh), Names(list));
+  const int64_t sizes[] = {0, 0, 0, 9, 7};
+  for (int i = 0; i < list.Count(); ++i) {
+    const FileRecord& rec = *list.At(i);
+    const FileRecord& made = *fresh.At(i);
+    SCOPED_TRACE(rec.FullName());
+    EXPECT_EQ(rec.Name, made.Name);
+    EXPECT_EQ(rec.Ext, made.Ext);
+    EXPECT_EQ(rec.Size, sizes[i]);
+    EXPECT_EQ(rec.Time, made.Time);
+    EXPECT_EQ(rec.Attr, made.Attr);
+    EXPECT_EQ(rec.IsDir, i < 3);
+    EXPECT_FALSE(rec.LineRead);
+    EXPECT_EQ(rec.GetDesc(), "");
+    EXPECT_EQ(rec.GetContinuation(), "");
+    EXPECT_EQ(rec.GetProgInfo(), "");
+    EXPECT_EQ(rec.GetLineName(), "");
+  }
+  EXPECT_EQ(list.At(4)->Time, UnpackDateTime(0x4B2A1234));
+  EXPECT_EQ(list.At(2)->Attr & kAttrReadOnly, 0);
+  EXPECT_EQ(list.DescFileName, "");
+}
+
 TEST_F(FileListFake, FullListKeepsWhatFitsAndTheOtherLines) {
   AddFile("a");
   AddFile("b");

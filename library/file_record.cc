@@ -61,14 +61,23 @@ void FileRecord::operator delete(void* p, std::size_t size) noexcept {
 }
 
 FileRecord FileRecord::InitFromFind(const FindRecord& entry) {
+  FileRecord rec;
+  rec.ReuseFor(entry);
+  return rec;
+}
+
+void FileRecord::ReuseFor(const FindRecord& entry) {
   const std::string_view name = entry.Name;
   const size_t ext = ExtensionStart(name);
-  FileRecord rec(name.substr(0, ext), name.substr(ext));
-  rec.Time = UnpackDateTime(entry.Time);
-  rec.Attr = entry.Attr;
-  rec.IsDir = (entry.Attr & kAttrDirectory) != 0;
-  rec.Size = rec.IsDir ? 0 : entry.Size;
-  return rec;
+  Name.assign(name.data(), ext);
+  Ext.assign(name.data() + ext, name.size() - ext);
+  Time = UnpackDateTime(entry.Time);
+  Attr = entry.Attr;
+  IsDir = (entry.Attr & kAttrDirectory) != 0;
+  Size = IsDir ? 0 : entry.Size;
+  LineRead = false;
+  desc_.clear();
+  rare_ = Rare();
 }
 
 void FileRecord::AssignDesc(std::string_view text, TextEncoding /*encoding*/) {

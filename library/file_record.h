@@ -35,6 +35,15 @@ struct FileRecord {
   /// Size 0 for a directory, no description and no program information.
   static FileRecord InitFromFind(const FindRecord& entry);
 
+  /// Makes this record the one InitFromFind builds from entry, in the room
+  /// its texts had: a list read again fills the records it had.
+  void ReuseFor(const FindRecord& entry);
+  /// Whether the record takes little memory beyond its own: a short
+  /// description and no rare text. Only such records are kept for reuse.
+  bool SmallTexts() const {
+    return desc_.capacity() <= kReusedDescRoom && !rare_.Made();
+  }
+
   /// Stores text whole as the description (encoding is the file's, in
   /// which text is written); an empty text leaves none. Stops the program
   /// when the copy cannot be made.
@@ -115,8 +124,8 @@ struct FileRecord {
     std::unique_ptr<RareTexts> texts_;
   };
 
-  // A record of the name part and extension given, and nothing else.
-  FileRecord(std::string_view name, std::string_view ext) : Name(name), Ext(ext) {}
+  // The longest description room a record kept for reuse may hold.
+  static constexpr size_t kReusedDescRoom = 256;
 
   std::string desc_;
   Rare rare_;
