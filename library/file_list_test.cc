@@ -291,6 +291,8 @@ TEST(OrderAsInserted, ListsOfEveryLengthKeepEveryRule) {
       {kSortRevName, {"sixteen-byte-pre.b", "sixteen-byte-prefix"},
        "sixteen-byte-prefix sixteen-byte-pre.b"},
       {kSortName, {"\xE9", "z/"}, "z \xE9"},
+      {kSortName, {"b", "c", "a"}, "a b c"},
+      {kSortRevName, {"b/", "a/", "c/"}, "c b a"},
   };
   for (const ShortCase& c : short_cases) {
     std::vector<std::unique_ptr<FileRecord>> records = Given(c.given);
