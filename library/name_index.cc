@@ -104,6 +104,13 @@ inline bool SameSize(const FileRecord& rec, size_t size) {
   return rec.Name.size() + rec.Ext.size() == size;
 }
 
+// Whether rec may be named name exactly, by its size and the last byte of
+// its name part, where names alike at their start (FILE01, FILE02) differ.
+inline bool MayBeNamed(const FileRecord& rec, std::string_view name) {
+  return SameSize(rec, name.size()) &&
+         (rec.Name.empty() || name[rec.Name.size() - 1] == rec.Name.back());
+}
+
 bool SameName(const FileRecord& rec, std::string_view name, bool caseless) {
   const size_t split = rec.Name.size();
   if (name.size() != split + rec.Ext.size()) return false;
@@ -183,25 +190,36 @@ int32_t NameIndex::SearchInOrder(bool caseless, std::string_view name) const {
   return -1;
 }
 
+int32_t NameIndex::SearchOnward(std::string_view name) const {
+  const int32_t count = list_->Count();
+  int32_t i = last_ + 1;
+  for (int32_t tried = 0; tried < count; ++tried, ++i) {
+    if (i == count) i = 0;
+    const FileRecord& rec = *list_->At(i);
+    if (MayBeNamed(rec, name) && SameName(rec, name, false)) return i;
+  }
+  return -1;
+}
+
 FileRecord* NameIndex::Find(std::string_view name) {
   // Names are unique, so an exact match is the record, wherever it is
-  // found. The few records after the last one found are tried first:
-  // entries without a description leave gaps between those named.
-  const int32_t end = std::min(last_ + 1 + kLookAhead, list_->Count());
-  for (int32_t next = last_ + 1; next < end; ++next) {
-    const FileRecord& rec = *list_->At(next);
-    if (SameSize(rec, name.size()) && SameName(rec, name, false)) {
-      last_ = next;
-      return list_->At(next);
-    }
-  }
+  // found. The records after the last one found are tried first: a file
+  // written by a save names them in list order, and entries without a
+  // description leave gaps between those named.
   int32_t at = -1;
   if (list_->Count() <= kSearchedInOrder) {
-    at = SearchInOrder(false, name);
+    at = SearchOnward(name);
     if (at < 0) at = SearchInOrder(true, name);
   } else {
-    if (!built_) Build();
-    at = Lookup(exact_, false, name);
+    const int32_t end = std::min(last_ + 1 + kLookAhead, list_->Count());
+    for (int32_t next = last_ + 1; next < end && at < 0; ++next) {
+      const FileRecord& rec = *list_->At(next);
+      if (SameSize(rec, name.size()) && SameName(rec, name, false)) at = next;
+    }
+    if (at < 0) {
+      if (!built_) Build();
+      at = Lookup(exact_, false, name);
+    }
     if (at < 0) at = Lookup(caseless_, true, name);
   }
   if (at < 0) return nullptr;

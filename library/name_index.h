@@ -44,6 +44,9 @@ class NameIndex {
   // The first record in list order named name (without regard to the case
   // of A-Z when caseless), or -1.
   int32_t SearchInOrder(bool caseless, std::string_view name) const;
+  // The record named name exactly, tried from the one after the record
+  // found last on, round to it; or -1.
+  int32_t SearchOnward(std::string_view name) const;
 
   FileList* list_;
   size_t mask_ = 0;
