@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "library/platform/paths.h"
+#include "library/platform/thread_waits.h"
 
 namespace kestra {
 
@@ -62,18 +63,27 @@ ReadAheadSetting ReadAheadThreads(std::string_view setting, int processors) {
   return result;
 }
 
+SlowReads::SlowReads(std::chrono::microseconds threshold,
+                     std::function<uint64_t()> waits)
+    : threshold_(threshold),
+      waits_(waits ? std::move(waits) : std::function<uint64_t()>(&ThreadWaitCount)),
+      round_waits_(waits_()) {}
+
 bool SlowReads::Add(std::chrono::nanoseconds took) {
   sum_ += took;
   if (++count_ < kRound) return false;
-  const bool slow = sum_ > threshold_ * kRound;
+  const bool slow = sum_ > threshold_ * kRound && Waited();
   sum_ = std::chrono::nanoseconds(0);
   count_ = 0;
+  // The waits are counted once a round: the count is a call into the
+  // system.
+  round_waits_ = waits_();
   return slow;
 }
 
 bool SlowReads::AddLater(std::chrono::nanoseconds took) {
   sum_ += took;
-  return sum_ > threshold_ * kRound;
+  return sum_ > threshold_ * kRound && Waited();
 }
 
 struct ReadAhead::Job {
@@ -110,7 +120,7 @@ ReadAhead::ReadAhead(const ReadingPlan* plan, ReadAheadSetting setting,
                      size_t max_ahead)
     : max_ahead_(std::max<size_t>(max_ahead, 1)),
       at_once_(setting.at_once),
-      slow_reads_(setting.slow_read),
+      slow_reads_(setting.slow_read, setting.waits),
       own_reader_(plan) {
   if (setting.threads <= 1) return;
   for (int i = 0; i < setting.threads; ++i)

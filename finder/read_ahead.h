@@ -37,6 +37,11 @@ struct ReadAheadSetting {
   /// A directory read that takes longer than this on average, over a few
   /// directories in a row, is slow.
   std::chrono::microseconds slow_read{100};
+  /// How often the walk's thread has waited so far (ThreadWaitCount when
+  /// null). Reads are slow only when the thread waited while it read: a
+  /// busy processor makes them take long too, and threads do not help
+  /// then.
+  std::function<uint64_t()> waits = nullptr;
 };
 
 /// The setting of a run: setting (TRAKKA_THREADS) pins the threads when it
@@ -46,10 +51,12 @@ ReadAheadSetting ReadAheadThreads(std::string_view setting, int processors);
 
 /// Tells from the times of the walk's own directory reads whether they are
 /// slow: the reads are taken in rounds of a few, and a round whose reads
-/// took longer than the threshold on average is slow.
+/// took longer than the threshold on average, and during which the thread
+/// waited (as it does for a disk or a network), is slow. Used by one
+/// thread, whose count of waits waits gives.
 class SlowReads {
  public:
-  explicit SlowReads(std::chrono::microseconds threshold) : threshold_(threshold) {}
+  SlowReads(std::chrono::microseconds threshold, std::function<uint64_t()> waits);
 
   /// Adds the time of one read; true when it ends a slow round.
   bool Add(std::chrono::nanoseconds took);
@@ -62,9 +69,16 @@ class SlowReads {
   static constexpr int kRound = 16;
 
  private:
+  // Whether the thread waited since the round began; asked only of a
+  // round slow by its time.
+  bool Waited() const { return waits_() != round_waits_; }
+
   std::chrono::nanoseconds threshold_;
+  std::function<uint64_t()> waits_;
   std::chrono::nanoseconds sum_{0};
   int count_ = 0;
+  // The count of waits when the round began.
+  uint64_t round_waits_ = 0;
 };
 
 /// The directories of one walk, read ahead.

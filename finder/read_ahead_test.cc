@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,18 @@
 
 namespace kestra {
 namespace {
+
+// A count of waits that grows at every look: the thread waited during
+// every stretch of reads.
+std::function<uint64_t()> AlwaysWaits() {
+  auto count = std::make_shared<uint64_t>(0);
+  return [count] { return ++*count; };
+}
+
+// A count of waits that never grows: the reads only took the processor.
+std::function<uint64_t()> NeverWaits() {
+  return [] { return uint64_t(7); };
+}
 
 TEST(ReadAheadThreadsTest, SettingOrProcessorsUpToEight) {
   // A number pinned starts its threads at once; by default they start
@@ -57,7 +70,7 @@ TEST(SlowReadsTest, ARoundIsSlowWhenItsAverageIsOverTheThreshold) {
                   {true, false}};
   carried.reads.resize(32, microseconds(1));
   for (const Case& c : {cases[0], cases[1], cases[2], cases[3], carried}) {
-    SlowReads reads(microseconds(100));
+    SlowReads reads(microseconds(100), AlwaysWaits());
     std::vector<bool> answers;
     for (size_t i = 0; i < c.reads.size(); ++i) {
       const bool slow = reads.Add(c.reads[i]);
@@ -66,6 +79,26 @@ TEST(SlowReadsTest, ARoundIsSlowWhenItsAverageIsOverTheThreshold) {
     }
     EXPECT_EQ(c.slow, answers) << c.what;
   }
+}
+
+// Reads that took long without the thread waiting were slowed by a busy
+// processor, which threads would only share: no round is slow then.
+TEST(SlowReadsTest, ReadsThatNeverWaitedAreNotSlow) {
+  using std::chrono::microseconds;
+  SlowReads busy(microseconds(100), NeverWaits());
+  for (int i = 0; i < 2 * SlowReads::kRound; ++i) EXPECT_FALSE(busy.Add(microseconds(500)));
+  EXPECT_FALSE(busy.AddLater(microseconds(5000)));
+  // A wait in the first round does not count in the second.
+  uint64_t waits = 0;
+  SlowReads once(microseconds(100), [&waits] { return waits; });
+  waits = 1;
+  for (int i = 0; i < SlowReads::kRound - 1; ++i) EXPECT_FALSE(once.Add(microseconds(1)));
+  EXPECT_FALSE(once.Add(microseconds(1)));
+  for (int i = 0; i < SlowReads::kRound - 1; ++i) EXPECT_FALSE(once.Add(microseconds(500)));
+  EXPECT_FALSE(once.Add(microseconds(500)));
+  waits = 2;
+  for (int i = 0; i < SlowReads::kRound - 1; ++i) EXPECT_FALSE(once.Add(microseconds(500)));
+  EXPECT_TRUE(once.Add(microseconds(500)));
 }
 
 // A tree whose depth-first order is known, read through the pool by every
@@ -175,23 +208,28 @@ TEST_F(ReadAheadTest, ThreadsStartedDuringTheWalkKeepItsOrder) {
   using std::chrono::microseconds;
   struct Case {
     microseconds slow_read;
+    bool waits;
     bool engaged;
-  } cases[] = {{microseconds(0), true}, {hours(1), false}};
+  } cases[] = {{microseconds(0), true, true},
+               {hours(1), true, false},
+               {microseconds(0), false, false}};
   for (const Case& c : cases) {
     bool engaged = !c.engaged;
-    EXPECT_EQ(alone, Walk(ReadAheadSetting{8, false, c.slow_read}, 2, &engaged));
-    EXPECT_EQ(c.engaged, engaged) << c.slow_read.count();
+    const ReadAheadSetting setting{8, false, c.slow_read,
+                                   c.waits ? AlwaysWaits() : NeverWaits()};
+    EXPECT_EQ(alone, Walk(setting, 2, &engaged));
+    EXPECT_EQ(c.engaged, engaged) << c.slow_read.count() << " " << c.waits;
   }
 }
 
 TEST(SlowReadsTest, TimeAddedLaterCountsInItsRound) {
   using std::chrono::microseconds;
-  SlowReads reads(microseconds(100));
+  SlowReads reads(microseconds(100), AlwaysWaits());
   EXPECT_FALSE(reads.Add(microseconds(10)));
   // A round of 16 reads may take 1,600 microseconds in all.
   EXPECT_FALSE(reads.AddLater(microseconds(1500)));
   EXPECT_TRUE(reads.AddLater(microseconds(100)));
-  SlowReads other(microseconds(100));
+  SlowReads other(microseconds(100), AlwaysWaits());
   EXPECT_FALSE(other.AddLater(microseconds(1500)));
   for (int i = 0; i < SlowReads::kRound - 1; ++i) EXPECT_FALSE(other.Add(microseconds(5)));
   // The round's sixteenth read ends it: 1,500 and 16 times 5 are not over.
@@ -202,6 +240,7 @@ TEST(SlowReadsTest, TimeAddedLaterCountsInItsRound) {
 // Archives slow to list start the threads, as slow directories do; with
 // the threads pinned to one, nothing starts.
 TEST_F(ReadAheadTest, SlowArchivesStartTheThreads) {
+  using std::chrono::microseconds;
   using std::chrono::milliseconds;
   struct Case {
     int threads;
@@ -210,7 +249,8 @@ TEST_F(ReadAheadTest, SlowArchivesStartTheThreads) {
   } cases[] = {{4, milliseconds(1), false}, {4, milliseconds(5), true},
                {1, milliseconds(5), false}};
   for (const Case& c : cases) {
-    ReadAhead pool(&plan_, ReadAheadSetting{c.threads, false}, 4);
+    ReadAhead pool(&plan_, ReadAheadSetting{c.threads, false, microseconds(100), AlwaysWaits()},
+                   4);
     EXPECT_FALSE(pool.engaged());
     pool.AddOwnArchiveTime(c.archives);
     EXPECT_EQ(c.engaged, pool.engaged()) << c.threads << " " << c.archives.count();
