@@ -198,7 +198,8 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
         ChooseCharset(error_console, LocaleIsUtf8()));
   }
   // Directories are read ahead on as many threads as there are
-  // processors once reading them is slow; TRAKKA_THREADS (1 to 8) pins the
+  // processors once reading them is slow for waiting on the disk or the
+  // network; TRAKKA_THREADS (1 to 8) pins the
   // number and starts them at once.
   const ReadAheadSetting read_ahead =
       ReadAheadThreads(env.Get("TRAKKA_THREADS"), ProcessorCount());

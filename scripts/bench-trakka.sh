@@ -49,7 +49,7 @@ EOF
 
 # The commands compared. trakka reads as it does by default: alone while
 # directories come fast, on as many threads as there are processors once
-# they come slowly; one row pins the threads so they read from the start.
+# it waits for them; one row pins the threads so they read from the start.
 # Each runs in the tree and writes to /dev/null (the full listing and its
 # find counterpart to a file, as a user would).
 trakka_bare() { cd "$TREE" && "$TRAKKA" -s -b > /dev/null; }
