@@ -451,11 +451,10 @@ void ReadDescriptionFile(FileSystem* fs, FileList* list) {
 namespace {
 
 // The entry named name (upper case) in any case: the exact name, else its
-// lower case, else the first other case in directory order. Directories
-// are passed over.
+// lower case (given as lower), else the first other case in directory
+// order. Directories are passed over.
 std::string ChooseByCase(const std::vector<FindRecord>& entries,
-                         const std::string& name) {
-  const std::string lower = LowerCopy(name);
+                         const std::string& name, const std::string& lower) {
   const FindRecord* lower_found = nullptr;
   const FindRecord* other = nullptr;
   for (const FindRecord& entry : entries) {
@@ -475,10 +474,14 @@ std::string ChooseByCase(const std::vector<FindRecord>& entries,
 }  // namespace
 
 DescriptionFileLocation LocateDescriptionFile(const std::vector<FindRecord>& entries) {
+  static const std::string desc_name = kDescFileName;
+  static const std::string desc_lower = LowerCopy(kDescFileName);
   DescriptionFileLocation location;
-  location.name = ChooseByCase(entries, kDescFileName);
+  location.name = ChooseByCase(entries, desc_name, desc_lower);
   if (location.name.empty()) {
-    location.name = ChooseByCase(entries, kBackupFileName);
+    static const std::string backup_name = kBackupFileName;
+    static const std::string backup_lower = LowerCopy(kBackupFileName);
+    location.name = ChooseByCase(entries, backup_name, backup_lower);
     location.from_backup = !location.name.empty();
   }
   return location;

@@ -10,19 +10,6 @@ namespace kestra {
 
 namespace {
 
-// A - Z lowered in each byte of a word of eight bytes.
-uint64_t LowerAscii(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kTops = 0x8080808080808080ull;
-  const uint64_t low7 = word & ~kTops;
-  // The top bit of each byte tells: at least 'A', and above 'Z' (on the
-  // low seven bits); a byte whose own top bit is set is no letter.
-  const uint64_t from_a = low7 + kOnes * (0x80 - 'A');
-  const uint64_t past_z = low7 + kOnes * (0x80 - 'Z' - 1);
-  const uint64_t upper = from_a & ~past_z & ~word & kTops;
-  return word | (upper >> 2);
-}
-
 // A hash of the bytes of a name given in one or more parts, eight bytes
 // at a time, A-Z lowered when caseless: the same for the same bytes
 // however they are split into parts.
@@ -64,7 +51,7 @@ class NameHash {
 
  private:
   static constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  uint64_t Lowered(uint64_t word) const { return caseless_ ? LowerAscii(word) : word; }
+  uint64_t Lowered(uint64_t word) const { return caseless_ ? LowerAsciiWord(word) : word; }
   void Mix(uint64_t word) {
     hash_ = (hash_ ^ Lowered(word)) * kMultiplier;
     hash_ = (hash_ << 29) | (hash_ >> 35);

@@ -3,6 +3,7 @@
 #ifndef KESTRA_LIBRARY_TEXT_HELPERS_H_
 #define KESTRA_LIBRARY_TEXT_HELPERS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ std::string FillStr(char c, size_t count);
 
 /// The lower-case form of c; only A-Z change.
 char LoCase(char c);
+/// The eight bytes of word with A-Z lowered in each; every other byte
+/// (80h-FFh too) stays as it is.
+uint64_t LowerAsciiWord(uint64_t word);
 /// The upper-case form of c; only a-z change.
 char UpCase(char c);
 

@@ -48,5 +48,32 @@ TEST(TextHelpers, FillAndCompare) {
   EXPECT_FALSE(EqualsIgnoringCase("\x84", "\x8e"));  // no code-page folding
 }
 
+// Texts of eight bytes and more are compared a word at a time: a letter's
+// two cases match in any place, and no other pair of bytes does, the
+// neighbours of the letters ("@[`{") and bytes 80h-FFh among them.
+TEST(TextHelpers, LongTextsCompareIgnoringCaseInEveryPlace) {
+  const std::string lower = "a longer name.txt with\xe4 bytes";
+  for (size_t i = 0; i < lower.size(); ++i) {
+    std::string raised = lower;
+    raised[i] = UpCase(raised[i]);
+    EXPECT_TRUE(EqualsIgnoringCase(lower, raised)) << i;
+  }
+  struct Case {
+    char a;
+    char b;
+  } differ[] = {{'@', '`'}, {'[', '{'}, {'a', 'b'}, {'\xc1', '\xe1'}, {'Z', '\xfa'},
+                {'\x80', '\xa0'}};
+  for (const Case& c : differ) {
+    for (size_t at : {0, 7, 8, 15, 16}) {
+      std::string x(17, 'q');
+      std::string y = x;
+      x[at] = c.a;
+      y[at] = c.b;
+      EXPECT_FALSE(EqualsIgnoringCase(x, y)) << int(c.a) << " " << int(c.b) << " at " << at;
+    }
+  }
+  EXPECT_EQ(LowerAsciiWord(0x415a405b607a7bc1ull), 0x617a405b607a7bc1ull);
+}
+
 }  // namespace
 }  // namespace kestra
