@@ -72,6 +72,7 @@ void EmptyForReuse(DirectoryReading* reading) {
     snapshot.Entries.clear();
   snapshot.DescFile = DescriptionFileLocation();
   snapshot.DescRead = false;
+  snapshot.MayHoldArchives = true;
   if (snapshot.DescBytes.capacity() > kKeptBytes)
     std::string().swap(snapshot.DescBytes);
   else
@@ -176,7 +177,7 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
     }
   }
 
-  if (read_archives && archive_reader_ != nullptr) {
+  if (read_archives && archive_reader_ != nullptr && snapshot.MayHoldArchives) {
     reading->archives = ArchiveFindings(plan.archive_limit);
     ListArchives(dir, snapshot.Entries, plan.archive_options,
                  archive_reader_.get(), &reading->archives,

@@ -28,16 +28,20 @@ void ReadDirectorySnapshot(Directory* dir, const SnapshotNeeds& needs,
   snapshot->DescFile = DescriptionFileLocation();
   snapshot->DescRead = false;
   snapshot->DescBytes.clear();
+  snapshot->MayHoldArchives = true;
   snapshot->Code = dir->List(needs.Detail, &snapshot->Entries);
   if (snapshot->Code != kDosOk) return;
 
   if (needs.Detail == ListingDetail::kNamesAndTypes && needs.ArchiveStatus) {
+    bool archive_names = false;
     for (FindRecord& entry : snapshot->Entries) {
       if ((entry.Attr & kAttrDirectory) != 0 || !HasArchiveExtension(entry.Name))
         continue;
+      archive_names = true;
       FindRecord status;
       if (dir->Stat(entry.Name, &status) == kDosOk) entry = std::move(status);
     }
+    snapshot->MayHoldArchives = archive_names;
   }
 
   snapshot->DescFile = LocateDescriptionFile(snapshot->Entries);

@@ -41,6 +41,10 @@ struct DirectorySnapshot {
   /// The file could be read; its bytes (none when they were not needed).
   bool DescRead = false;
   std::string DescBytes;
+  /// False when the snapshot found no name that an archive may have (a
+  /// name ending in .lzh, .zip or .arj): the archive listing has nothing
+  /// to look at. True when it did, or did not look.
+  bool MayHoldArchives = true;
 };
 
 /// Reads the entries of dir and its description file into snapshot.

@@ -76,5 +76,37 @@ TEST(DirectorySnapshotTest, TheBackupStandsInForAMissingDescriptionFile) {
   EXPECT_EQ(snapshot.DescBytes, "a.txt kept\r\n");
 }
 
+// A names-only snapshot that looks for archive names tells whether it
+// found any; one that did not look says that archives may be there.
+TEST(DirectorySnapshotTest, TellsWhetherAnyNameMayBeAnArchive) {
+  struct Case {
+    const char* file;  // a file besides a.txt, or null
+    const char* dir;   // a directory, or null
+    bool names_only;
+    bool may_hold;
+  } cases[] = {
+      {nullptr, nullptr, true, false},  {"B.ZiP", nullptr, true, true},
+      {"x.lzh", nullptr, true, true},   {"y.ARJ", nullptr, true, true},
+      {nullptr, "d.zip", true, false},  {"zip", nullptr, true, false},
+      {"x.zipx", nullptr, true, false}, {nullptr, nullptr, false, true},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.AddFile("/d/a.txt", "1");
+    if (c.file != nullptr) fs.AddFile(std::string("/d/") + c.file, "PK");
+    if (c.dir != nullptr) fs.AddDirectory(std::string("/d/") + c.dir);
+    std::unique_ptr<Directory> dir;
+    ASSERT_EQ(fs.OpenDirectory("/d", &dir), kDosOk);
+    SnapshotNeeds needs;
+    needs.Detail = c.names_only ? ListingDetail::kNamesAndTypes : ListingDetail::kFullStatus;
+    needs.ArchiveStatus = true;
+    DirectorySnapshot snapshot;
+    snapshot.MayHoldArchives = !c.may_hold;
+    ReadDirectorySnapshot(dir.get(), needs, &snapshot);
+    EXPECT_EQ(snapshot.MayHoldArchives, c.may_hold)
+        << (c.file ? c.file : "") << (c.dir ? c.dir : "") << " " << c.names_only;
+  }
+}
+
 }  // namespace
 }  // namespace kestra

@@ -206,7 +206,8 @@ void Walker::Write(DirectoryReading* reading) {
       listing_->ListEntry(*list.At(i), directory_, list.DescEncoding, *list.DescCodePage);
   }
 
-  if (opts_.AnyArchiveKind() && archive_buffers_) {
+  // A directory without a name an archive may have has no archive lines.
+  if (opts_.AnyArchiveKind() && archive_buffers_ && reading->snapshot.MayHoldArchives) {
     const std::string_view directory_text = display.empty() ? "/" : display;
     if (reading->ArchivesRead) {
       WriteArchiveFindings(reading->archives, directory_text, listing_, out_);
