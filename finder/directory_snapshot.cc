@@ -16,8 +16,8 @@ bool LongerThanALine(Directory* dir, const SnapshotNeeds& needs,
     for (const FindRecord& entry : snapshot->Entries)
       if (entry.Name == name) return entry.Size > int64_t(kMaxDescLine);
   }
-  FindRecord status;
-  return dir->Stat(name, &status) != kDosOk || status.Size > int64_t(kMaxDescLine);
+  int64_t size = 0;
+  return dir->Size(name, &size) != kDosOk || size > int64_t(kMaxDescLine);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class ForwardingDirectory : public Directory {
   int Stat(const std::string& name, FindRecord* record) override {
     return dir_->Stat(name, record);
   }
+  int Size(const std::string& name, int64_t* size) override { return dir_->Size(name, size); }
   int ReadFile(const std::string& name, std::string* contents) override {
     return dir_->ReadFile(name, contents);
   }

@@ -42,6 +42,15 @@ class Directory {
   /// The status of entry name (links followed); record->Name is name.
   virtual int Stat(const std::string& name, FindRecord* record) = 0;
 
+  /// The size of entry name as Stat gives it (0 for a directory), for a
+  /// caller that needs nothing else.
+  virtual int Size(const std::string& name, int64_t* size) {
+    FindRecord record;
+    const int code = Stat(name, &record);
+    if (code == kDosOk) *size = record.Size;
+    return code;
+  }
+
   /// Reads the whole regular file name, byte for byte.
   virtual int ReadFile(const std::string& name, std::string* contents) = 0;
 

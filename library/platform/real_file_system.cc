@@ -391,6 +391,14 @@ class PosixDirectory : public Directory {
     return kDosOk;
   }
 
+  int Size(const std::string& name, int64_t* size) override {
+    // Without the time, which takes a conversion to local time.
+    struct stat st;
+    if (fstatat(fd_, name.c_str(), &st, 0) != 0) return FileError(errno);
+    *size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
+    return kDosOk;
+  }
+
   int ReadFile(const std::string& name, std::string* contents) override {
     contents->clear();
     const int fd = openat(fd_, name.c_str(), kReadFlags);

@@ -368,6 +368,17 @@ TEST_F(RealFileSystemTest, OpenDirectoryReachesEntriesRelativeToIt) {
   EXPECT_EQ(entries[2].Name, "f.txt");
   EXPECT_EQ(entries[2].Size, 3);
   EXPECT_EQ(sub->ReadFile("missing", &text), kDosFileNotFound);
+  // The size alone, through links, 0 for a directory.
+  ASSERT_EQ(mkdir(Path("moved/d").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("f.txt", Path("moved/to-f").c_str()), 0);
+  int64_t size = -1;
+  ASSERT_EQ(sub->Size("f.txt", &size), kDosOk);
+  EXPECT_EQ(size, 3);
+  ASSERT_EQ(sub->Size("to-f", &size), kDosOk);
+  EXPECT_EQ(size, 3);
+  ASSERT_EQ(sub->Size("d", &size), kDosOk);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(sub->Size("missing", &size), kDosFileNotFound);
   EXPECT_EQ(fs_.OpenDirectory(Path("moved/f.txt"), &sub), kDosPathNotFound);
 }
 
