@@ -61,8 +61,11 @@ void FileRecord::operator delete(void* p, std::size_t size) noexcept {
 }
 
 FileRecord FileRecord::InitFromFind(const FindRecord& entry) {
-  FileRecord rec;
-  rec.ReuseFor(entry);
+  const std::string_view name = entry.Name;
+  const size_t ext = ExtensionStart(name);
+  // The texts are made in place: cheaper than filling empty ones.
+  FileRecord rec(name.substr(0, ext), name.substr(ext));
+  rec.SetStatus(entry);
   return rec;
 }
 
@@ -71,13 +74,17 @@ void FileRecord::ReuseFor(const FindRecord& entry) {
   const size_t ext = ExtensionStart(name);
   Name.assign(name.data(), ext);
   Ext.assign(name.data() + ext, name.size() - ext);
+  SetStatus(entry);
+  LineRead = false;
+  desc_.clear();
+  rare_ = Rare();
+}
+
+void FileRecord::SetStatus(const FindRecord& entry) {
   Time = UnpackDateTime(entry.Time);
   Attr = entry.Attr;
   IsDir = (entry.Attr & kAttrDirectory) != 0;
   Size = IsDir ? 0 : entry.Size;
-  LineRead = false;
-  desc_.clear();
-  rare_ = Rare();
 }
 
 void FileRecord::AssignDesc(std::string_view text, TextEncoding /*encoding*/) {

@@ -127,6 +127,11 @@ struct FileRecord {
   // The longest description room a record kept for reuse may hold.
   static constexpr size_t kReusedDescRoom = 256;
 
+  // A record of the name part and extension given, and nothing else.
+  FileRecord(std::string_view name, std::string_view ext) : Name(name), Ext(ext) {}
+  // Sets the time, attributes, kind and size from entry.
+  void SetStatus(const FindRecord& entry);
+
   std::string desc_;
   Rare rare_;
 };

@@ -98,6 +98,15 @@ inline bool MayBeNamed(const FileRecord& rec, std::string_view name) {
          (rec.Name.empty() || name[rec.Name.size() - 1] == rec.Name.back());
 }
 
+// Whether rec's full name, of the same size as name, is name byte for
+// byte. Inline: the exact searches call it for every candidate.
+inline bool SameBytes(const FileRecord& rec, std::string_view name) {
+  const size_t split = rec.Name.size();
+  return (split == 0 || std::memcmp(name.data(), rec.Name.data(), split) == 0) &&
+         (rec.Ext.empty() ||
+          std::memcmp(name.data() + split, rec.Ext.data(), rec.Ext.size()) == 0);
+}
+
 bool SameName(const FileRecord& rec, std::string_view name, bool caseless) {
   const size_t split = rec.Name.size();
   if (name.size() != split + rec.Ext.size()) return false;
@@ -105,10 +114,7 @@ bool SameName(const FileRecord& rec, std::string_view name, bool caseless) {
     return EqualsIgnoringCase(name.substr(0, split), rec.Name) &&
            EqualsIgnoringCase(name.substr(split), rec.Ext);
   }
-  // The sizes match, so each part is compared by its bytes alone.
-  return (split == 0 || std::memcmp(name.data(), rec.Name.data(), split) == 0) &&
-         (rec.Ext.empty() ||
-          std::memcmp(name.data() + split, rec.Ext.data(), rec.Ext.size()) == 0);
+  return SameBytes(rec, name);
 }
 
 // Whether rec's name is the name given in two parts.
@@ -183,7 +189,7 @@ int32_t NameIndex::SearchOnward(std::string_view name) const {
   for (int32_t tried = 0; tried < count; ++tried, ++i) {
     if (i == count) i = 0;
     const FileRecord& rec = *list_->At(i);
-    if (MayBeNamed(rec, name) && SameName(rec, name, false)) return i;
+    if (MayBeNamed(rec, name) && SameBytes(rec, name)) return i;
   }
   return -1;
 }
@@ -199,14 +205,15 @@ FileRecord* NameIndex::Find(std::string_view name) {
     if (at < 0) at = SearchInOrder(true, name);
   } else {
     const int32_t end = std::min(last_ + 1 + kLookAhead, list_->Count());
-    for (int32_t next = last_ + 1; next < end && at < 0; ++next) {
-      const FileRecord& rec = *list_->At(next);
-      if (SameSize(rec, name.size()) && SameName(rec, name, false)) at = next;
+    for (int32_t next = last_ + 1; next < end; ++next) {
+      FileRecord* rec = list_->At(next);
+      if (SameSize(*rec, name.size()) && SameBytes(*rec, name)) {
+        last_ = next;
+        return rec;
+      }
     }
-    if (at < 0) {
-      if (!built_) Build();
-      at = Lookup(exact_, false, name);
-    }
+    if (!built_) Build();
+    at = Lookup(exact_, false, name);
     if (at < 0) at = Lookup(caseless_, true, name);
   }
   if (at < 0) return nullptr;

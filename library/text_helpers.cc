@@ -49,18 +49,6 @@ void Trim(std::string* s) {
   TrimLeft(s);
 }
 
-uint64_t LowerAsciiWord(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kTops = 0x8080808080808080ull;
-  const uint64_t low7 = word & ~kTops;
-  // The top bit of each byte tells: at least 'A', and above 'Z' (on the
-  // low seven bits); a byte whose own top bit is set is no letter.
-  const uint64_t from_a = low7 + kOnes * (0x80 - 'A');
-  const uint64_t past_z = low7 + kOnes * (0x80 - 'Z' - 1);
-  const uint64_t upper = from_a & ~past_z & ~word & kTops;
-  return word | (upper >> 2);
-}
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   size_t i = 0;
