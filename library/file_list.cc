@@ -184,6 +184,8 @@ constexpr size_t kSpareRecords = 0;
 #else
 constexpr size_t kSpareRecords = 1024;
 #endif
+// The most records a cleared list keeps room to point to.
+constexpr size_t kKeptRecordRoom = 4096;
 
 // Sorts items, none of them "." or "..", stably by their keys as a sort by
 // them alone orders them: directories first, then the number (when
@@ -504,7 +506,12 @@ void FileList::Clear() {
     if (spare_records_.size() >= kSpareRecords) break;
     if (rec->SmallTexts()) spare_records_.push_back(std::move(rec));
   }
-  records_.clear();
+  // The room for the record pointers stays too, unless a large directory
+  // made it large.
+  if (records_.capacity() > kKeptRecordRoom)
+    std::vector<std::unique_ptr<FileRecord>>().swap(records_);
+  else
+    records_.clear();
   Status = kListComplete;
   Capacity = 0;
   FindError = 0;
