@@ -184,8 +184,7 @@ void Walker::Write(DirectoryReading* reading) {
   }
   // The path without its trailing "/"s, and with one: the heading and the
   // start of every path listed.
-  std::string_view display = path;
-  while (!display.empty() && display.back() == '/') display.remove_suffix(1);
+  const std::string_view display = WithoutTrailingSlash(path);
   directory_.assign(display);
   directory_ += '/';
 

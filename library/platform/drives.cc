@@ -38,7 +38,7 @@ bool IsOneOf(std::string_view type, std::initializer_list<std::string_view> list
 
 // A root or configured directory with exactly one trailing "/".
 std::string AsRoot(std::string_view dir) {
-  std::string root = WithoutTrailingSlash(dir);
+  std::string root(WithoutTrailingSlash(dir));
   root.push_back('/');
   return root;
 }

@@ -71,15 +71,15 @@ std::string NormalizePath(std::string_view base, std::string_view path) {
   return result;
 }
 
-std::string WithoutTrailingSlash(std::string_view dir) {
+std::string_view WithoutTrailingSlash(std::string_view dir) {
   while (!dir.empty() && dir.back() == '/') dir.remove_suffix(1);
-  return std::string(dir);
+  return dir;
 }
 
 std::string DisplayDirectory(std::string_view dir) {
-  std::string text = WithoutTrailingSlash(dir);
+  const std::string_view text = WithoutTrailingSlash(dir);
   if (text.empty()) return "/";
-  return text;
+  return std::string(text);
 }
 
 std::string FindNameIgnoringCase(FileSystem* fs, const std::string& dir,

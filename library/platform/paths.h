@@ -43,8 +43,9 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 /// root; a relative base is taken from the root.
 std::string NormalizePath(std::string_view base, std::string_view path);
 
-/// A directory's text without its trailing separator: empty for "/".
-std::string WithoutTrailingSlash(std::string_view dir);
+/// A directory's text without its trailing separators (a part of dir):
+/// empty for "/".
+std::string_view WithoutTrailingSlash(std::string_view dir);
 
 /// The text that stands for a directory in headings and messages: the path
 /// without its trailing "/", or "/" for the root.
