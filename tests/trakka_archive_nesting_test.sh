@@ -2,7 +2,10 @@
 # End-to-end: archives inside archives, whole outputs compared. An ISO
 # image holding ZIP, ARJ, LZH and tar files (read in place) and a ZIP that
 # holds another; a ZIP holding a deflated ZIP (unpacked into memory); a
-# chain four levels deep, whose fourth level is only a member; an image
+# chain four levels deep, whose fourth level is only a member; a ZIP
+# packed inside ARJ (methods 1 and 4), LZH (-lh5-, -lh7-), ZIP (bzip2),
+# 7-Zip, Cabinet, a compressed tar, and through two packed levels (an
+# ARJ in an LZH); an image
 # that holds itself; a member that claims 4 GiB; and the setting
 # nestedlimit=0, which looks into none. The fixtures come from
 # tests/fixtures/archives/make_nested_fixtures.sh.
@@ -24,6 +27,12 @@ put n2 chain.zip
 put n3 self.iso
 put n3 huge.tar
 put n4 outer.zip
+PACKED="inarj1.arj inarj4.arj inlh5.lzh inlh7.lzh inbzip2.zip in.7z in.cab in.tgz
+  chain.lzh"
+for f in $PACKED; do
+  put "p-$f" "$f"
+  touch -d '2024-03-01 09:15:00' "$A/p-$f"
+done
 for d in n1 n2 n3 n4; do touch -d '2024-03-01 09:15:00' "$A/$d"; done
 touch -d '2024-03-01 09:15:00' "$A"
 cd "$W" || exit 1
@@ -177,6 +186,40 @@ EOF
 run deflated "$A/n4/*.txt"
 check "a deflated ZIP inside a ZIP is unpacked into memory" \
   "$W/deflated.exp" "$W/deflated.out"
+
+# --- packed inner archives, unpacked by each kind's method --------------------
+for f in $PACKED; do
+  header "Filename  = *.txt." "Path     = @/ar/p-$f/" > "$W/$f.exp"
+  printf '\n@/ar/p-%s\n' "$f" >> "$W/$f.exp"
+  attr=....
+  inner=$f/inner.zip
+  entries=2
+  bytes="3'068"
+  case $f in
+    *.lzh) attr=...a ;;
+  esac
+  case $f in
+    chain.lzh) inner=chain.lzh/tools.arj/inner.zip ;;
+    *.arj)
+      attr=...a
+      entries=3
+      bytes="3'085"
+      printf '(%s          %s  5.03.24 14:07 ....)\n' "$f" \
+        "$(stat -c %s "$A/p-$f/$f")" >> "$W/$f.exp"
+      printf '+ note.txt            17  4.03.21  5:06\n' >> "$W/$f.exp"
+      ;;
+  esac
+  cat >> "$W/$f.exp" <<EOF
+($inner      3'276  4.03.21  5:06 $attr)
++ lines.txt        3'051  4.03.21  5:06
++ note.txt            17  4.03.21  5:06
+   $entries entries,      $bytes Bytes
+$SEP
+     $entries files,      $bytes Bytes
+EOF
+  run "$f" "$A/p-$f/*.txt"
+  check "a ZIP packed in $f is unpacked and looked into" "$W/$f.exp" "$W/$f.out"
+done
 
 write_ini "sortcriteria=name" "[Finder]" "nestedlimit=0"
 header "Filename  = *.txt." "Path     = @/ar/n4/" > "$W/off.exp"

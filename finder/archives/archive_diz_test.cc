@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "finder/archives/archive_crc.h"
 #include "finder/archives/member_bytes.h"
 #include "library/text/diz_text.h"
 #include "library/text/text_codec.h"
@@ -70,34 +69,6 @@ TEST(ArchiveDizTest, OnlyATopLevelMemberOfThatNameCounts) {
   EXPECT_FALSE(IsTopLevelMember("FILE_ID.DIZ.BAK", "FILE_ID.DIZ"));
 }
 
-/// A ZIP local header for one member, followed by its packed data.
-std::string ZipMember(std::string_view name, uint16_t method, uint16_t flags,
-                      std::string_view data, std::string_view packed) {
-  Crc32 crc;
-  crc.Add(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-  std::string out = "PK\x03\x04";
-  auto put16 = [&](uint32_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
-  };
-  auto put32 = [&](uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
-  put16(10);
-  put16(flags);
-  put16(method);
-  put32(0x52642800);
-  put32(crc.Value());
-  put32(static_cast<uint32_t>(packed.size()));
-  put32(static_cast<uint32_t>(data.size()));
-  put16(static_cast<uint16_t>(name.size()));
-  put16(0);
-  out += name;
-  out += packed;
-  return out;
-}
-
 // Each ZIP method reaches its decoder with its parameters: shrink, reduce
 // by the factor the method gives, implode with the window and literal
 // tree its flags give.
@@ -118,8 +89,8 @@ TEST(ArchiveDizTest, ZipMethodsReachTheirDecoders) {
       {6, ImplodeFlags(true, true), ImplodeForTest(diz, true, true)},
   };
   for (const Case& c : cases) {
-    const std::string archive = ZipMember("readme.txt", 0, 0, "hi", "hi") +
-                                ZipMember("FILE_ID.DIZ", c.method, c.flags, diz, c.packed);
+    const std::string archive = ZipLocalMember("readme.txt", 0, 0, "hi", "hi") +
+                                ZipLocalMember("FILE_ID.DIZ", c.method, c.flags, diz, c.packed);
     MemoryArchiveSource source(archive);
     BlockReader reader(4096);
     std::string bytes;
@@ -129,7 +100,7 @@ TEST(ArchiveDizTest, ZipMethodsReachTheirDecoders) {
   }
   // An encrypted member, and a method no decoder reads, give nothing.
   for (auto [method, flags] : {std::pair<uint16_t, uint16_t>{0, 1}, {14, 0}}) {
-    const std::string archive = ZipMember("FILE_ID.DIZ", method, flags, diz, diz);
+    const std::string archive = ZipLocalMember("FILE_ID.DIZ", method, flags, diz, diz);
     MemoryArchiveSource source(archive);
     BlockReader reader(4096);
     std::string bytes;

@@ -326,8 +326,8 @@ bool ListArchiveAt(ArchiveKind kind, ArchiveSource* source,
     *budget -= cost;
     std::unique_ptr<ArchiveSource> inner_source;
     if (recorded_in == nullptr) {
-      inner_source = OpenMemberAsArchive(kind, source, inner.member,
-                                         options.NestedLimit, buffer->GetStopQuery());
+      inner_source =
+          OpenMemberAsArchive(kind, source, inner.member, options.NestedLimit, buffer);
       if (inner_source == nullptr) continue;
     }
     const std::string inner_path = InnerArchivePath(path, inner.member);
@@ -386,8 +386,8 @@ bool ReadArchiveTreeAt(ArchiveKind kind, ArchiveSource* source,
     const uint64_t cost = std::max(inner.member.Size, kLeastNestedCost);
     if (cost > *budget) continue;
     *budget -= cost;
-    std::unique_ptr<ArchiveSource> inner_source = OpenMemberAsArchive(
-        kind, source, inner.member, options.NestedLimit, buffer->GetStopQuery());
+    std::unique_ptr<ArchiveSource> inner_source =
+        OpenMemberAsArchive(kind, source, inner.member, options.NestedLimit, buffer);
     if (inner_source == nullptr) continue;
     failed |= ReadArchiveTreeAt(inner.kind, inner_source.get(),
                                 InnerArchivePath(path, inner.member), level + 1,

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "finder/archives/libarchive_reader.h"
+#include "finder/archives/member_bytes.h"
 
 namespace kestra {
 
@@ -16,7 +16,7 @@ std::unique_ptr<ArchiveSource> OpenMemberAsArchive(ArchiveKind kind,
                                                    ArchiveSource* outer,
                                                    const ArchiveMember& member,
                                                    uint64_t unpack_limit,
-                                                   BlockReader::StopQuery stop) {
+                                                   BlockReader* buffer) {
   // A header may claim data beyond the end of the file: such a member is
   // not read in place.
   const uint64_t outer_length = outer->Length();
@@ -26,9 +26,11 @@ std::unique_ptr<ArchiveSource> OpenMemberAsArchive(ArchiveKind kind,
   }
   if (member.Encrypted || member.Size == 0 || member.Size > unpack_limit)
     return nullptr;
+  // The whole member is asked for, so a result of complete means every
+  // byte came and, where the method's reader checks one, the CRC-32 held.
   std::string bytes;
-  if (UnpackWithLibarchive(kind, outer, member, static_cast<size_t>(member.Size),
-                           stop, &bytes) != LibarchiveUnpack::kDone ||
+  if (ReadMemberBytes(kind, outer, member, static_cast<size_t>(member.Size), buffer,
+                      &bytes) != UnpackResult::kComplete ||
       bytes.size() != member.Size)
     return nullptr;
   return std::make_unique<OwnedMemoryFile>(std::move(bytes));

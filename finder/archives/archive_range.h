@@ -33,13 +33,16 @@ class ArchiveRange : public ArchiveSource {
 /// The source to read member (of an archive of kind, read from outer) as
 /// an archive from: a range of outer when its data lies there in place,
 /// else its bytes unpacked into memory when its size is at most
-/// unpack_limit (0 unpacks nothing); null when it is neither, or when its
-/// unpacking fails. stop is asked during the unpacking.
+/// unpack_limit (0 unpacks nothing), by whatever unpacks the member's
+/// method (ReadMemberBytes: zlib, the own decoders, libarchive); null when
+/// it is neither, or when its unpacking fails, stops or gives other bytes
+/// than its CRC-32 tells. The unpacking reads through buffer, whose
+/// stop question ends it; buffer is left on outer.
 std::unique_ptr<ArchiveSource> OpenMemberAsArchive(ArchiveKind kind,
                                                    ArchiveSource* outer,
                                                    const ArchiveMember& member,
                                                    uint64_t unpack_limit,
-                                                   BlockReader::StopQuery stop);
+                                                   BlockReader* buffer);
 
 }  // namespace kestra
 

@@ -11,14 +11,6 @@
 namespace kestra {
 namespace {
 
-/// Keeps every member record as the reader hands it over.
-class MemberCopies : public ArchiveVisitor {
- public:
-  void Member(const ArchiveMember& m) override { members.push_back(m); }
-  void Message(std::string_view) override {}
-  std::vector<ArchiveMember> members;
-};
-
 /// The text file that make_packed_fixtures.sh packs.
 std::string FixtureText() {
   std::string text;

@@ -4,7 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include "finder/archives/archive_crc.h"
+
 namespace kestra {
+
+const ArchiveMember& MemberCopies::Named(std::string_view name) const {
+  for (const ArchiveMember& m : members) {
+    if (m.Name() == name) return m;
+  }
+  ADD_FAILURE() << "no member named " << name;
+  static const ArchiveMember kNone;
+  return kNone;
+}
+
+std::string ZipLocalMember(std::string_view name, uint16_t method, uint16_t flags,
+                           std::string_view data, std::string_view packed) {
+  Crc32 crc;
+  crc.Add(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  Bytes out;
+  out.Text("PK\x03\x04").U16(10).U16(flags).U16(method).U32(0x52642800);
+  out.U32(crc.Value()).U32(static_cast<uint32_t>(packed.size()));
+  out.U32(static_cast<uint32_t>(data.size()));
+  out.U16(static_cast<uint16_t>(name.size())).U16(0).Text(name).Text(packed);
+  return out.str();
+}
 
 RecordingVisitor ReadMembers(MemberReader reader, const std::string& bytes,
                              size_t buffer_size) {

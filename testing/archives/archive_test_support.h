@@ -46,6 +46,17 @@ class RecordingVisitor : public ArchiveVisitor {
   std::vector<std::string> events;
 };
 
+/// Keeps a copy of every member record a reader hands over, for calls
+/// that take the record as the reader filled it.
+class MemberCopies : public ArchiveVisitor {
+ public:
+  void Member(const ArchiveMember& m) override { members.push_back(m); }
+  void Message(std::string_view) override {}
+  /// The first member named name; fails the test when there is none.
+  const ArchiveMember& Named(std::string_view name) const;
+  std::vector<ArchiveMember> members;
+};
+
 /// The time every member of the committed fixtures carries: 2021-03-04
 /// 05:06:08 in the DOS layout.
 constexpr uint32_t kFixtureTime = 0x526428C4;
@@ -119,6 +130,12 @@ void ExpectDataInPlace(
     const RecordingVisitor& v, const std::string& bytes,
     const std::vector<std::pair<std::string, std::string>>& contents,
     const std::string& label);
+
+/// A ZIP local header for one member named name whose unpacked bytes are
+/// data (its sizes and CRC-32 taken from them), packed by method with
+/// flags into packed, which follows the header.
+std::string ZipLocalMember(std::string_view name, uint16_t method, uint16_t flags,
+                           std::string_view data, std::string_view packed);
 
 /// Builds archive bytes field by field, little-endian.
 class Bytes {
