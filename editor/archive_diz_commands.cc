@@ -8,7 +8,7 @@
 #include "editor/desc_chars.h"
 #include "editor/editor.h"
 #include "finder/archives/archive_diz.h"
-#include "library/file_record.h"
+#include "library/descriptions/file_record.h"
 #include "library/platform/dos_types.h"
 #include "library/platform/file_system.h"
 #include "library/terminal/key_codes.h"

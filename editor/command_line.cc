@@ -1,6 +1,6 @@
 #include "editor/command_line.h"
 
-#include "library/text_helpers.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 

@@ -3,7 +3,7 @@
 #include "editor/browser.h"
 #include "editor/desc_chars.h"
 #include "editor/editor.h"
-#include "library/file_record.h"
+#include "library/descriptions/file_record.h"
 
 namespace kestra {
 namespace {

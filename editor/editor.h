@@ -8,12 +8,12 @@
 #include <string>
 
 #include "editor/edit_line.h"
-#include "library/file_list.h"
-#include "library/formats.h"
-#include "library/list_settings.h"
-#include "library/mouse.h"
+#include "library/descriptions/file_list.h"
+#include "library/listing/formats.h"
+#include "library/settings/list_settings.h"
+#include "library/terminal/mouse.h"
 #include "library/platform/drives.h"
-#include "library/screen.h"
+#include "library/terminal/screen.h"
 
 namespace kestra {
 

@@ -8,14 +8,14 @@
 #include "editor/desc_chars.h"
 #include "editor/editor.h"
 #include "editor/load_save.h"
-#include "library/drive_settings.h"
+#include "library/settings/drive_settings.h"
 #include "library/platform/file_system.h"
 #include "library/platform/process.h"
-#include "library/settings.h"
+#include "library/settings/settings.h"
 #include "library/terminal/terminal.h"
 #include "library/text/cell_text.h"
 #include "library/text/text_codec.h"
-#include "library/text_helpers.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 

@@ -12,7 +12,7 @@
 
 #include "editor/load_save.h"
 #include "library/platform/process.h"
-#include "library/settings.h"
+#include "library/settings/settings.h"
 #include "testing/chars.h"
 #include "testing/editor/browser_test_support.h"
 #include "testing/fake_process.h"

@@ -7,15 +7,15 @@
 #include "editor/browser.h"
 #include "editor/desc_chars.h"
 #include "editor/editor.h"
-#include "library/description_file.h"
-#include "library/fatal_error.h"
-#include "library/list_warnings.h"
+#include "library/descriptions/description_file.h"
+#include "library/program/fatal_error.h"
+#include "library/descriptions/list_warnings.h"
 #include "library/platform/file_system.h"
-#include "library/row_text.h"
+#include "library/listing/row_text.h"
 #include "library/terminal/terminal.h"
 #include "library/text/cell_text.h"
 #include "library/text/text_codec.h"
-#include "library/text_helpers.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 namespace {

@@ -16,7 +16,7 @@
 #include "library/platform/real_file_system.h"
 #include "library/terminal/ncurses_terminal.h"
 #include "library/terminal/terminal_guard.h"
-#include "library/version.h"
+#include "library/program/version.h"
 
 int main(int argc, char** argv) {
   using namespace kestra;

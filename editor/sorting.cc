@@ -2,8 +2,8 @@
 
 #include "editor/browser.h"
 #include "editor/editor.h"
-#include "library/file_list.h"
-#include "library/list_settings.h"
+#include "library/descriptions/file_list.h"
+#include "library/settings/list_settings.h"
 
 namespace kestra {
 

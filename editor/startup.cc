@@ -8,14 +8,14 @@
 #include "editor/editor.h"
 #include "editor/external_commands.h"
 #include "editor/load_save.h"
-#include "library/list_settings.h"
+#include "library/settings/list_settings.h"
 #include "library/platform/country.h"
 #include "library/platform/file_system.h"
-#include "library/settings.h"
+#include "library/settings/settings.h"
 #include "library/terminal/terminal.h"
 #include "library/text/code_page.h"
 #include "library/text/text_codec.h"
-#include "library/text_helpers.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 

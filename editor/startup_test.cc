@@ -4,7 +4,7 @@
 
 #include "editor/browser.h"
 #include "editor/load_save.h"
-#include "library/version.h"
+#include "library/program/version.h"
 #include "testing/editor/editor_test_support.h"
 
 namespace kestra {

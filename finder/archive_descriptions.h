@@ -9,7 +9,7 @@
 
 #include "finder/archives/archive_listing.h"
 #include "finder/archives/block_reader.h"
-#include "library/file_record.h"
+#include "library/descriptions/file_record.h"
 #include "library/platform/directory.h"
 #include "library/text/code_page.h"
 #include "library/text/text_codec.h"

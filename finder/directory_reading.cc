@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/file_record.h"
+#include "library/descriptions/file_record.h"
 #include "library/platform/break_flag.h"
 #include "library/platform/find.h"
 #include "library/platform/wildcard.h"

@@ -17,8 +17,8 @@
 #include "finder/archives/block_reader.h"
 #include "finder/directory_snapshot.h"
 #include "finder/finder_options.h"
-#include "library/file_list.h"
-#include "library/list_settings.h"
+#include "library/descriptions/file_list.h"
+#include "library/settings/list_settings.h"
 #include "library/platform/directory.h"
 #include "library/text/text_search.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "finder/finder_options.h"
-#include "library/file_record.h"
+#include "library/descriptions/file_record.h"
 #include "library/platform/directory.h"
 #include "testing/fake_file_system.h"
 

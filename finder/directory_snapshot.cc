@@ -1,7 +1,7 @@
 #include "finder/directory_snapshot.h"
 
 #include "finder/archives/archive_listing.h"
-#include "library/description_file.h"
+#include "library/descriptions/description_file.h"
 
 namespace kestra {
 

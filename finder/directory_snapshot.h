@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/description_file.h"
+#include "library/descriptions/description_file.h"
 #include "library/platform/directory.h"
 #include "library/platform/dos_types.h"
 

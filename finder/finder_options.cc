@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "library/platform/paths.h"
-#include "library/text_helpers.h"
-#include "library/whole_number.h"
+#include "library/text/text_helpers.h"
+#include "library/settings/whole_number.h"
 
 namespace kestra {
 

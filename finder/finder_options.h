@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/settings.h"
+#include "library/settings/settings.h"
 
 namespace kestra {
 

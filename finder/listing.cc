@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "finder/output.h"
-#include "library/file_record.h"
-#include "library/format_str.h"
-#include "library/formats.h"
-#include "library/row_text.h"
+#include "library/descriptions/file_record.h"
+#include "library/listing/format_str.h"
+#include "library/listing/formats.h"
+#include "library/listing/row_text.h"
 #include "library/text/cell_text.h"
-#include "library/text_helpers.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "finder/output.h"
-#include "library/file_record.h"
+#include "library/descriptions/file_record.h"
 #include "library/text/text_codec.h"
 
 namespace kestra {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "finder/output.h"
-#include "library/file_list.h"
-#include "library/file_record.h"
-#include "library/formats.h"
+#include "library/descriptions/file_list.h"
+#include "library/descriptions/file_record.h"
+#include "library/listing/formats.h"
 #include "library/platform/date_time.h"
 #include "library/text/code_page.h"
 #include "testing/fake_file_system.h"

@@ -1,6 +1,6 @@
 #include "finder/usage.h"
 
-#include "library/version.h"
+#include "library/program/version.h"
 
 namespace kestra {
 

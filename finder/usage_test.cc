@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "library/version.h"
+#include "library/program/version.h"
 
 namespace kestra {
 namespace {

@@ -14,7 +14,7 @@
 #include "finder/directory_reading.h"
 #include "finder/finder_options.h"
 #include "finder/read_ahead.h"
-#include "library/list_settings.h"
+#include "library/settings/list_settings.h"
 
 namespace kestra {
 

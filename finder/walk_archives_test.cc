@@ -17,7 +17,7 @@
 #include "finder/finder_options.h"
 #include "finder/listing.h"
 #include "finder/output.h"
-#include "library/formats.h"
+#include "library/listing/formats.h"
 #include "library/platform/real_file_system.h"
 #include "testing/archives/archive_test_support.h"
 #include "testing/pinned_formats.h"

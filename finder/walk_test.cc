@@ -4,8 +4,8 @@
 
 #include "finder/listing.h"
 #include "finder/output.h"
-#include "library/file_record.h"
-#include "library/formats.h"
+#include "library/descriptions/file_record.h"
+#include "library/listing/formats.h"
 #include "library/platform/date_time.h"
 #include "library/platform/drives.h"
 #include "testing/counting_file_system.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library/file_record.h"
+#include "library/descriptions/file_record.h"
 
 namespace kestra {
 

@@ -1,7 +1,7 @@
 #include "testing/pinned_formats.h"
 
 #include "library/platform/country.h"
-#include "library/settings.h"
+#include "library/settings/settings.h"
 
 namespace kestra {
 

@@ -3,7 +3,7 @@
 #ifndef KESTRA_TESTING_PINNED_FORMATS_H_
 #define KESTRA_TESTING_PINNED_FORMATS_H_
 
-#include "library/formats.h"
+#include "library/listing/formats.h"
 
 namespace kestra {
 

@@ -4,7 +4,7 @@
 # It is read from the version header the build generates from the project
 # version, beside BINDIR; a tree without one gives nothing.
 build_version() {
-  local header=$1/../generated/library/version_number.h
+  local header=$1/../generated/library/program/version_number.h
   [ -f "$header" ] || return 1
   sed -n 's/^#define KESTRA_VERSION_STRING "\(.*\)"$/\1/p' "$header"
 }

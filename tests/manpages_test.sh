@@ -42,9 +42,9 @@ trakka_options=$("$BINDIR/trakka" --help | sed -n 's/^ \(-[a-z?]\).*/\1/p' | sor
 documents doc/man/quillet.1 $quillet_options
 documents doc/man/trakka.1 $trakka_options --help --version
 
-# Every key of quillet's help screen (its rows in library/screen.cc), and
+# Every key of quillet's help screen (its rows in library/terminal/screen.cc), and
 # the keys of its status row, are in quillet(1).
-help_keys=$(sed -n '/kHelpRows\[\] = {/,/^};/p' library/screen.cc \
+help_keys=$(sed -n '/kHelpRows\[\] = {/,/^};/p' library/terminal/screen.cc \
   | grep -oE '(Ctrl|Alt|Shift)-[A-Za-z0-9]+|\bF[0-9]+\b|\b(INS|DEL|ESC|ENTER|Backspace|PgUp|PgDn|Home|End)\b' \
   | sort -u)
 [ "$(echo "$help_keys" | wc -l)" -ge 30 ] || fail "help screen keys not found: $help_keys"

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "library/format_str.h"
-#include "library/formats.h"
+#include "library/listing/format_str.h"
+#include "library/listing/formats.h"
 #include "library/platform/date_time.h"
-#include "library/row_text.h"
+#include "library/listing/row_text.h"
 #include "library/text/cell_text.h"
 #include "library/text/text_codec.h"
-#include "library/text_helpers.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "library/formats.h"
+#include "library/listing/formats.h"
 
 namespace kestra {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "finder/archives/arj_reader.h"
 #include "finder/archives/zip_reader.h"
-#include "library/formats.h"
+#include "library/listing/formats.h"
 #include "library/platform/real_file_system.h"
 #include "testing/archives/archive_test_support.h"
 #include "testing/forwarding_directory.h"

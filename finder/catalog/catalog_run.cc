@@ -5,7 +5,7 @@
 #include "library/platform/environment.h"
 #include "library/platform/file_system.h"
 #include "library/platform/paths.h"
-#include "library/settings.h"
+#include "library/settings/settings.h"
 
 namespace kestra {
 

@@ -5,7 +5,7 @@
 #include "finder/archives/archive_diz.h"
 #include "finder/archives/archive_listing.h"
 #include "finder/catalog/record_codec.h"
-#include "library/description_file.h"
+#include "library/descriptions/description_file.h"
 #include "library/platform/break_flag.h"
 #include "library/platform/directory.h"
 #include "library/platform/file_system.h"

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "library/platform/dos_types.h"
-#include "library/text_helpers.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "library/text_helpers.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 

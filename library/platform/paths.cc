@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "library/text_helpers.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 

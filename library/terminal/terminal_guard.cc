@@ -6,7 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "library/fatal_error.h"
+#include "library/program/fatal_error.h"
 
 namespace kestra {
 namespace {

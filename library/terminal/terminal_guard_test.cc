@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "library/fatal_error.h"
+#include "library/program/fatal_error.h"
 
 namespace kestra {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "library/row_text.h"
+#include "library/listing/row_text.h"
 #include "library/text/cell_text.h"
 #include "library/text/text_codec.h"
-#include "library/text_helpers.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 namespace {

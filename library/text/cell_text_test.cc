@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "library/row_text.h"
-#include "library/text_helpers.h"
+#include "library/listing/row_text.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 namespace {

@@ -8,7 +8,7 @@
 #include "library/platform/charset_detection.h"
 #include "library/platform/code_page_table.h"
 #include "library/platform/cp437.h"
-#include "library/settings.h"
+#include "library/settings/settings.h"
 #include "library/text/text_codec.h"
 
 namespace kestra {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "library/settings.h"
+#include "library/settings/settings.h"
 #include "library/text/text_codec.h"
 #include "library/text/text_search.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "finder/archives/archive_listing.h"
-#include "library/formats.h"
+#include "library/listing/formats.h"
 
 namespace kestra {
 

@@ -1,0 +1,662 @@
+#include "library/descriptions/description_file.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "library/descriptions/file_list.h"
+#include "library/descriptions/file_record.h"
+#include "library/descriptions/name_index.h"
+#include "library/platform/dos_types.h"
+#include "library/platform/file_system.h"
+#include "library/platform/paths.h"
+#include "library/text/encoding_detection.h"
+#include "library/text/text_codec.h"
+#include "library/text/utf16.h"
+#include "library/text/utf8.h"
+#include "library/text/text_helpers.h"
+
+namespace kestra {
+
+namespace {
+
+const char kCtrlD = '\x04';
+const char kCtrlZ = '\x1A';
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The position of the first byte at or after pos in s for which is_stop
+// holds, or s.size(). Every stop byte is below limit (at most 80h), so
+// the search goes sixteen or eight bytes at a time to the next byte below
+// limit: most text has none.
+template <typename IsStop>
+size_t FindStop(std::string_view s, size_t pos, uint8_t limit, IsStop is_stop) {
+  const char* p = s.data();
+  const size_t n = s.size();
+#if defined(__SSE2__)
+  // A byte below limit is one that the unsigned minimum with limit - 1
+  // leaves as it is.
+  const __m128i highest = _mm_set1_epi8(char(limit - 1));
+  while (pos + 16 <= n) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
+    unsigned below = unsigned(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest), bytes)));
+    for (; below != 0; below &= below - 1) {
+      const size_t at = pos + size_t(std::countr_zero(below));
+      if (is_stop(p[at])) return at;
+    }
+    pos += 16;
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    while (pos + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + pos, 8);
+      // The top bit of each byte below limit; a borrow can set more bits
+      // above such a byte, never below it, so the lowest bit marks the
+      // first one.
+      const uint64_t below = (word - kOnes * limit) & ~word & kTops;
+      if (below == 0) {
+        pos += 8;
+        continue;
+      }
+      const size_t at = pos + size_t(std::countr_zero(below)) / 8;
+      if (is_stop(p[at])) return at;
+      pos = at + 1;
+    }
+  }
+  while (pos < n && !is_stop(p[pos])) ++pos;
+  return pos;
+}
+
+// The first CR, LF or Ctrl-Z at or after pos, or bytes.size().
+size_t FindLineEnd(std::string_view bytes, size_t pos) {
+  return FindStop(bytes, pos, 0x20, [](char c) { return IsLineEnd(c); });
+}
+
+std::string_view Stripped(std::string_view s) {
+  while (!s.empty() && IsBlankOrTab(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlankOrTab(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Where a line's name lies: the name itself, and the length of the field
+// that holds it on the line (quotes included).
+struct NameField {
+  std::string_view name;
+  size_t length = 0;
+};
+
+// A line that begins with a double quote takes its name up to the first
+// quote that is followed by a blank, a tab or the end of the line; without
+// such a quote, and on every other line, the name runs to the first blank
+// or tab.
+NameField FindNameField(std::string_view line) {
+  NameField field;
+  if (!line.empty() && line[0] == '"') {
+    for (size_t j = 1; j < line.size(); ++j) {
+      if (line[j] == '"' && (j + 1 == line.size() || IsBlankOrTab(line[j + 1]))) {
+        field.name = line.substr(1, j - 1);
+        field.length = j + 1;
+        return field;
+      }
+    }
+  }
+  const size_t end = FindStop(line, 0, ' ' + 1, [](char c) { return IsBlankOrTab(c); });
+  field.name = line.substr(0, end);
+  field.length = end;
+  return field;
+}
+
+bool HasLineEnd(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), IsLineEnd);
+}
+
+void AppendWithoutLineEnds(std::string_view s, std::string* out) {
+  for (char c : s) out->push_back(IsLineEnd(c) ? ' ' : c);
+}
+
+// Appends continuation lines kept as read (each followed by CR LF) so that
+// they read back as continuation lines: each begins with a blank or a tab
+// and holds no line end.
+void AppendContinuation(std::string_view lines, std::string* out) {
+  while (!lines.empty()) {
+    size_t end = lines.find("\r\n");
+    std::string_view line = lines.substr(0, end);
+    lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 2);
+    if (line.empty()) continue;
+    if (!IsBlankOrTab(line.front())) out->push_back(' ');
+    AppendWithoutLineEnds(line, out);
+    out->append("\r\n");
+  }
+}
+
+}  // namespace
+
+DescriptionLine ParseDescriptionLine(std::string_view line) {
+  DescriptionLine parsed;
+  parsed.cut = line.size() > kMaxDescLine;
+  parsed.text = line.substr(0, kMaxDescLine);
+  if (!parsed.text.empty() && IsBlankOrTab(parsed.text.front())) {
+    parsed.continuation = true;
+    return parsed;
+  }
+  NameField field = FindNameField(parsed.text);
+  parsed.name = field.name;
+  if (field.length < parsed.text.size()) {  // a separator blank or tab follows
+    std::string_view rest = parsed.text.substr(field.length + 1);
+    size_t marker = rest.find(kCtrlD);
+    parsed.desc = rest.substr(0, marker);
+    if (marker != std::string_view::npos) parsed.prog_info = rest.substr(marker);
+  }
+  return parsed;
+}
+
+namespace {
+
+// Splits the bytes of a description file into lines and calls visit for
+// each non-empty one, in file order. *has_bom tells whether the bytes
+// began with a UTF-8 byte order mark (which is not part of the first
+// line).
+template <typename Visit>
+void ForEachDescriptionLine(std::string_view bytes, bool* has_bom, Visit&& visit) {
+  size_t pos = 0;
+  *has_bom = bytes.substr(0, 3) == kUtf8Bom;
+  if (*has_bom) pos = 3;
+  for (;;) {
+    const size_t end = FindLineEnd(bytes, pos);
+    std::string_view line = bytes.substr(pos, end - pos);
+    pos = end < bytes.size() ? end + 1 : end;  // the line end is consumed
+    if (!line.empty()) visit(ParseDescriptionLine(line));
+    if (pos >= bytes.size() || bytes[pos] == kCtrlZ) break;
+  }
+}
+
+// The records of a list by the characters of their names, for lines whose
+// names match no record byte for byte: exactly, then with A-Z folded. Made
+// on the first look-up.
+class CharacterNameIndex {
+ public:
+  explicit CharacterNameIndex(FileList* list) : list_(list) {}
+
+  FileRecord* Find(std::string_view name, TextEncoding encoding) {
+    if (!built_) Build();
+    std::u32string chars = DecodeText(name, encoding, *list_->DescCodePage);
+    auto found = exact_.find(chars);
+    if (found != exact_.end()) return list_->At(found->second);
+    found = caseless_.find(Folded(std::move(chars)));
+    return found == caseless_.end() ? nullptr : list_->At(found->second);
+  }
+
+ private:
+  static std::u32string Folded(std::u32string s) {
+    for (char32_t& c : s)
+      if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
+    return s;
+  }
+
+  void Build() {
+    built_ = true;
+    // The first record of a name in list order keeps it.
+    for (int i = 0; i < list_->Count(); ++i) {
+      std::u32string chars = DecodeName(list_->At(i)->FullName(), *list_->DescCodePage);
+      caseless_.emplace(Folded(chars), i);
+      exact_.emplace(std::move(chars), i);
+    }
+  }
+
+  FileList* list_;
+  bool built_ = false;
+  std::unordered_map<std::u32string, int> exact_;
+  std::unordered_map<std::u32string, int> caseless_;
+};
+
+// The description text of a line: a continuation line, or the
+// description; either up to its first 04h, after which other programs keep
+// binary markers.
+std::string_view DecidingText(const DescriptionLine& line) {
+  std::string_view text = line.continuation ? line.text : line.desc;
+  return text.substr(0, text.find(kCtrlD));
+}
+
+// The code page of a file decided by its texts under auto: the one the
+// description texts of the file's bytes, each followed by CR LF, are
+// detected in.
+const CodePage& DetectedCodePage(std::string_view bytes) {
+  std::string texts;
+  bool has_bom = false;
+  ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
+    texts.append(DecidingText(line));
+    texts.append("\r\n");
+  });
+  return DetectCodePage(texts);
+}
+
+// The code page of the texts and names of a file of the given bytes:
+// under auto, for a file decided by texts in a code page, the one they are
+// detected in; else the setting's.
+const CodePage& FileCodePage(std::string_view bytes, const EncodingDecision& decision,
+                             const CodePageSetting& code_pages) {
+  return code_pages.automatic && decision.basis == EncodingBasis::kTexts &&
+                 decision.encoding == TextEncoding::kCp437
+             ? DetectedCodePage(bytes)
+             : code_pages.Fixed();
+}
+
+// The encoding the lines of bytes decide. Bytes of plain ASCII hold
+// neither a byte order mark nor a text beyond ASCII: they leave it to the
+// default, and need no pass over their lines.
+EncodingDecision DecideFileEncoding(std::string_view bytes, TextEncoding default_encoding) {
+  EncodingDetector encoding;
+  bool has_bom = false;
+  if (!IsAscii(bytes)) {
+    ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
+      encoding.Add(line.continuation ? line.text : line.desc, line.cut);
+    });
+  }
+  return encoding.Decide(has_bom, default_encoding);
+}
+
+// Whether a reading of the bytes text would decide the encoding and code
+// page list has.
+bool ReadsAsList(std::string_view text, const FileList& list) {
+  const EncodingDecision decision =
+      DecideFileEncoding(text, list.settings().DefaultEncoding);
+  return decision.encoding == list.DescEncoding &&
+         &FileCodePage(text, decision, list.settings().CodePages) == list.DescCodePage;
+}
+
+// Reads the lines of bytes into list. from_utf16 tells that bytes are the
+// UTF-8 text a UTF-16 file holds: its texts and names are characters.
+void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf16) {
+  // The encoding is decided from every line before names are matched,
+  // since a name that matches no record byte for byte is compared by its
+  // characters in that encoding: a first pass over the lines decides it,
+  // a second one matches them. The text of a UTF-16 file needs no first
+  // pass: its mark decides.
+  list->HasBom = bytes.substr(0, 3) == kUtf8Bom;
+  const EncodingDecision decision =
+      from_utf16 ? EncodingDecision{TextEncoding::kUtf8, EncodingBasis::kMark}
+                 : DecideFileEncoding(bytes, list->settings().DefaultEncoding);
+  list->DescEncoding = decision.encoding;
+  list->DescEncodingBasis = decision.basis;
+  list->DescCodePage = &FileCodePage(bytes, decision, list->settings().CodePages);
+
+  NameIndex index(list);
+  CharacterNameIndex by_characters(list);
+  // Where a continuation line goes: the top of the file until a line names
+  // something, then the line above it.
+  enum class Owner { kTop, kRecord, kUnlisted, kDropped } owner = Owner::kTop;
+  FileRecord* owner_rec = nullptr;
+  bool has_bom = false;
+  ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
+    if (line.cut) list->DescTooLong = true;
+    if (line.continuation) {
+      switch (owner) {
+        case Owner::kTop:
+          list->LeadingLines.append(line.text);
+          list->LeadingLines.append("\r\n");
+          break;
+        case Owner::kRecord:
+          owner_rec->AddContinuationLine(line.text);
+          break;
+        case Owner::kUnlisted:
+          list->UnlistedLines.back().continuation.append(line.text);
+          list->UnlistedLines.back().continuation.append("\r\n");
+          break;
+        case Owner::kDropped:
+          break;
+      }
+      return;
+    }
+    FileRecord* rec = index.Find(line.name);
+    bool by_chars = false;
+    if (rec == nullptr && !IsAscii(line.name)) {
+      rec = by_characters.Find(line.name, list->DescEncoding);
+      by_chars = rec != nullptr;
+    }
+    if (rec != nullptr) {
+      rec->AssignDesc(Stripped(line.desc), list->DescEncoding);
+      // A later line for the same entry replaces what an earlier one gave
+      // (the setters make nothing for an empty text a record lacks).
+      rec->AssignProgInfo(line.prog_info);
+      rec->AssignContinuation(std::string_view());
+      rec->SetLineName(by_chars ? line.name : std::string_view());
+      rec->LineRead = true;
+      owner = Owner::kRecord;
+      owner_rec = rec;
+    } else if (!line.name.empty()) {
+      list->UnlistedLines.push_back(UnlistedLine{std::string(line.text), std::string()});
+      owner = Owner::kUnlisted;
+    } else {
+      owner = Owner::kDropped;
+    }
+  });
+}
+
+}  // namespace
+
+void ReadDescriptionText(std::string_view bytes, FileList* list) {
+  list->DescForm = FileFormOf(bytes);
+  if (list->DescForm == FileForm::kBytes) {
+    ReadDescriptionLines(bytes, list, false);
+    return;
+  }
+  // A UTF-16 file is read as the UTF-8 text it holds.
+  const std::string text =
+      Utf16ToUtf8(bytes.substr(FileFormMark(list->DescForm).size()),
+                  list->DescForm == FileForm::kUtf16Be, &list->DescOddByte);
+  ReadDescriptionLines(text, list, true);
+}
+
+namespace {
+
+// The file of the current directory named name (upper case) in any case:
+// the name itself, else its lower case, else any other case. The two usual
+// spellings are tried directly, which costs no listing of the directory;
+// any other spelling needs one.
+std::string FindFileInAnyCase(FileSystem* fs, const std::string& name) {
+  for (const std::string& spelling : {name, LowerCopy(name)}) {
+    FindRecord found;
+    if (fs->Stat(spelling, &found) == kDosOk && (found.Attr & kAttrDirectory) == 0)
+      return spelling;
+  }
+  return FindNameIgnoringCase(fs, ".", name, true);
+}
+
+}  // namespace
+
+std::string FindDescriptionFile(FileSystem* fs) {
+  return FindFileInAnyCase(fs, kDescFileName);
+}
+
+std::string FindBackupFile(FileSystem* fs) {
+  return FindFileInAnyCase(fs, kBackupFileName);
+}
+
+namespace {
+
+// Puts the letters of to in place of the last three of name where they
+// are a case of from, keeping each letter's case.
+std::string SwapExtension(const std::string& name, const char* from, const char* to) {
+  std::string out = name;
+  if (out.size() < 3) return out;
+  for (size_t i = 0; i < 3; ++i) {
+    char& c = out[out.size() - 3 + i];
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (LoCase(c) == from[i]) c = upper ? UpCase(to[i]) : to[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string BackupName(const std::string& desc_file_name) {
+  if (desc_file_name.size() < 3) return desc_file_name + ".old";
+  return SwapExtension(desc_file_name, "ion", "old");
+}
+
+std::string NameFromBackup(const std::string& backup_name) {
+  if (backup_name.size() < 3) return kNewDescFileName;
+  return SwapExtension(backup_name, "old", "ion");
+}
+
+DescriptionFileLocation LocateDescriptionFile(FileSystem* fs) {
+  DescriptionFileLocation location;
+  location.name = FindDescriptionFile(fs);
+  if (location.name.empty()) {
+    location.name = FindBackupFile(fs);
+    location.from_backup = !location.name.empty();
+  }
+  return location;
+}
+
+void ReadDescriptionFile(FileSystem* fs, FileList* list,
+                         const DescriptionFileLocation& location) {
+  if (location.name.empty()) return;
+  std::string bytes;
+  list->DescFileName = location.name;
+  list->DescFromBackup = location.from_backup;
+  if (fs->ReadFile(location.name, &bytes) != kDosOk) {
+    list->DescFileUnreadable = true;
+    return;
+  }
+  ReadDescriptionText(bytes, list);
+}
+
+void ReadDescriptionFile(FileSystem* fs, FileList* list) {
+  ReadDescriptionFile(fs, list, LocateDescriptionFile(fs));
+}
+
+namespace {
+
+// The entry named name (upper case) in any case: the exact name, else its
+// lower case (given as lower), else the first other case in directory
+// order. Directories are passed over.
+std::string ChooseByCase(const std::vector<FindRecord>& entries,
+                         const std::string& name, const std::string& lower) {
+  const FindRecord* lower_found = nullptr;
+  const FindRecord* other = nullptr;
+  for (const FindRecord& entry : entries) {
+    if (entry.Name.size() != name.size() || (entry.Attr & kAttrDirectory) != 0)
+      continue;
+    if (entry.Name == name) return entry.Name;
+    if (entry.Name == lower) {
+      if (lower_found == nullptr) lower_found = &entry;
+    } else if (other == nullptr && EqualsIgnoringCase(entry.Name, name)) {
+      other = &entry;
+    }
+  }
+  if (lower_found != nullptr) return lower_found->Name;
+  return other != nullptr ? other->Name : std::string();
+}
+
+}  // namespace
+
+DescriptionFileLocation LocateDescriptionFile(const std::vector<FindRecord>& entries) {
+  static const std::string desc_name = kDescFileName;
+  static const std::string desc_lower = LowerCopy(kDescFileName);
+  DescriptionFileLocation location;
+  location.name = ChooseByCase(entries, desc_name, desc_lower);
+  if (location.name.empty()) {
+    static const std::string backup_name = kBackupFileName;
+    static const std::string backup_lower = LowerCopy(kBackupFileName);
+    location.name = ChooseByCase(entries, backup_name, backup_lower);
+    location.from_backup = !location.name.empty();
+  }
+  return location;
+}
+
+std::string WrittenName(std::string_view name) {
+  if (name.empty() || HasLineEnd(name)) return std::string();
+  std::string written;
+  if (name.find_first_of(std::string_view(" \t\x04", 3)) == std::string_view::npos &&
+      name[0] != '"') {
+    written = name;
+  } else {
+    written.reserve(name.size() + 2);
+    written.push_back('"');
+    written.append(name);
+    written.push_back('"');
+  }
+  // The reader must find exactly this name again.
+  std::string probe = written + " ";
+  NameField field = FindNameField(probe);
+  if (field.name != name || field.length != written.size()) return std::string();
+  return written;
+}
+
+namespace {
+
+// Whether a UTF-16 file can hold the name of UTF-8 bytes name: it reads
+// back as the same bytes.
+bool Utf16Holds(std::string_view name) {
+  if (IsAscii(name)) return true;
+  std::string odd;
+  return Utf16ToUtf8(Utf8ToUtf16(name, false), false, &odd) == name;
+}
+
+// Appends the line of rec naming it by line_name (see AppendEntryLine).
+bool AppendLineNamed(const FileRecord& rec, std::string_view line_name, std::string* out) {
+  std::string_view desc = Stripped(rec.GetDesc());
+  if (desc.empty() && rec.GetContinuation().empty()) return false;
+  std::string name = WrittenName(line_name);
+  if (name.empty()) return false;
+  out->append(name);
+  if (!desc.empty() || !rec.GetProgInfo().empty()) {
+    out->push_back(' ');
+    AppendWithoutLineEnds(desc, out);
+    AppendWithoutLineEnds(rec.GetProgInfo(), out);
+  }
+  out->append("\r\n");
+  AppendContinuation(rec.GetContinuation(), out);
+  return true;
+}
+
+// The names lines written for the first time give their entries: the name
+// in the file's encoding when that can hold it, so that other programs
+// show it as the file's other texts; else the bytes stored on disk. The
+// bytes on disk are kept too when the encoded name is the name of an
+// entry of the directory or the list (byte for byte or with A-Z folded),
+// since that entry would take the line when it is read back.
+class FirstTimeNames {
+ public:
+  FirstTimeNames(const FileList& list, const EntryExists& entry_exists)
+      : list_(list), entry_exists_(entry_exists) {}
+
+  std::string NameOf(const FileRecord& rec) {
+    std::string name = rec.FullName();
+    if (IsAscii(name)) return name;
+    const CodePage& page = *list_.DescCodePage;
+    std::optional<std::string> encoded =
+        EncodeText(DecodeName(name, page), list_.DescEncoding, page);
+    if (!encoded || *encoded == name || Taken(*encoded)) return name;
+    return *encoded;
+  }
+
+ private:
+  bool Taken(const std::string& name) {
+    if (entry_exists_ && entry_exists_(name)) return true;
+    if (!listed_) {
+      listed_ = true;
+      for (int i = 0; i < list_.Count(); ++i) list_names_.insert(LowerCopy(list_.At(i)->FullName()));
+    }
+    return list_names_.count(LowerCopy(name)) != 0;
+  }
+
+  const FileList& list_;
+  const EntryExists& entry_exists_;
+  bool listed_ = false;
+  std::unordered_set<std::string> list_names_;
+};
+
+}  // namespace
+
+bool AppendEntryLine(const FileRecord& rec, std::string* out) {
+  return AppendLineNamed(rec, rec.GetLineName().empty() ? rec.FullName() : rec.GetLineName(),
+                         out);
+}
+
+namespace {
+
+// The lines of the description file for list, in UTF-8 for a UTF-16 file
+// (see WriteDescriptionText). Lines written for the first time name their
+// entries in the file's encoding when encode_names, and *encoded_names
+// tells whether some name then differs from its bytes on disk.
+std::string WriteLines(const FileList& list, const EntryExists& entry_exists,
+                       std::vector<std::string>* unwritable, bool encode_names,
+                       bool* encoded_names) {
+  std::string out;
+  if (list.HasBom) out = kUtf8Bom;
+  AppendContinuation(list.LeadingLines, &out);
+  size_t lines = list.LeadingLines.empty() ? 0 : 1;
+  FirstTimeNames first_time(list, entry_exists);
+  *encoded_names = false;
+  const bool utf16 = list.DescForm != FileForm::kBytes;
+  for (int i = 0; i < list.Count(); ++i) {
+    const FileRecord& rec = *list.At(i);
+    std::string name;
+    if (rec.LineRead || !rec.GetLineName().empty() || !encode_names) {
+      name = rec.GetLineName().empty() ? rec.FullName() : rec.GetLineName();
+    } else {
+      name = first_time.NameOf(rec);
+      if (name != rec.FullName()) *encoded_names = true;
+    }
+    // A UTF-16 file holds characters: a name whose bytes are no characters
+    // would come back as other bytes, the name of another entry or none.
+    const bool written = (!utf16 || Utf16Holds(name)) && AppendLineNamed(rec, name, &out);
+    if (written) {
+      ++lines;
+    } else if (unwritable != nullptr &&
+               (!Stripped(rec.GetDesc()).empty() || !rec.GetContinuation().empty())) {
+      unwritable->push_back(rec.FullName());
+    }
+  }
+  for (const UnlistedLine& unlisted : list.UnlistedLines) {
+    if (unlisted.text.empty() || HasLineEnd(unlisted.text)) continue;
+    DescriptionLine line = ParseDescriptionLine(unlisted.text);
+    if (line.continuation || line.name.empty() || !entry_exists(line.name)) continue;
+    out.append(line.text);
+    out.append("\r\n");
+    AppendContinuation(unlisted.continuation, &out);
+    ++lines;
+  }
+  if (lines == 0) return std::string();
+  // A first line that itself begins with the mark's bytes would lose them
+  // on reading; a mark in front keeps them.
+  if (!list.HasBom && std::string_view(out).substr(0, 3) == kUtf8Bom)
+    out.insert(0, kUtf8Bom);
+  // A file that is UTF-8 only by the setting takes the mark other programs
+  // recognise it by, once it holds more than ASCII.
+  else if (!list.HasBom && list.DescEncoding == TextEncoding::kUtf8 &&
+           list.DescEncodingBasis == EncodingBasis::kDefault && !IsAscii(out))
+    out.insert(0, kUtf8Bom);
+  return out;
+}
+
+}  // namespace
+
+std::string WriteDescriptionText(const FileList& list,
+                                 const EntryExists& entry_exists,
+                                 std::vector<std::string>* unwritable) {
+  bool encoded_names = false;
+  const size_t unwritable_before = unwritable != nullptr ? unwritable->size() : 0;
+  std::string out = WriteLines(list, entry_exists, unwritable, true, &encoded_names);
+  // A name in the file's encoding is found again only when the file reads
+  // back in that encoding and code page; the texts decide those, and an
+  // edit may have changed what they decide.
+  if (encoded_names && list.DescForm == FileForm::kBytes && !ReadsAsList(out, list)) {
+    if (unwritable != nullptr) unwritable->resize(unwritable_before);
+    out = WriteLines(list, entry_exists, unwritable, false, &encoded_names);
+  }
+  if (out.empty() || list.DescForm == FileForm::kBytes) return out;
+  return std::string(FileFormMark(list.DescForm)) +
+         Utf8ToUtf16(out, list.DescForm == FileForm::kUtf16Be) + list.DescOddByte;
+}
+
+bool DirectoryEntryNames::Exists(std::string_view name) {
+  if (!loaded_) {
+    // Names only: an entry whose status cannot be read (a link that points
+    // nowhere) still exists.
+    std::vector<std::string> names;
+    listed_ = fs_->ListNames(dir_, &names) == kDosOk;
+    for (const std::string& n : names) lower_names_.insert(LowerCopy(n));
+    loaded_ = true;
+  }
+  return !listed_ || lower_names_.count(LowerCopy(name)) != 0;
+}
+
+}  // namespace kestra

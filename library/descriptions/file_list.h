@@ -1,0 +1,202 @@
+// The sorted list of one directory's entries with their descriptions, and
+// the order it is sorted in.
+#ifndef KESTRA_LIBRARY_FILE_LIST_H_
+#define KESTRA_LIBRARY_FILE_LIST_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/descriptions/description_file.h"
+#include "library/descriptions/file_record.h"
+#include "library/settings/list_settings.h"
+#include "library/platform/dos_types.h"
+#include "library/platform/file_system.h"
+#include "library/text/code_page.h"
+#include "library/text/encoding_detection.h"
+#include "library/text/text_codec.h"
+#include "library/text/utf16.h"
+
+namespace kestra {
+
+class FileSystem;
+
+/// The most records a list holds.
+constexpr int kMaxListCapacity = 16380;
+
+/// Values of FileList::Status.
+enum : uint8_t {
+  kListComplete = 0,     ///< every entry found is in the list
+  kListTooManyFiles = 1, ///< the list filled up before the scan ended
+  kListOutOfMemory = 2,  ///< memory ran out during the scan
+};
+
+/// Orders a before b by criterion (1-8; anything else sorts by name):
+/// -1 when a is lower, 0 when equal, 1 when higher. A null record is lower
+/// than any other. The entries "." and ".." are lower than everything
+/// (either given as a gives -1), directories are lower than files in every
+/// order, the text keys (name and extension, or extension and name for 2
+/// and 6) compare by byte values, sizes and dates (YYYYMMDDhhmm) as
+/// numbers with the text key deciding ties; 5 to 8 compare b with a.
+int Compare(const FileRecord* a, const FileRecord* b, int criterion);
+
+/// Tells whether a record is one of the entries "." and "..".
+bool IsDotEntry(const FileRecord& rec);
+
+/// Puts records into the order inserting them one by one into an empty
+/// list would give: "." and ".." first in their given order, then the rest
+/// by Compare, records that compare equal in reverse of their given order.
+/// A list of up to 256 records needs no memory of its own. Returns false
+/// when memory ran short on the way: the order is the same, reached by a
+/// slower sort that needs no memory.
+bool OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
+                     int criterion);
+
+/// A line of the description file that named no record of the list, with
+/// the continuation lines that followed it (each followed by CR LF).
+struct UnlistedLine {
+  std::string text;
+  std::string continuation;
+  bool operator==(const UnlistedLine&) const = default;
+};
+
+/// The records of one directory scan, kept in Compare order, with a
+/// capacity fixed when the list is made. Besides the records it keeps what
+/// it learnt from the directory's description file, so that a save can
+/// write it back whole.
+class FileList {
+ public:
+  /// A list that scans through fs and sorts by settings.SortCriterion;
+  /// settings.ShowHidden decides whether the scan includes hidden entries.
+  FileList(FileSystem* fs, const ListSettings& settings);
+
+  FileList(const FileList&) = delete;
+  FileList& operator=(const FileList&) = delete;
+
+  /// Empties the list and fills it anew. With an empty path the list stays
+  /// empty and its capacity is limit (0 to 16,380). Otherwise the capacity
+  /// is limit, or 16,380 when limit is 0 or beyond it, and the list takes
+  /// the entries of the file system's current directory that match pattern
+  /// (path itself is not used): hidden ones only with ShowHidden. Then the
+  /// description file of the current directory is read into the records,
+  /// unless the scan failed: a directory that cannot be listed (or memory
+  /// ran out for its listing) sets FindError and leaves the list empty, so
+  /// that it is never taken for an empty directory. Status tells whether the
+  /// list is complete; a full list or lack of memory still keeps the
+  /// records found and still reads the description file.
+  void Init(const std::string& path, const std::string& pattern, int limit);
+
+  /// Fills the list as Init does, from the entries of the directory read
+  /// beforehand (in directory order, as FileSystem::ListDirectory gives
+  /// them) and its description file: found at desc_file (as
+  /// LocateDescriptionFile finds it among the entries), holding desc_bytes
+  /// when desc_read (a file that could not be read gives no descriptions
+  /// and sets DescFileUnreadable).
+  void InitFromEntries(const std::vector<FindRecord>& entries,
+                       const std::string& pattern, int limit,
+                       const DescriptionFileLocation& desc_file,
+                       std::string_view desc_bytes, bool desc_read);
+
+  /// Puts rec before the first record that does not compare lower than it.
+  /// Returns false, and leaves rec with the caller, when the list is full.
+  bool Insert(std::unique_ptr<FileRecord>* rec);
+
+  /// Re-orders the list by settings.SortCriterion, as a list of capacity
+  /// Count() into which the records are inserted in their present order.
+  /// Every record keeps its texts; the description-file state stays.
+  void Resort(const ListSettings& settings);
+
+  /// Number of records.
+  int Count() const { return int(records_.size()); }
+  /// The record at index (0 to Count() - 1; any other index is a fault of
+  /// the caller and ends the program).
+  FileRecord* At(int index) { return records_.at(size_t(index)).get(); }
+  const FileRecord* At(int index) const {
+    return records_.at(size_t(index)).get();
+  }
+  /// The index of the first record for which test holds, or -1.
+  int FirstThat(const std::function<bool(const FileRecord&)>& test) const;
+  /// Removes and disposes of the record at index.
+  void Free(int index);
+
+  /// The sort order and display settings the list was made with.
+  const ListSettings& settings() const { return settings_; }
+  /// The file system the list scans.
+  FileSystem* file_system() const { return fs_; }
+
+  /// The list's own order of a and b: Compare by its sort criterion.
+  int Compare(const FileRecord* a, const FileRecord* b) const {
+    return kestra::Compare(a, b, settings_.SortCriterion);
+  }
+
+  uint8_t Status = kListComplete;  ///< kListComplete, kListTooManyFiles or kListOutOfMemory
+  int Capacity = 0;                ///< number of records the list can hold
+  int FindError = 0;  ///< the scan's failure code; 0 when it ran to its end
+  bool DescTooLong = false;  ///< a line of the file was cut at kMaxDescLine
+
+  /// The name the description file was read under ("DESCRIPT.ION",
+  /// "descript.ion", ..., or the backup's name), empty when the directory
+  /// had none.
+  std::string DescFileName;
+  /// DescFileName is a backup left by a save that was cut short, read
+  /// because the directory has no description file.
+  bool DescFromBackup = false;
+  /// The description file exists but could not be read: the list holds
+  /// none of its descriptions, and a save must not replace it.
+  bool DescFileUnreadable = false;
+  /// The description file's identity when it was read (taken just before
+  /// the read); a save replaces it only while it is unchanged.
+  FileIdentity DescFileIdentity;
+  /// The description file began with a UTF-8 byte order mark.
+  bool HasBom = false;
+  /// How the description file's bytes hold its text: bytes, or UTF-16 of
+  /// either byte order (then DescEncoding is UTF-8, the text as read).
+  FileForm DescForm = FileForm::kBytes;
+  /// A UTF-16 file's odd last byte, written back where it stood.
+  std::string DescOddByte;
+  /// The encoding of the description file's texts, decided when it is read
+  /// (the settings' DefaultEncoding for a file of plain ASCII or none).
+  TextEncoding DescEncoding = TextEncoding::kCp437;
+  /// The code page of the description file's texts when DescEncoding is
+  /// kCp437, and of the names of the directory that are not UTF-8: the
+  /// settings' code page, or under auto the one the file's texts were
+  /// detected in (437 for a file not decided by its texts). Never null.
+  const CodePage* DescCodePage = &CodePage::Cp437();
+  /// What decided DescEncoding. A file made UTF-8 by the default gets a
+  /// byte order mark when it is written with more than ASCII in it.
+  EncodingBasis DescEncodingBasis = EncodingBasis::kDefault;
+  /// Lines of the description file that named no record of the list, as
+  /// read and in the order read (hidden entries, entries beyond a full
+  /// list, entries since deleted).
+  std::vector<UnlistedLine> UnlistedLines;
+  /// Continuation lines that stood above every other line of the file,
+  /// each followed by CR LF; a save keeps them on top.
+  std::string LeadingLines;
+
+ /// Empties the list: no records and nothing learnt from a description
+  /// file, as a list just made. It keeps the room its records took.
+  void Clear();
+
+ private:
+  // Takes the entries that match pattern and the list's mask, in the order
+  // given, up to the capacity.
+  void Scan(const std::vector<FindRecord>& entries, const std::string& pattern);
+  /// A backup read in place of the description file counts as that file:
+  /// its record is hidden, and leaves the list unless hidden entries are
+  /// shown.
+  void HideBackup(const std::string& name);
+
+  FileSystem* fs_;
+  ListSettings settings_;
+  std::vector<std::unique_ptr<FileRecord>> records_;
+  // Records the list held when it was cleared, which its next scan fills
+  // again.
+  std::vector<std::unique_ptr<FileRecord>> spare_records_;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_LIBRARY_FILE_LIST_H_

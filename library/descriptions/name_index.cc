@@ -1,0 +1,224 @@
+#include "library/descriptions/name_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/descriptions/file_list.h"
+#include "library/text/text_helpers.h"
+
+namespace kestra {
+
+namespace {
+
+// A hash of the bytes of a name given in one or more parts, eight bytes
+// at a time, A-Z lowered when caseless: the same for the same bytes
+// however they are split into parts.
+class NameHash {
+ public:
+  explicit NameHash(bool caseless) : caseless_(caseless) {}
+
+  void Add(std::string_view part) {
+    size_t i = 0;
+    if (filled_ == 0) {
+      for (; i + 8 <= part.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, part.data() + i, 8);
+        Mix(word);
+      }
+    }
+    for (; i < part.size(); ++i) {
+      word_ |= uint64_t(uint8_t(part[i])) << (8 * filled_);
+      if (++filled_ == 8) {
+        Mix(word_);
+        word_ = 0;
+        filled_ = 0;
+      }
+    }
+    length_ += part.size();
+  }
+
+  uint64_t Value() const {
+    uint64_t h = (hash_ ^ (filled_ != 0 ? Lowered(word_) : 0)) * kMultiplier;
+    h ^= length_;
+    // The low bits choose the slot: every bit of h reaches them.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+  }
+
+ private:
+  static constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  uint64_t Lowered(uint64_t word) const { return caseless_ ? LowerAsciiWord(word) : word; }
+  void Mix(uint64_t word) {
+    hash_ = (hash_ ^ Lowered(word)) * kMultiplier;
+    hash_ = (hash_ << 29) | (hash_ >> 35);
+  }
+
+  bool caseless_;
+  uint64_t hash_ = 0x243F6A8885A308D3ull;
+  uint64_t word_ = 0;
+  size_t filled_ = 0;
+  size_t length_ = 0;
+};
+
+// How many records after the last one found a look-up tries in order.
+const int32_t kLookAhead = 8;
+
+// A list of at most this many records is searched in order: that costs
+// less than making the tables, for the few lines a small directory's
+// description file holds.
+const int32_t kSearchedInOrder = 32;
+
+uint64_t HashName(std::string_view name, bool caseless) {
+  NameHash hash(caseless);
+  hash.Add(name);
+  return hash.Value();
+}
+
+uint64_t HashRecord(const FileRecord& rec, bool caseless) {
+  NameHash hash(caseless);
+  hash.Add(rec.Name);
+  hash.Add(rec.Ext);
+  return hash.Value();
+}
+
+// Whether rec's full name is size bytes long: the quick test that passes
+// over most other records.
+inline bool SameSize(const FileRecord& rec, size_t size) {
+  return rec.Name.size() + rec.Ext.size() == size;
+}
+
+// Whether rec may be named name exactly, by its size and the last byte of
+// its name part, where names alike at their start (FILE01, FILE02) differ.
+inline bool MayBeNamed(const FileRecord& rec, std::string_view name) {
+  return SameSize(rec, name.size()) &&
+         (rec.Name.empty() || name[rec.Name.size() - 1] == rec.Name.back());
+}
+
+// Whether rec's full name, of the same size as name, is name byte for
+// byte. Inline: the exact searches call it for every candidate.
+inline bool SameBytes(const FileRecord& rec, std::string_view name) {
+  const size_t split = rec.Name.size();
+  return (split == 0 || std::memcmp(name.data(), rec.Name.data(), split) == 0) &&
+         (rec.Ext.empty() ||
+          std::memcmp(name.data() + split, rec.Ext.data(), rec.Ext.size()) == 0);
+}
+
+bool SameName(const FileRecord& rec, std::string_view name, bool caseless) {
+  const size_t split = rec.Name.size();
+  if (name.size() != split + rec.Ext.size()) return false;
+  if (caseless) {
+    return EqualsIgnoringCase(name.substr(0, split), rec.Name) &&
+           EqualsIgnoringCase(name.substr(split), rec.Ext);
+  }
+  return SameBytes(rec, name);
+}
+
+// Whether rec's name is the name given in two parts.
+bool SameName(const FileRecord& rec, std::string_view name, std::string_view ext,
+              bool caseless) {
+  if (name.size() + ext.size() != rec.Name.size() + rec.Ext.size()) return false;
+  if (name.size() == rec.Name.size()) {
+    if (caseless) return EqualsIgnoringCase(name, rec.Name) && EqualsIgnoringCase(ext, rec.Ext);
+    return name == rec.Name && ext == rec.Ext;
+  }
+  return SameName(rec, std::string(name) + std::string(ext), caseless);
+}
+
+}  // namespace
+
+NameIndex::NameIndex(FileList* list) : list_(list) {
+  size_t slots = 8;
+  while (slots < 2 * size_t(list->Count())) slots *= 2;
+  mask_ = slots - 1;
+}
+
+void NameIndex::Build() {
+  // Both tables in one pass over the records.
+  exact_.assign(mask_ + 1, Slot());
+  caseless_.assign(mask_ + 1, Slot());
+  for (int i = 0; i < list_->Count(); ++i) {
+    const FileRecord& rec = *list_->At(i);
+    Insert(&exact_, rec, i, false);
+    Insert(&caseless_, rec, i, true);
+  }
+  built_ = true;
+}
+
+void NameIndex::Insert(Table* table, const FileRecord& rec, int32_t index,
+                       bool caseless) const {
+  const uint64_t hash = HashRecord(rec, caseless);
+  const uint32_t check = uint32_t(hash >> 32);
+  for (size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+    Slot& at = (*table)[slot];
+    if (at.index < 0) {
+      at = {index, check};
+      return;
+    }
+    // An earlier record of the same name keeps its place.
+    if (at.check == check && SameName(*list_->At(at.index), rec.Name, rec.Ext, caseless))
+      return;
+  }
+}
+
+int32_t NameIndex::Lookup(const Table& table, bool caseless,
+                          std::string_view name) const {
+  const uint64_t hash = HashName(name, caseless);
+  const uint32_t check = uint32_t(hash >> 32);
+  for (size_t slot = hash & mask_; table[slot].index >= 0; slot = (slot + 1) & mask_) {
+    const Slot& at = table[slot];
+    if (at.check == check && SameName(*list_->At(at.index), name, caseless)) return at.index;
+  }
+  return -1;
+}
+
+int32_t NameIndex::SearchInOrder(bool caseless, std::string_view name) const {
+  for (int32_t i = 0; i < list_->Count(); ++i) {
+    const FileRecord& rec = *list_->At(i);
+    if (SameSize(rec, name.size()) && SameName(rec, name, caseless)) return i;
+  }
+  return -1;
+}
+
+int32_t NameIndex::SearchOnward(std::string_view name) const {
+  const int32_t count = list_->Count();
+  int32_t i = last_ + 1;
+  for (int32_t tried = 0; tried < count; ++tried, ++i) {
+    if (i == count) i = 0;
+    const FileRecord& rec = *list_->At(i);
+    if (MayBeNamed(rec, name) && SameBytes(rec, name)) return i;
+  }
+  return -1;
+}
+
+FileRecord* NameIndex::Find(std::string_view name) {
+  // Names are unique, so an exact match is the record, wherever it is
+  // found. The records after the last one found are tried first: a file
+  // written by a save names them in list order, and entries without a
+  // description leave gaps between those named.
+  int32_t at = -1;
+  if (list_->Count() <= kSearchedInOrder) {
+    at = SearchOnward(name);
+    if (at < 0) at = SearchInOrder(true, name);
+  } else {
+    const int32_t end = std::min(last_ + 1 + kLookAhead, list_->Count());
+    for (int32_t next = last_ + 1; next < end; ++next) {
+      FileRecord* rec = list_->At(next);
+      if (SameSize(*rec, name.size()) && SameBytes(*rec, name)) {
+        last_ = next;
+        return rec;
+      }
+    }
+    if (!built_) Build();
+    at = Lookup(exact_, false, name);
+    if (at < 0) at = Lookup(caseless_, true, name);
+  }
+  if (at < 0) return nullptr;
+  last_ = at;
+  return list_->At(at);
+}
+
+}  // namespace kestra

@@ -1,0 +1,42 @@
+#include "library/listing/format_str.h"
+
+#include <gtest/gtest.h>
+
+namespace kestra {
+namespace {
+
+TEST(FormatStr, FieldsAlignAndCut) {
+  struct Case {
+    const char* format;
+    const char* arg;
+    const char* want;
+  } cases[] = {
+      {"[%s]", "abc", "[abc]"},
+      {"[%5s]", "abc", "[  abc]"},
+      {"[%-5s]", "abc", "[abc  ]"},
+      {"[%3s]", "abcdef", "[def]"},   // right-aligned keeps the last ones
+      {"[%-3s]", "abcdef", "[abc]"},  // left-aligned keeps the first ones
+      {"[%3s]", "abc", "[abc]"},
+      {"[%0s]", "abc", "[]"},
+      {"100%%", "x", "100%"},
+      {"%d%s", "x", "%dx"},
+      {"50% off %s", "now", "50% off now"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatStr(c.format, {c.arg}), c.want) << c.format;
+}
+
+TEST(FormatStr, SeveralParametersAndMissingOnes) {
+  EXPECT_EQ(FormatStr("%-12s %s %s", {"readme.txt", "1K", "x"}),
+            "readme.txt   1K x");
+  EXPECT_EQ(FormatStr("%s|%4s|%s", {"a"}), "a|    |");
+}
+
+TEST(FormatStr, ResultIsCutToLimit) {
+  std::string long_text(300, 'x');
+  EXPECT_EQ(FormatStr("%s", {long_text}).size(), 255u);
+  EXPECT_EQ(FormatStr("ab%s", {"cdef"}, 4), "abcd");
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,9 +1,0 @@
-#include "library/version.h"
-
-namespace kestra {
-
-std::vector<std::string> VersionLines(std::string_view program) {
-  return {std::string(program) + " " + kVersion, kCopyright, kLicence};
-}
-
-}  // namespace kestra
