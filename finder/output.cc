@@ -117,6 +117,12 @@ void Output::ErrorLine(std::string_view text) {
   CheckBreak();
   // What stands on the console before the message is shown before it.
   if (console_ && sink_ == nullptr) Flush();
+  if (hold_errors_) {
+    Convert(text, error_charset_, &held_errors_);
+    held_errors_.push_back('\n');
+    if (held_errors_.size() >= kOutputBlockSize) ReleaseErrorLines();
+    return;
+  }
   std::string line;
   Convert(text, error_charset_, &line);
   line.push_back('\n');
@@ -126,7 +132,19 @@ void Output::ErrorLine(std::string_view text) {
     WriteAll(kStandardError, line);  // a failure here ends nothing
 }
 
+void Output::ReleaseErrorLines() {
+  if (held_errors_.empty()) return;
+  if (error_sink_ != nullptr)
+    error_sink_->append(held_errors_);
+  else
+    WriteAll(kStandardError, held_errors_);  // a failure here ends nothing
+  held_errors_.clear();
+}
+
 bool Output::WriteOut(bool report) {
+  // The error lines held meanwhile go first, as they would have had they
+  // been written at once.
+  ReleaseErrorLines();
   const std::string_view bytes(block_.get(), fill_);
   fill_ = 0;
   if (sink_ != nullptr) {
@@ -146,6 +164,7 @@ bool Output::WriteOut(bool report) {
 void Output::Flush() { WriteOut(true); }
 
 void Output::End(RunEnd why) {
+  ReleaseErrorLines();
   if (end_handler_) end_handler_(why);
   // The handler must not come back; if it does, the run still ends.
   std::exit(why == RunEnd::kPipeClosed ? 0 : 255);

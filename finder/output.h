@@ -113,6 +113,13 @@ class Output {
   /// A message that goes to standard error in every listing ("Unable to
   /// read PATH" for a description file that cannot be read).
   void ErrorLine(std::string_view text);
+  /// Standard error is no terminal: error lines are held in memory and go
+  /// out just before the next block of this output is written (or when
+  /// they fill a block themselves, or as the run ends). A run that meets
+  /// thousands of damaged archives then makes a few writes instead of one
+  /// a line, and the two streams written to one file come in the order
+  /// they come in when every error line is written at once.
+  void HoldErrorLines() { hold_errors_ = true; }
 
   /// WriteLine, then a pager step when paging is on.
   void ListLine(std::string_view text);
@@ -166,6 +173,8 @@ class Output {
   // Copies bytes into the block (room for them made first).
   void CopyIn(std::string_view bytes);
   bool WriteOut(bool report);
+  // Writes the error lines held so far.
+  void ReleaseErrorLines();
   [[noreturn]] void End(RunEnd why);
 
   int fd_ = -1;
@@ -173,6 +182,8 @@ class Output {
   bool messages_to_error_ = false;
   Charset error_charset_ = Charset::kSafeBytes;
   std::string* error_sink_ = nullptr;
+  bool hold_errors_ = false;
+  std::string held_errors_;  // error lines not yet written
   bool console_;
   Charset charset_;
   const CodePage* name_page_ = &CodePage::Cp437();

@@ -375,6 +375,71 @@ TEST(OutputBlocksTest, FailedWriteEndsTheRun) {
   close(fd);
 }
 
+// Error lines held for a standard error that is no terminal reach it just
+// before the next block of the output, so that the two streams written to
+// one place come in the order of error lines written at once; a block's
+// worth of them goes out without waiting, and an early end lets them out
+// before it ends the run.
+TEST(OutputTest, HeldErrorLinesComeOutBeforeTheNextBlock) {
+  const auto write = [](Output* out) {
+    out->WriteLine("a");
+    out->ErrorLine("first");
+    out->MessageLine("second");
+    out->WriteLine("b");
+  };
+  std::string at_once;
+  {
+    Output out(&at_once, false, Charset::kBytes);
+    out.SendMessagesToStandardError(Charset::kBytes, &at_once);
+    write(&out);
+    out.Flush();
+    out.ErrorLine("last");
+  }
+  ASSERT_EQ("first\nsecond\na\nb\nlast\n", at_once);
+
+  std::string both;
+  std::string listed;
+  std::string errors;
+  {
+    Output shared(&both, false, Charset::kBytes);
+    shared.SendMessagesToStandardError(Charset::kBytes, &both);
+    shared.HoldErrorLines();
+    Output apart(&listed, false, Charset::kBytes);
+    apart.SendMessagesToStandardError(Charset::kBytes, &errors);
+    apart.HoldErrorLines();
+    write(&shared);
+    write(&apart);
+    EXPECT_EQ("", both);
+    EXPECT_EQ("", errors);
+    shared.Flush();
+    apart.Flush();
+    EXPECT_EQ("first\nsecond\n", errors);
+    EXPECT_EQ("a\nb\n", listed);
+    shared.ErrorLine("last");
+    EXPECT_EQ("first\nsecond\na\nb\n", both);
+  }
+  EXPECT_EQ(at_once, both);
+
+  std::string many;
+  Output full(&many, false, Charset::kBytes);
+  full.SendMessagesToStandardError(Charset::kBytes, &many);
+  full.HoldErrorLines();
+  const std::string line(99, 'm');
+  for (size_t i = 0; i * 100 < kOutputBlockSize; ++i) full.ErrorLine(line);
+  EXPECT_EQ(((kOutputBlockSize + 99) / 100) * 100, many.size());
+
+  std::string ended;
+  Output out(&ended, false, Charset::kBytes);
+  out.SendMessagesToStandardError(Charset::kBytes, &ended);
+  out.HoldErrorLines();
+  out.SetEndHandler([](RunEnd why) { throw Ended(why); });
+  out.ErrorLine("before the break");
+  RequestBreak();
+  EXPECT_THROW(out.WriteLine("after"), Ended);
+  ClearBreak();
+  EXPECT_EQ("before the break\n", ended);
+}
+
 TEST(OutputTest, CharsetChoice) {
   EXPECT_EQ(Charset::kUtf8, ChooseCharset(true, true));
   EXPECT_EQ(Charset::kUtf8, ChooseCharset(false, true));

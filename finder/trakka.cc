@@ -239,6 +239,7 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
   // The bare listing's standard output holds paths only.
   const Charset error_charset = ChooseCharset(IsTerminal(kStandardError), utf8_locale);
   out.SetErrorCharset(error_charset);
+  if (!IsTerminal(kStandardError)) out.HoldErrorLines();
   if (opts.BareListing) out.SendMessagesToStandardError(error_charset);
   // Directories are read ahead on many threads, to keep many reads in
   // flight, once reading them is slow for waiting on the disk or the
