@@ -5,12 +5,12 @@
 namespace kestra {
 
 TextEncoding ListEncoding(const Editor& e) {
-  return e.view.CurrentList ? e.view.CurrentList->DescEncoding
+  return e.view.CurrentList ? e.view.CurrentList->DescFile.encoding
                             : e.settings.listSettings.DefaultEncoding;
 }
 
 const CodePage& ListCodePage(const Editor& e) {
-  return e.view.CurrentList ? *e.view.CurrentList->DescCodePage
+  return e.view.CurrentList ? *e.view.CurrentList->DescFile.code_page
                             : e.settings.listSettings.CodePages.Fixed();
 }
 

@@ -95,9 +95,9 @@ void LoadDirectory(Editor* e, ListingError on_error) {
 
 void ShowDescFileState(Editor* e) {
   const FileList* list = CheckNil(e->view.CurrentList.get());
-  if (list->DescFileUnreadable) {
+  if (list->DescFile.unreadable) {
     Message(e, "Unable to read DESCRIPT.ION !");
-  } else if (list->DescFromBackup) {
+  } else if (list->DescFile.from_backup) {
     // The backup of a save cut short: the next save writes it back as
     // the description file.
     e->modified = true;
@@ -115,7 +115,7 @@ void ShowListStatusWarning(Editor* e) {
 }
 
 void ShowDescTooLongWarning(Editor* e) {
-  if (!CheckNil(e->view.CurrentList.get())->DescTooLong) return;
+  if (!CheckNil(e->view.CurrentList.get())->DescFile.too_long) return;
   ClearListRows(e);
   Message(e, std::string(kDescTooLongWarning) + " Press any key.");
 }
@@ -171,21 +171,21 @@ bool AskOverwriteChanged(Editor* e, const std::string& name) {
 std::string ChangedDescriptionFile(FileSystem* fs, const FileList& list,
                                    const std::string& current) {
   if (current.empty()) return std::string();  // nothing there to overwrite
-  const bool loaded_file = !list.DescFileName.empty() && !list.DescFromBackup;
-  if (!loaded_file || current != list.DescFileName) return current;
+  const bool loaded_file = !list.DescFile.name.empty() && !list.DescFile.from_backup;
+  if (!loaded_file || current != list.DescFile.name) return current;
   FileIdentity now;
-  if (fs->Identify(current, &now) != kDosOk || !(now == list.DescFileIdentity))
+  if (fs->Identify(current, &now) != kDosOk || !(now == list.DescFile.identity))
     return current;
   return std::string();
 }
 
-// Removes every backup of the description file (any case of its name).
-void RemoveBackups(FileSystem* fs, const std::string& backup) {
+// Removes every backup of the description file: backup, and every other
+// case of its name among names (the directory as the save found it).
+void RemoveBackups(FileSystem* fs, const std::string& backup,
+                   const std::vector<std::string>& names) {
   if (Exists(fs, backup)) fs->Remove(backup);
-  for (int i = 0; i < 8; ++i) {  // a handful of spellings at the most
-    const std::string other = FindBackupFile(fs);
-    if (other.empty() || fs->Remove(other) != kDosOk) break;
-  }
+  for (const std::string& other : BackupFiles(fs, names))
+    if (other != backup) fs->Remove(other);
 }
 
 }  // namespace
@@ -197,13 +197,16 @@ bool SaveDescriptions(Editor* e) {
   // A description file that could not be read would lose every line it
   // holds, and a directory that could not be listed gives a list that
   // says nothing of what is there: neither is ever written over.
-  if (list->DescFileUnreadable || list->FindError != kDosOk) {
+  if (list->DescFile.unreadable || list->FindError != kDosOk) {
     Message(e, "Unable to write DESCRIPT.ION !");
     return false;
   }
 
+  // One listing of the directory tells which description file is there
+  // now and which entries the lines of unlisted names still describe.
+  DirectoryEntryNames names(fs, fs->CurrentDirectory());
   // Only the file the load read is replaced, and only as it was then.
-  const std::string current = FindDescriptionFile(fs);
+  const std::string current = FindDescriptionFile(fs, names.Names());
   const std::string changed = ChangedDescriptionFile(fs, *list, current);
   if (!changed.empty() && !AskOverwriteChanged(e, changed)) {
     e->screen.DrawBottomLine(true, !e->pasteBuffer.empty(), e->modified, false);
@@ -221,15 +224,13 @@ bool SaveDescriptions(Editor* e) {
   // lower case.
   std::string name = current;
   if (name.empty()) {
-    if (list->DescFromBackup)
-      name = NameFromBackup(list->DescFileName);
+    if (list->DescFile.from_backup)
+      name = NameFromBackup(list->DescFile.name);
     else
-      name = list->DescFileName.empty() ? kNewDescFileName : list->DescFileName;
+      name = list->DescFile.name.empty() ? kNewDescFileName : list->DescFile.name;
   }
   const std::string backup = BackupName(name);
 
-  const std::string dir = fs->CurrentDirectory();
-  DirectoryEntryNames names(fs, dir);
   std::vector<std::string> unwritable;
   const std::string text = WriteDescriptionText(
       *list, [&names](std::string_view n) { return names.Exists(n); }, &unwritable);
@@ -252,18 +253,18 @@ bool SaveDescriptions(Editor* e) {
   // The new file's entry reaches the disk before backups under other
   // spellings go.
   fs->SyncDirectory(".");
-  RemoveBackups(fs, backup);
+  RemoveBackups(fs, backup, names.Names());
   fs->SyncDirectory(".");
-  list->DescFileName = text.empty() ? std::string() : name;
-  list->DescFromBackup = false;
-  list->DescFileIdentity = written;
+  list->DescFile.name = text.empty() ? std::string() : name;
+  list->DescFile.from_backup = false;
+  list->DescFile.identity = written;
   // The list now stands for the file written: a byte order mark the save
   // put in front (a file made UTF-8 by the setting, first written with
   // more than ASCII) is kept as found from now on, as after a reload.
-  if (!text.empty() && list->DescForm == FileForm::kBytes && !list->HasBom &&
+  if (!text.empty() && list->DescFile.form == FileForm::kBytes && !list->DescFile.has_bom &&
       std::string_view(text).substr(0, 3) == kUtf8Bom) {
-    list->HasBom = true;
-    list->DescEncodingBasis = EncodingBasis::kMark;
+    list->DescFile.has_bom = true;
+    list->DescFile.encoding_basis = EncodingBasis::kMark;
   }
   // A description that no line could carry is still only in the list.
   e->modified = !unwritable.empty();

@@ -146,6 +146,23 @@ void AppendContinuation(std::string_view lines, std::string* out) {
 
 }  // namespace
 
+void DescriptionFile::Clear(TextEncoding default_encoding,
+                            const CodePage& default_code_page) {
+  name.clear();
+  from_backup = false;
+  unreadable = false;
+  identity = FileIdentity();
+  too_long = false;
+  has_bom = false;
+  form = FileForm::kBytes;
+  odd_byte.clear();
+  encoding = default_encoding;
+  encoding_basis = EncodingBasis::kDefault;
+  code_page = &default_code_page;
+  unlisted_lines.clear();
+  leading_lines.clear();
+}
+
 DescriptionLine ParseDescriptionLine(std::string_view line) {
   DescriptionLine parsed;
   parsed.cut = line.size() > kMaxDescLine;
@@ -194,7 +211,7 @@ class CharacterNameIndex {
 
   FileRecord* Find(std::string_view name, TextEncoding encoding) {
     if (!built_) Build();
-    std::u32string chars = DecodeText(name, encoding, *list_->DescCodePage);
+    std::u32string chars = DecodeText(name, encoding, *list_->DescFile.code_page);
     auto found = exact_.find(chars);
     if (found != exact_.end()) return list_->At(found->second);
     found = caseless_.find(Folded(std::move(chars)));
@@ -212,7 +229,7 @@ class CharacterNameIndex {
     built_ = true;
     // The first record of a name in list order keeps it.
     for (int i = 0; i < list_->Count(); ++i) {
-      std::u32string chars = DecodeName(list_->At(i)->FullName(), *list_->DescCodePage);
+      std::u32string chars = DecodeName(list_->At(i)->FullName(), *list_->DescFile.code_page);
       caseless_.emplace(Folded(chars), i);
       exact_.emplace(std::move(chars), i);
     }
@@ -275,8 +292,8 @@ EncodingDecision DecideFileEncoding(std::string_view bytes, TextEncoding default
 bool ReadsAsList(std::string_view text, const FileList& list) {
   const EncodingDecision decision =
       DecideFileEncoding(text, list.settings().DefaultEncoding);
-  return decision.encoding == list.DescEncoding &&
-         &FileCodePage(text, decision, list.settings().CodePages) == list.DescCodePage;
+  return decision.encoding == list.DescFile.encoding &&
+         &FileCodePage(text, decision, list.settings().CodePages) == list.DescFile.code_page;
 }
 
 // Reads the lines of bytes into list. from_utf16 tells that bytes are the
@@ -287,13 +304,13 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
   // characters in that encoding: a first pass over the lines decides it,
   // a second one matches them. The text of a UTF-16 file needs no first
   // pass: its mark decides.
-  list->HasBom = bytes.substr(0, 3) == kUtf8Bom;
+  list->DescFile.has_bom = bytes.substr(0, 3) == kUtf8Bom;
   const EncodingDecision decision =
       from_utf16 ? EncodingDecision{TextEncoding::kUtf8, EncodingBasis::kMark}
                  : DecideFileEncoding(bytes, list->settings().DefaultEncoding);
-  list->DescEncoding = decision.encoding;
-  list->DescEncodingBasis = decision.basis;
-  list->DescCodePage = &FileCodePage(bytes, decision, list->settings().CodePages);
+  list->DescFile.encoding = decision.encoding;
+  list->DescFile.encoding_basis = decision.basis;
+  list->DescFile.code_page = &FileCodePage(bytes, decision, list->settings().CodePages);
 
   NameIndex index(list);
   CharacterNameIndex by_characters(list);
@@ -303,19 +320,19 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
   FileRecord* owner_rec = nullptr;
   bool has_bom = false;
   ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
-    if (line.cut) list->DescTooLong = true;
+    if (line.cut) list->DescFile.too_long = true;
     if (line.continuation) {
       switch (owner) {
         case Owner::kTop:
-          list->LeadingLines.append(line.text);
-          list->LeadingLines.append("\r\n");
+          list->DescFile.leading_lines.append(line.text);
+          list->DescFile.leading_lines.append("\r\n");
           break;
         case Owner::kRecord:
           owner_rec->AddContinuationLine(line.text);
           break;
         case Owner::kUnlisted:
-          list->UnlistedLines.back().continuation.append(line.text);
-          list->UnlistedLines.back().continuation.append("\r\n");
+          list->DescFile.unlisted_lines.back().continuation.append(line.text);
+          list->DescFile.unlisted_lines.back().continuation.append("\r\n");
           break;
         case Owner::kDropped:
           break;
@@ -325,11 +342,11 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
     FileRecord* rec = index.Find(line.name);
     bool by_chars = false;
     if (rec == nullptr && !IsAscii(line.name)) {
-      rec = by_characters.Find(line.name, list->DescEncoding);
+      rec = by_characters.Find(line.name, list->DescFile.encoding);
       by_chars = rec != nullptr;
     }
     if (rec != nullptr) {
-      rec->AssignDesc(Stripped(line.desc), list->DescEncoding);
+      rec->AssignDesc(Stripped(line.desc), list->DescFile.encoding);
       // A later line for the same entry replaces what an earlier one gave
       // (the setters make nothing for an empty text a record lacks).
       rec->AssignProgInfo(line.prog_info);
@@ -339,7 +356,7 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
       owner = Owner::kRecord;
       owner_rec = rec;
     } else if (!line.name.empty()) {
-      list->UnlistedLines.push_back(UnlistedLine{std::string(line.text), std::string()});
+      list->DescFile.unlisted_lines.push_back(UnlistedLine{std::string(line.text), std::string()});
       owner = Owner::kUnlisted;
     } else {
       owner = Owner::kDropped;
@@ -350,41 +367,16 @@ void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf1
 }  // namespace
 
 void ReadDescriptionText(std::string_view bytes, FileList* list) {
-  list->DescForm = FileFormOf(bytes);
-  if (list->DescForm == FileForm::kBytes) {
+  list->DescFile.form = FileFormOf(bytes);
+  if (list->DescFile.form == FileForm::kBytes) {
     ReadDescriptionLines(bytes, list, false);
     return;
   }
   // A UTF-16 file is read as the UTF-8 text it holds.
   const std::string text =
-      Utf16ToUtf8(bytes.substr(FileFormMark(list->DescForm).size()),
-                  list->DescForm == FileForm::kUtf16Be, &list->DescOddByte);
+      Utf16ToUtf8(bytes.substr(FileFormMark(list->DescFile.form).size()),
+                  list->DescFile.form == FileForm::kUtf16Be, &list->DescFile.odd_byte);
   ReadDescriptionLines(text, list, true);
-}
-
-namespace {
-
-// The file of the current directory named name (upper case) in any case:
-// the name itself, else its lower case, else any other case. The two usual
-// spellings are tried directly, which costs no listing of the directory;
-// any other spelling needs one.
-std::string FindFileInAnyCase(FileSystem* fs, const std::string& name) {
-  for (const std::string& spelling : {name, LowerCopy(name)}) {
-    FindRecord found;
-    if (fs->Stat(spelling, &found) == kDosOk && (found.Attr & kAttrDirectory) == 0)
-      return spelling;
-  }
-  return FindNameIgnoringCase(fs, ".", name, true);
-}
-
-}  // namespace
-
-std::string FindDescriptionFile(FileSystem* fs) {
-  return FindFileInAnyCase(fs, kDescFileName);
-}
-
-std::string FindBackupFile(FileSystem* fs) {
-  return FindFileInAnyCase(fs, kBackupFileName);
 }
 
 namespace {
@@ -414,24 +406,108 @@ std::string NameFromBackup(const std::string& backup_name) {
   return SwapExtension(backup_name, "old", "ion");
 }
 
-DescriptionFileLocation LocateDescriptionFile(FileSystem* fs) {
+namespace {
+
+// The one rule that picks the file named name (upper case) in any case
+// among a directory's entries, in directory order: the exact name, else
+// its lower case (given as lower), else the first other case. Directories
+// are passed over: is_file tells whether an entry is no directory, and is
+// asked only of entries whose name is a case of name.
+template <typename Entry, typename NameOf, typename IsFile>
+std::string ChooseByCase(const std::vector<Entry>& entries, NameOf name_of, IsFile is_file,
+                         const std::string& name, const std::string& lower) {
+  const std::string* lower_found = nullptr;
+  const std::string* other = nullptr;
+  for (const Entry& entry : entries) {
+    const std::string& entry_name = name_of(entry);
+    if (entry_name.size() != name.size()) continue;
+    if (entry_name == name) {
+      if (is_file(entry)) return entry_name;
+    } else if (entry_name == lower) {
+      if (lower_found == nullptr && is_file(entry)) lower_found = &entry_name;
+    } else if (other == nullptr && EqualsIgnoringCase(entry_name, name) && is_file(entry)) {
+      other = &entry_name;
+    }
+  }
+  if (lower_found != nullptr) return *lower_found;
+  return other != nullptr ? *other : std::string();
+}
+
+const std::string& DescName() {
+  static const std::string name = kDescFileName;
+  return name;
+}
+const std::string& DescLower() {
+  static const std::string name = LowerCopy(kDescFileName);
+  return name;
+}
+
+// The description file among entries, else the backup of a save cut short.
+template <typename Entry, typename NameOf, typename IsFile>
+DescriptionFileLocation Locate(const std::vector<Entry>& entries, NameOf name_of,
+                               IsFile is_file) {
+  static const std::string backup_name = kBackupFileName;
+  static const std::string backup_lower = LowerCopy(kBackupFileName);
   DescriptionFileLocation location;
-  location.name = FindDescriptionFile(fs);
+  location.name = ChooseByCase(entries, name_of, is_file, DescName(), DescLower());
   if (location.name.empty()) {
-    location.name = FindBackupFile(fs);
+    location.name = ChooseByCase(entries, name_of, is_file, backup_name, backup_lower);
     location.from_backup = !location.name.empty();
   }
   return location;
+}
+
+const std::string& NameOfRecord(const FindRecord& entry) { return entry.Name; }
+bool RecordIsFile(const FindRecord& entry) { return (entry.Attr & kAttrDirectory) == 0; }
+const std::string& NameItself(const std::string& name) { return name; }
+
+// Tells whether the entry name of the current directory is no directory,
+// by its status.
+struct StatusIsFile {
+  FileSystem* fs;
+  bool operator()(const std::string& name) const {
+    FindRecord found;
+    return fs->Stat(name, &found) == kDosOk && (found.Attr & kAttrDirectory) == 0;
+  }
+};
+
+}  // namespace
+
+DescriptionFileLocation LocateDescriptionFile(const std::vector<FindRecord>& entries) {
+  return Locate(entries, NameOfRecord, RecordIsFile);
+}
+
+DescriptionFileLocation LocateDescriptionFile(FileSystem* fs,
+                                              const std::vector<std::string>& names) {
+  return Locate(names, NameItself, StatusIsFile{fs});
+}
+
+std::string FindDescriptionFile(FileSystem* fs, const std::vector<std::string>& names) {
+  return ChooseByCase(names, NameItself, StatusIsFile{fs}, DescName(), DescLower());
+}
+
+std::vector<std::string> BackupFiles(FileSystem* fs, const std::vector<std::string>& names) {
+  std::vector<std::string> backups;
+  const StatusIsFile is_file{fs};
+  for (const std::string& name : names)
+    if (EqualsIgnoringCase(name, kBackupFileName) && is_file(name)) backups.push_back(name);
+  return backups;
+}
+
+DescriptionFileLocation LocateDescriptionFile(FileSystem* fs) {
+  std::vector<std::string> names;
+  if (fs->ListNames(".", &names) != kDosOk) return DescriptionFileLocation();
+  return LocateDescriptionFile(fs, names);
 }
 
 void ReadDescriptionFile(FileSystem* fs, FileList* list,
                          const DescriptionFileLocation& location) {
   if (location.name.empty()) return;
   std::string bytes;
-  list->DescFileName = location.name;
-  list->DescFromBackup = location.from_backup;
+  list->DescFile.name = location.name;
+  list->DescFile.from_backup = location.from_backup;
   if (fs->ReadFile(location.name, &bytes) != kDosOk) {
-    list->DescFileUnreadable = true;
+    list->DescFile.unreadable = true;
     return;
   }
   ReadDescriptionText(bytes, list);
@@ -439,45 +515,6 @@ void ReadDescriptionFile(FileSystem* fs, FileList* list,
 
 void ReadDescriptionFile(FileSystem* fs, FileList* list) {
   ReadDescriptionFile(fs, list, LocateDescriptionFile(fs));
-}
-
-namespace {
-
-// The entry named name (upper case) in any case: the exact name, else its
-// lower case (given as lower), else the first other case in directory
-// order. Directories are passed over.
-std::string ChooseByCase(const std::vector<FindRecord>& entries,
-                         const std::string& name, const std::string& lower) {
-  const FindRecord* lower_found = nullptr;
-  const FindRecord* other = nullptr;
-  for (const FindRecord& entry : entries) {
-    if (entry.Name.size() != name.size() || (entry.Attr & kAttrDirectory) != 0)
-      continue;
-    if (entry.Name == name) return entry.Name;
-    if (entry.Name == lower) {
-      if (lower_found == nullptr) lower_found = &entry;
-    } else if (other == nullptr && EqualsIgnoringCase(entry.Name, name)) {
-      other = &entry;
-    }
-  }
-  if (lower_found != nullptr) return lower_found->Name;
-  return other != nullptr ? other->Name : std::string();
-}
-
-}  // namespace
-
-DescriptionFileLocation LocateDescriptionFile(const std::vector<FindRecord>& entries) {
-  static const std::string desc_name = kDescFileName;
-  static const std::string desc_lower = LowerCopy(kDescFileName);
-  DescriptionFileLocation location;
-  location.name = ChooseByCase(entries, desc_name, desc_lower);
-  if (location.name.empty()) {
-    static const std::string backup_name = kBackupFileName;
-    static const std::string backup_lower = LowerCopy(kBackupFileName);
-    location.name = ChooseByCase(entries, backup_name, backup_lower);
-    location.from_backup = !location.name.empty();
-  }
-  return location;
 }
 
 std::string WrittenName(std::string_view name) {
@@ -540,9 +577,9 @@ class FirstTimeNames {
   std::string NameOf(const FileRecord& rec) {
     std::string name = rec.FullName();
     if (IsAscii(name)) return name;
-    const CodePage& page = *list_.DescCodePage;
+    const CodePage& page = *list_.DescFile.code_page;
     std::optional<std::string> encoded =
-        EncodeText(DecodeName(name, page), list_.DescEncoding, page);
+        EncodeText(DecodeName(name, page), list_.DescFile.encoding, page);
     if (!encoded || *encoded == name || Taken(*encoded)) return name;
     return *encoded;
   }
@@ -580,12 +617,12 @@ std::string WriteLines(const FileList& list, const EntryExists& entry_exists,
                        std::vector<std::string>* unwritable, bool encode_names,
                        bool* encoded_names) {
   std::string out;
-  if (list.HasBom) out = kUtf8Bom;
-  AppendContinuation(list.LeadingLines, &out);
-  size_t lines = list.LeadingLines.empty() ? 0 : 1;
+  if (list.DescFile.has_bom) out = kUtf8Bom;
+  AppendContinuation(list.DescFile.leading_lines, &out);
+  size_t lines = list.DescFile.leading_lines.empty() ? 0 : 1;
   FirstTimeNames first_time(list, entry_exists);
   *encoded_names = false;
-  const bool utf16 = list.DescForm != FileForm::kBytes;
+  const bool utf16 = list.DescFile.form != FileForm::kBytes;
   for (int i = 0; i < list.Count(); ++i) {
     const FileRecord& rec = *list.At(i);
     std::string name;
@@ -605,7 +642,7 @@ std::string WriteLines(const FileList& list, const EntryExists& entry_exists,
       unwritable->push_back(rec.FullName());
     }
   }
-  for (const UnlistedLine& unlisted : list.UnlistedLines) {
+  for (const UnlistedLine& unlisted : list.DescFile.unlisted_lines) {
     if (unlisted.text.empty() || HasLineEnd(unlisted.text)) continue;
     DescriptionLine line = ParseDescriptionLine(unlisted.text);
     if (line.continuation || line.name.empty() || !entry_exists(line.name)) continue;
@@ -617,12 +654,12 @@ std::string WriteLines(const FileList& list, const EntryExists& entry_exists,
   if (lines == 0) return std::string();
   // A first line that itself begins with the mark's bytes would lose them
   // on reading; a mark in front keeps them.
-  if (!list.HasBom && std::string_view(out).substr(0, 3) == kUtf8Bom)
+  if (!list.DescFile.has_bom && std::string_view(out).substr(0, 3) == kUtf8Bom)
     out.insert(0, kUtf8Bom);
   // A file that is UTF-8 only by the setting takes the mark other programs
   // recognise it by, once it holds more than ASCII.
-  else if (!list.HasBom && list.DescEncoding == TextEncoding::kUtf8 &&
-           list.DescEncodingBasis == EncodingBasis::kDefault && !IsAscii(out))
+  else if (!list.DescFile.has_bom && list.DescFile.encoding == TextEncoding::kUtf8 &&
+           list.DescFile.encoding_basis == EncodingBasis::kDefault && !IsAscii(out))
     out.insert(0, kUtf8Bom);
   return out;
 }
@@ -638,25 +675,32 @@ std::string WriteDescriptionText(const FileList& list,
   // A name in the file's encoding is found again only when the file reads
   // back in that encoding and code page; the texts decide those, and an
   // edit may have changed what they decide.
-  if (encoded_names && list.DescForm == FileForm::kBytes && !ReadsAsList(out, list)) {
+  if (encoded_names && list.DescFile.form == FileForm::kBytes && !ReadsAsList(out, list)) {
     if (unwritable != nullptr) unwritable->resize(unwritable_before);
     out = WriteLines(list, entry_exists, unwritable, false, &encoded_names);
   }
-  if (out.empty() || list.DescForm == FileForm::kBytes) return out;
-  return std::string(FileFormMark(list.DescForm)) +
-         Utf8ToUtf16(out, list.DescForm == FileForm::kUtf16Be) + list.DescOddByte;
+  if (out.empty() || list.DescFile.form == FileForm::kBytes) return out;
+  return std::string(FileFormMark(list.DescFile.form)) +
+         Utf8ToUtf16(out, list.DescFile.form == FileForm::kUtf16Be) + list.DescFile.odd_byte;
 }
 
-bool DirectoryEntryNames::Exists(std::string_view name) {
+const std::vector<std::string>& DirectoryEntryNames::Names() {
   if (!loaded_) {
     // Names only: an entry whose status cannot be read (a link that points
     // nowhere) still exists.
-    std::vector<std::string> names;
-    listed_ = fs_->ListNames(dir_, &names) == kDosOk;
-    for (const std::string& n : names) lower_names_.insert(LowerCopy(n));
+    listed_ = fs_->ListNames(dir_, &names_) == kDosOk;
+    if (!listed_) names_.clear();
     loaded_ = true;
   }
-  return !listed_ || lower_names_.count(LowerCopy(name)) != 0;
+  return names_;
+}
+
+bool DirectoryEntryNames::Exists(std::string_view name) {
+  Names();
+  if (!listed_) return true;
+  if (lower_names_.empty())
+    for (const std::string& n : names_) lower_names_.insert(LowerCopy(n));
+  return lower_names_.count(LowerCopy(name)) != 0;
 }
 
 }  // namespace kestra

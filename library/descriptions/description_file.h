@@ -21,6 +21,11 @@
 #include <vector>
 
 #include "library/platform/dos_types.h"
+#include "library/platform/file_system.h"
+#include "library/text/code_page.h"
+#include "library/text/encoding_detection.h"
+#include "library/text/text_codec.h"
+#include "library/text/utf16.h"
 
 namespace kestra {
 
@@ -39,6 +44,63 @@ constexpr char kNewDescFileName[] = "descript.ion";
 constexpr char kBackupFileName[] = "DESCRIPT.OLD";
 /// The UTF-8 byte order mark some programs put at the start of the file.
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+/// A line of the description file that named no record, with the
+/// continuation lines that followed it (each followed by CR LF).
+struct UnlistedLine {
+  std::string text;
+  std::string continuation;
+  bool operator==(const UnlistedLine&) const = default;
+};
+
+/// One directory's description file as it was found and read: its name,
+/// how its bytes hold its text, and what of it belongs to no entry (the
+/// descriptions themselves go to the records of the list it was read
+/// into). The save writes the file it names, as it describes it.
+struct DescriptionFile {
+  /// The name the file was read under ("DESCRIPT.ION", "descript.ion",
+  /// ..., or the backup's name), empty when the directory had none.
+  std::string name;
+  /// name is a backup left by a save that was cut short, read because the
+  /// directory has no description file.
+  bool from_backup = false;
+  /// The file exists but could not be read: the list holds none of its
+  /// descriptions, and a save must not replace it.
+  bool unreadable = false;
+  /// The file's identity when it was read (taken just before the read); a
+  /// save replaces it only while it is unchanged.
+  FileIdentity identity;
+  /// A line of the file was cut at kMaxDescLine.
+  bool too_long = false;
+  /// The file began with a UTF-8 byte order mark.
+  bool has_bom = false;
+  /// How the file's bytes hold its text: bytes, or UTF-16 of either byte
+  /// order (then encoding is UTF-8, the text as read).
+  FileForm form = FileForm::kBytes;
+  /// A UTF-16 file's odd last byte, written back where it stood.
+  std::string odd_byte;
+  /// The encoding of the file's texts, decided when it is read (the
+  /// settings' default encoding for a file of plain ASCII or none).
+  TextEncoding encoding = TextEncoding::kCp437;
+  /// What decided encoding. A file made UTF-8 by the default gets a byte
+  /// order mark when it is written with more than ASCII in it.
+  EncodingBasis encoding_basis = EncodingBasis::kDefault;
+  /// The code page of the file's texts when encoding is kCp437, and of the
+  /// names of the directory that are not UTF-8: the settings' code page,
+  /// or under auto the one the file's texts were detected in (437 for a
+  /// file not decided by its texts). Never null.
+  const CodePage* code_page = &CodePage::Cp437();
+  /// Lines that named no record of the list, as read and in the order read
+  /// (hidden entries, entries beyond a full list, entries since deleted).
+  std::vector<UnlistedLine> unlisted_lines;
+  /// Continuation lines that stood above every other line of the file,
+  /// each followed by CR LF; a save keeps them on top.
+  std::string leading_lines;
+
+  /// Forgets the file: none found, its texts in encoding and code_page
+  /// until one is read. The room its lines took is kept.
+  void Clear(TextEncoding default_encoding, const CodePage& default_code_page);
+};
 
 /// One line of a description file taken apart. The views point into the
 /// text that was parsed.
@@ -61,22 +123,12 @@ DescriptionLine ParseDescriptionLine(std::string_view line);
 /// record of its name (the exact name first, then without regard to the
 /// case of A-Z), a later line replacing an earlier one, and takes its
 /// continuation lines with it; lines that name no record are kept with
-/// theirs in list->UnlistedLines, continuation lines above every other line
-/// in list->LeadingLines. Sets list->DescTooLong when a line is longer than
-/// kMaxDescLine, list->HasBom, the file's encoding and its code page (under
+/// theirs in list->DescFile.unlisted_lines, continuation lines above every other line
+/// in list->DescFile.leading_lines. Sets list->DescFile.too_long when a line is longer than
+/// kMaxDescLine, list->DescFile.has_bom, the file's encoding and its code page (under
 /// "codepage=auto", the one its description texts are detected in when
 /// they decide a code page).
 void ReadDescriptionText(std::string_view bytes, FileList* list);
-
-/// The name of the description file of the current directory: a file
-/// named DESCRIPT.ION, else descript.ion, else any other case of it.
-/// Empty when there is none.
-std::string FindDescriptionFile(FileSystem* fs);
-
-/// The name of the backup of the current directory's description file
-/// (DESCRIPT.OLD, else descript.old, else any other case of it), empty
-/// when there is none.
-std::string FindBackupFile(FileSystem* fs);
 
 /// The backup's name for a description file name: the extension's letters
 /// ION become OLD in the same case ("DESCRIPT.OLD", "descript.old").
@@ -91,26 +143,41 @@ struct DescriptionFileLocation {
   bool from_backup = false;  ///< name is the backup of a save cut short
 };
 
-/// The description file of the current directory; when there is none, a
-/// backup left by a save that was cut short holds its descriptions and is
-/// read in its place.
+/// Where the descriptions of a directory are read from, chosen among its
+/// entries (directory order, as a listing gives them) by the one rule that
+/// finds the description file: DESCRIPT.ION, else descript.ion, else the
+/// first other case of it; when there is none, the backup of a save cut
+/// short, of the same names. Directories are passed over.
+DescriptionFileLocation LocateDescriptionFile(const std::vector<FindRecord>& entries);
+
+/// The same choice among the names of the current directory of fs (in
+/// directory order, as FileSystem::ListNames gives them); the status is
+/// read only of names that are a case of the two.
+DescriptionFileLocation LocateDescriptionFile(FileSystem* fs,
+                                              const std::vector<std::string>& names);
+
+/// The description file among the names of the current directory of fs,
+/// as LocateDescriptionFile chooses it but without the backup; empty when
+/// there is none.
+std::string FindDescriptionFile(FileSystem* fs, const std::vector<std::string>& names);
+
+/// Every file among the names of the current directory of fs that is a
+/// backup of the description file (DESCRIPT.OLD in any case), in directory
+/// order.
+std::vector<std::string> BackupFiles(FileSystem* fs, const std::vector<std::string>& names);
+
+/// Locates the description file of the current directory of fs from one
+/// listing of its names; nothing when it cannot be listed.
 DescriptionFileLocation LocateDescriptionFile(FileSystem* fs);
 
-/// Reads the file at location into list and sets list->DescFileName and
-/// list->DescFromBackup. A file that exists but cannot be read gives no
-/// descriptions and sets list->DescFileUnreadable, so that no save
+/// Reads the file at location into list and sets its DescFile's name and
+/// from_backup. A file that exists but cannot be read gives no
+/// descriptions and marks the DescFile unreadable, so that no save
 /// replaces it.
 void ReadDescriptionFile(FileSystem* fs, FileList* list,
                          const DescriptionFileLocation& location);
 /// Locates and reads the description file of the current directory.
 void ReadDescriptionFile(FileSystem* fs, FileList* list);
-
-/// Where the descriptions of a directory are read from, chosen among its
-/// entries (directory order, as a listing gives them) as
-/// LocateDescriptionFile chooses: DESCRIPT.ION, else descript.ion, else any
-/// other case of it; when there is none, the backup of the same names.
-/// Directories are passed over.
-DescriptionFileLocation LocateDescriptionFile(const std::vector<FindRecord>& entries);
 
 /// The name as a line writes it: in double quotes when it holds a blank, a
 /// tab or a Ctrl-D, or begins with a quote. Empty when no line can carry
@@ -154,11 +221,16 @@ class DirectoryEntryNames {
   /// Tells whether an entry named name (or another case of it) exists.
   bool Exists(std::string_view name);
 
+  /// The names listed, in directory order; none when the directory could
+  /// not be listed.
+  const std::vector<std::string>& Names();
+
  private:
   FileSystem* fs_;
   std::string dir_;
   bool loaded_ = false;
   bool listed_ = false;
+  std::vector<std::string> names_;
   std::unordered_set<std::string> lower_names_;
 };
 

@@ -68,7 +68,7 @@ bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_pages) {
   auto list = MakeList(code_pages);
   kestra::ReadDescriptionText(bytes, list.get());
-  Check(list->DescCodePage != nullptr);
+  Check(list->DescFile.code_page != nullptr);
 
   for (int i = 0; i < list->Count(); ++i) {
     const std::string& desc = list->At(i)->GetDesc();
@@ -82,7 +82,7 @@ void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_
   for (int i = 0; i < list->Count(); ++i) {
     FileRecord* rec = list->At(i);
     if (!rec->LineRead && rec->GetDesc().empty() && rec->GetContinuation().empty())
-      rec->AssignDesc("new", list->DescEncoding);
+      rec->AssignDesc("new", list->DescFile.encoding);
   }
 
   std::vector<std::string> unwritable;
@@ -99,7 +99,7 @@ void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_
                           unwritable.end();
     // A line of bytes holds every name that can be quoted; a UTF-16 line
     // only names whose bytes are characters.
-    if (written && list->DescForm == kestra::FileForm::kBytes)
+    if (written && list->DescFile.form == kestra::FileForm::kBytes)
       Check(writable == !kestra::WrittenName(before->FullName()).empty());
     if (!written || !writable) {
       Check(after->GetDesc().empty() && after->GetProgInfo().empty() &&
@@ -111,17 +111,17 @@ void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_
     }
   }
   size_t kept = 0;
-  Check(again->LeadingLines == list->LeadingLines);
-  for (const kestra::UnlistedLine& line : list->UnlistedLines) {
+  Check(again->DescFile.leading_lines == list->DescFile.leading_lines);
+  for (const kestra::UnlistedLine& line : list->DescFile.unlisted_lines) {
     std::string_view name = kestra::ParseDescriptionLine(line.text).name;
     if (!OnDisk(name)) continue;
-    Check(kept < again->UnlistedLines.size() && again->UnlistedLines[kept] == line);
+    Check(kept < again->DescFile.unlisted_lines.size() && again->DescFile.unlisted_lines[kept] == line);
     ++kept;
   }
-  Check(kept == again->UnlistedLines.size());
+  Check(kept == again->DescFile.unlisted_lines.size());
   Check(kestra::WriteDescriptionText(*again, OnDisk) == written);
   // What is written keeps the form the file was read in.
-  Check(written.empty() || again->DescForm == list->DescForm);
+  Check(written.empty() || again->DescFile.form == list->DescFile.form);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,7 +95,7 @@ TEST(ReadDescriptionText, LinesGoToTheirRecords) {
     ASSERT_NE(rec, nullptr) << c.label;
     EXPECT_EQ(rec->GetDesc(), c.desc) << c.label;
     EXPECT_EQ(rec->GetProgInfo(), c.prog_info) << c.label;
-    EXPECT_FALSE(list->DescTooLong) << c.label;
+    EXPECT_FALSE(list->DescFile.too_long) << c.label;
   }
 }
 
@@ -120,7 +121,7 @@ TEST(ReadDescriptionText, OnlyLinesOver64KiBAreCut) {
   for (const Case& c : cases) {
     auto list = ListOf({"a"});
     ReadDescriptionText(c.line + "\r\nb next\r\n", list.get());
-    EXPECT_EQ(list->DescTooLong, c.too_long) << c.line.size();
+    EXPECT_EQ(list->DescFile.too_long, c.too_long) << c.line.size();
     EXPECT_EQ(list->At(0)->GetDesc().size(), c.desc) << c.line.size();
     EXPECT_EQ(list->At(0)->GetProgInfo().size(), c.prog_info) << c.line.size();
   }
@@ -135,7 +136,7 @@ TEST(WriteDescriptionText, LongCommentWithMarkerComesBackWhole) {
   const std::string line = "readme.txt " + comment + "\x04\xC2";
   auto list = ListOf({"readme.txt"});
   ReadDescriptionText(line + "\r\n", list.get());
-  EXPECT_FALSE(list->DescTooLong);
+  EXPECT_FALSE(list->DescFile.too_long);
   EXPECT_EQ(list->At(0)->GetProgInfo(), "\x04\xC2");
   EXPECT_EQ(WriteDescriptionText(*list, Never), line + "\r\n");
 }
@@ -160,12 +161,12 @@ TEST(ReadDescriptionText, UnmatchedLinesAreKeptAsRead) {
   ReadDescriptionText(".profile dot file\x04p\r\n\r\nreadme.txt r\r\n" + long_line +
                           "\n  more of it\r\nreadme.txt\tx\r\n   \r\n",
                       list.get());
-  EXPECT_EQ(list->UnlistedLines,
+  EXPECT_EQ(list->DescFile.unlisted_lines,
             (std::vector<UnlistedLine>{{".profile dot file\x04p", ""},
                                        {long_line, "  more of it\r\n"}}));
   EXPECT_EQ(list->At(0)->GetDesc(), "x");
   EXPECT_EQ(list->At(0)->GetContinuation(), "   \r\n");
-  EXPECT_FALSE(list->HasBom);
+  EXPECT_FALSE(list->DescFile.has_bom);
 }
 
 // Lines that begin with a blank or a tab carry on the description above:
@@ -189,13 +190,13 @@ TEST(ReadDescriptionText, ContinuationLinesStayWithTheirLine) {
       "c.txt\r\n"
       "  only continuation\r\n",
       list.get());
-  EXPECT_EQ(list->LeadingLines, "  top one\r\n\ttop two\r\n");
+  EXPECT_EQ(list->DescFile.leading_lines, "  top one\r\n\ttop two\r\n");
   EXPECT_EQ(Find(*list, "a.txt")->GetDesc(), "second a");
   EXPECT_EQ(Find(*list, "a.txt")->GetContinuation(), " a more\r\n");
   EXPECT_EQ(Find(*list, "b.txt")->GetContinuation(), "   bee more\r\n\tbee tab\r\n");
   EXPECT_EQ(Find(*list, "c.txt")->GetDesc(), "");
   EXPECT_EQ(Find(*list, "c.txt")->GetContinuation(), "  only continuation\r\n");
-  EXPECT_EQ(list->UnlistedLines,
+  EXPECT_EQ(list->DescFile.unlisted_lines,
             (std::vector<UnlistedLine>{{"gone.txt deleted", "  gone more\r\n"}}));
 
   // The save: top lines first, each entry's lines after it, a line for an
@@ -280,7 +281,7 @@ TEST(WriteDescriptionText, CaseAsTheListHoldsIt) {
 TEST(WriteDescriptionText, ByteOrderMarkComesBack) {
   auto list = ListOf({"a"});
   ReadDescriptionText("\xEF\xBB\xBF" "a x\r\n", list.get());
-  EXPECT_TRUE(list->HasBom);
+  EXPECT_TRUE(list->DescFile.has_bom);
   EXPECT_EQ(WriteDescriptionText(*list, Never), "\xEF\xBB\xBF" "a x\r\n");
 
   // A first name that begins with the mark's bytes gets a mark in front,
@@ -366,7 +367,7 @@ TEST(WriteDescriptionText, WhatIsWrittenReadsBack) {
     rec->AssignDesc(std::string(descs[i]) + " " + std::string(100 + i, 'd'));
     rec->AssignProgInfo("\x04" + std::string(100, 'p'));
   }
-  list->UnlistedLines = {{".hidden kept", ""}, {"missing dropped", ""}};
+  list->DescFile.unlisted_lines = {{".hidden kept", ""}, {"missing dropped", ""}};
   std::string written = WriteDescriptionText(
       *list, [](std::string_view name) { return name == ".hidden"; });
 
@@ -383,7 +384,7 @@ TEST(WriteDescriptionText, WhatIsWrittenReadsBack) {
     EXPECT_EQ(b->GetDesc(), a->GetDesc()) << a->FullName();
     EXPECT_EQ(b->GetProgInfo(), a->GetProgInfo()) << a->FullName();
   }
-  EXPECT_EQ(again->UnlistedLines, (std::vector<UnlistedLine>{{".hidden kept", ""}}));
+  EXPECT_EQ(again->DescFile.unlisted_lines, (std::vector<UnlistedLine>{{".hidden kept", ""}}));
 }
 
 // ASCII text as UTF-16 code units: each byte followed (little-endian) or
@@ -424,8 +425,8 @@ TEST(ReadDescriptionText, Utf16FilesReadAndComeBackByteForByte) {
   for (const Case& c : cases) {
     auto list = ListOf({"a.txt", "b.txt"});
     ReadDescriptionText(c.file, list.get());
-    EXPECT_EQ(list->DescEncoding, TextEncoding::kUtf8) << c.what;
-    EXPECT_FALSE(list->DescTooLong) << c.what;
+    EXPECT_EQ(list->DescFile.encoding, TextEncoding::kUtf8) << c.what;
+    EXPECT_FALSE(list->DescFile.too_long) << c.what;
     EXPECT_EQ(list->At(0)->GetDesc(), kMirUtf8) << c.what;
     EXPECT_EQ(list->At(0)->GetProgInfo(), "\x04\xC3\x82") << c.what;  // U+00C2
     EXPECT_EQ(list->At(0)->GetContinuation(), "  more " + kMirUtf8 + "\r\n") << c.what;
@@ -457,7 +458,7 @@ TEST(ReadDescriptionText, BrokenUtf16LosesNothing) {
   // Over 64 KiB in one line of UTF-16 is cut like any other line.
   auto big = ListOf({"a"});
   ReadDescriptionText("\xFF\xFE" + Le("a " + std::string(70000, 'x')), big.get());
-  EXPECT_TRUE(big->DescTooLong);
+  EXPECT_TRUE(big->DescFile.too_long);
 }
 
 // A name written in the file's code page matches the same name stored on
@@ -483,7 +484,7 @@ TEST(ReadDescriptionText, NamesMatchByTheirCharacters) {
     const FileRecord* rec = Find(*list, c.on_disk);
     ASSERT_NE(rec, nullptr) << c.what;
     EXPECT_NE(rec->GetDesc(), "") << c.what;
-    EXPECT_TRUE(list->UnlistedLines.empty()) << c.what;
+    EXPECT_TRUE(list->DescFile.unlisted_lines.empty()) << c.what;
     EXPECT_EQ(WriteDescriptionText(*list, Never), c.file) << c.what;
   }
   // Bytes first: a line that names an entry exactly is not taken by
@@ -513,7 +514,9 @@ TEST(FindDescriptionFile, PrefersUpperThenLowerThenAnyCase) {
     for (const std::string& f : c.files) fs.AddFile("/d/" + f, "x y\r\n");
     for (const std::string& d : c.dirs) fs.AddDirectory("/d/" + d);
     ASSERT_EQ(fs.ChangeDirectory("/d"), kDosOk);
-    EXPECT_EQ(FindDescriptionFile(&fs), c.found) << c.found;
+    std::vector<std::string> names;
+    ASSERT_EQ(fs.ListNames(".", &names), kDosOk);
+    EXPECT_EQ(FindDescriptionFile(&fs, names), c.found) << c.found;
   }
 }
 
@@ -538,15 +541,15 @@ TEST(ReadDescriptionFile, AFileThatCannotBeReadIsMarkedUnreadable) {
   ASSERT_EQ(fs.ChangeDirectory("/d"), kDosOk);
   auto list = ListOf({"x"});
   ReadDescriptionFile(&fs, list.get());
-  EXPECT_EQ(list->DescFileName, "DESCRIPT.ION");
-  EXPECT_FALSE(list->DescFileUnreadable);
+  EXPECT_EQ(list->DescFile.name, "DESCRIPT.ION");
+  EXPECT_FALSE(list->DescFile.unreadable);
   EXPECT_EQ(list->At(0)->GetDesc(), "text");
 
   UnreadableFile unreadable(&fs, "DESCRIPT.ION");
   auto unread = ListOf({"x"});
   ReadDescriptionFile(&unreadable, unread.get());
-  EXPECT_EQ(unread->DescFileName, "DESCRIPT.ION");
-  EXPECT_TRUE(unread->DescFileUnreadable);
+  EXPECT_EQ(unread->DescFile.name, "DESCRIPT.ION");
+  EXPECT_TRUE(unread->DescFile.unreadable);
   EXPECT_EQ(unread->At(0)->GetDesc(), "");
 }
 
@@ -583,6 +586,20 @@ TEST(LocateDescriptionFile, TheBackupStandsInOnlyWithoutADescriptionFile) {
     EXPECT_EQ(listed.name, c.name) << c.name;
     EXPECT_EQ(listed.from_backup, c.from_backup) << c.name;
   }
+}
+
+TEST(BackupFiles, EveryCaseOfTheBackupThatIsAFile) {
+  FakeFileSystem fs;
+  fs.AddDirectory("/d");
+  for (const char* f : {"descript.old", "DESCRIPT.OLD", "Descript.Old", "DESCRIPT.ION", "descript.ol"})
+    fs.AddFile(std::string("/d/") + f, "x y\r\n");
+  fs.AddDirectory("/d/dEsCrIpT.oLd");
+  ASSERT_EQ(fs.ChangeDirectory("/d"), kDosOk);
+  std::vector<std::string> names;
+  ASSERT_EQ(fs.ListNames(".", &names), kDosOk);
+  std::vector<std::string> backups = BackupFiles(&fs, names);
+  std::sort(backups.begin(), backups.end());
+  EXPECT_EQ(backups, (std::vector<std::string>{"DESCRIPT.OLD", "Descript.Old", "descript.old"}));
 }
 
 TEST(BackupName, SameCaseBothWays) {
@@ -648,7 +665,7 @@ TEST(DescriptionFile, DotFileDescriptionsSurviveALoadAndSave) {
   FileList list(&fs, ListSettings());
   list.Init("/home", "*.*", 0);
   ASSERT_EQ(list.FirstThat([](const FileRecord& r) { return r.Name == ".bashrc"; }), -1);
-  EXPECT_EQ(list.DescFileName, "descript.ion");
+  EXPECT_EQ(list.DescFile.name, "descript.ion");
 
   DirectoryEntryNames names(&fs, fs.CurrentDirectory());
   std::string written = WriteDescriptionText(
@@ -709,7 +726,7 @@ TEST(WriteDescriptionText, FirstTimeNamesInTheFilesEncoding) {
     ReadDescriptionText(c.file, list.get());
     FileRecord* rec = list->At(list->FirstThat(
         [&](const FileRecord& r) { return r.FullName() == c.described; }));
-    rec->AssignDesc("Notes", list->DescEncoding);
+    rec->AssignDesc("Notes", list->DescFile.encoding);
     const std::string written = WriteDescriptionText(*list, on_disk);
     EXPECT_EQ(written, c.written);
 
@@ -717,7 +734,7 @@ TEST(WriteDescriptionText, FirstTimeNamesInTheFilesEncoding) {
     ReadDescriptionText(written, again.get());
     ASSERT_NE(Find(*again, c.described), nullptr);
     EXPECT_EQ(Find(*again, c.described)->GetDesc(), "Notes");
-    EXPECT_TRUE(again->UnlistedLines.empty());
+    EXPECT_TRUE(again->DescFile.unlisted_lines.empty());
     EXPECT_EQ(WriteDescriptionText(*again, on_disk), c.written);
   }
 }
@@ -732,7 +749,7 @@ TEST(WriteDescriptionText, FirstTimeNamesAsStoredWhenTheTextsChangeTheEncoding) 
   };
   auto list = ListOf(on_disk);
   ReadDescriptionText("b.txt caf\xC3\xA9\r\n", list.get());
-  ASSERT_EQ(list->DescEncoding, TextEncoding::kUtf8);
+  ASSERT_EQ(list->DescFile.encoding, TextEncoding::kUtf8);
   list->At(list->FirstThat([](const FileRecord& r) { return r.FullName() == "b.txt"; }))
       ->AssignDesc("plain", TextEncoding::kUtf8);
   list->At(list->FirstThat([](const FileRecord& r) { return r.FullName() == "caf\x82.txt"; }))

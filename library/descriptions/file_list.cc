@@ -515,19 +515,7 @@ void FileList::Clear() {
   Status = kListComplete;
   Capacity = 0;
   FindError = 0;
-  DescTooLong = false;
-  DescFileName.clear();
-  DescFromBackup = false;
-  DescFileUnreadable = false;
-  DescFileIdentity = FileIdentity();
-  HasBom = false;
-  DescEncoding = settings_.DefaultEncoding;
-  DescEncodingBasis = EncodingBasis::kDefault;
-  DescCodePage = &settings_.CodePages.Fixed();
-  DescForm = FileForm::kBytes;
-  DescOddByte.clear();
-  UnlistedLines.clear();
-  LeadingLines.clear();
+  DescFile.Clear(settings_.DefaultEncoding, settings_.CodePages.Fixed());
 }
 
 void FileList::Init(const std::string& path, const std::string& pattern,
@@ -556,7 +544,7 @@ void FileList::Init(const std::string& path, const std::string& pattern,
     if (location.from_backup) HideBackup(location.name);
     // Taken before the file is read: a change made during the read gives
     // another identity later, never the same one.
-    if (!location.name.empty()) fs_->Identify(location.name, &DescFileIdentity);
+    if (!location.name.empty()) fs_->Identify(location.name, &DescFile.identity);
     ReadDescriptionFile(fs_, this, location);
   } catch (const std::bad_alloc&) {
     Status = kListOutOfMemory;
@@ -573,10 +561,10 @@ void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
   if (desc_file.name.empty()) return;
   try {
     if (desc_file.from_backup) HideBackup(desc_file.name);
-    DescFileName = desc_file.name;
-    DescFromBackup = desc_file.from_backup;
+    DescFile.name = desc_file.name;
+    DescFile.from_backup = desc_file.from_backup;
     if (!desc_read) {
-      DescFileUnreadable = true;
+      DescFile.unreadable = true;
       return;
     }
     ReadDescriptionText(desc_bytes, this);

@@ -55,18 +55,10 @@ bool IsDotEntry(const FileRecord& rec);
 bool OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
                      int criterion);
 
-/// A line of the description file that named no record of the list, with
-/// the continuation lines that followed it (each followed by CR LF).
-struct UnlistedLine {
-  std::string text;
-  std::string continuation;
-  bool operator==(const UnlistedLine&) const = default;
-};
-
 /// The records of one directory scan, kept in Compare order, with a
-/// capacity fixed when the list is made. Besides the records it keeps what
-/// it learnt from the directory's description file, so that a save can
-/// write it back whole.
+/// capacity fixed when the list is made. Each record holds its own
+/// description; the rest of what the directory's description file held is
+/// in DescFile, so that a save can write it back whole.
 class FileList {
  public:
   /// A list that scans through fs and sorts by settings.SortCriterion;
@@ -94,7 +86,7 @@ class FileList {
   /// them) and its description file: found at desc_file (as
   /// LocateDescriptionFile finds it among the entries), holding desc_bytes
   /// when desc_read (a file that could not be read gives no descriptions
-  /// and sets DescFileUnreadable).
+  /// and sets DescFile.unreadable).
   void InitFromEntries(const std::vector<FindRecord>& entries,
                        const std::string& pattern, int limit,
                        const DescriptionFileLocation& desc_file,
@@ -135,46 +127,10 @@ class FileList {
   uint8_t Status = kListComplete;  ///< kListComplete, kListTooManyFiles or kListOutOfMemory
   int Capacity = 0;                ///< number of records the list can hold
   int FindError = 0;  ///< the scan's failure code; 0 when it ran to its end
-  bool DescTooLong = false;  ///< a line of the file was cut at kMaxDescLine
 
-  /// The name the description file was read under ("DESCRIPT.ION",
-  /// "descript.ion", ..., or the backup's name), empty when the directory
-  /// had none.
-  std::string DescFileName;
-  /// DescFileName is a backup left by a save that was cut short, read
-  /// because the directory has no description file.
-  bool DescFromBackup = false;
-  /// The description file exists but could not be read: the list holds
-  /// none of its descriptions, and a save must not replace it.
-  bool DescFileUnreadable = false;
-  /// The description file's identity when it was read (taken just before
-  /// the read); a save replaces it only while it is unchanged.
-  FileIdentity DescFileIdentity;
-  /// The description file began with a UTF-8 byte order mark.
-  bool HasBom = false;
-  /// How the description file's bytes hold its text: bytes, or UTF-16 of
-  /// either byte order (then DescEncoding is UTF-8, the text as read).
-  FileForm DescForm = FileForm::kBytes;
-  /// A UTF-16 file's odd last byte, written back where it stood.
-  std::string DescOddByte;
-  /// The encoding of the description file's texts, decided when it is read
-  /// (the settings' DefaultEncoding for a file of plain ASCII or none).
-  TextEncoding DescEncoding = TextEncoding::kCp437;
-  /// The code page of the description file's texts when DescEncoding is
-  /// kCp437, and of the names of the directory that are not UTF-8: the
-  /// settings' code page, or under auto the one the file's texts were
-  /// detected in (437 for a file not decided by its texts). Never null.
-  const CodePage* DescCodePage = &CodePage::Cp437();
-  /// What decided DescEncoding. A file made UTF-8 by the default gets a
-  /// byte order mark when it is written with more than ASCII in it.
-  EncodingBasis DescEncodingBasis = EncodingBasis::kDefault;
-  /// Lines of the description file that named no record of the list, as
-  /// read and in the order read (hidden entries, entries beyond a full
-  /// list, entries since deleted).
-  std::vector<UnlistedLine> UnlistedLines;
-  /// Continuation lines that stood above every other line of the file,
-  /// each followed by CR LF; a save keeps them on top.
-  std::string LeadingLines;
+  /// The directory's description file as the scan found and read it; a
+  /// save writes the file it names.
+  DescriptionFile DescFile;
 
  /// Empties the list: no records and nothing learnt from a description
   /// file, as a list just made. It keeps the room its records took.
