@@ -5,6 +5,7 @@
 
 #include "finder/catalog/catalog_file_system.h"
 #include "finder/catalog/catalog_run.h"
+#include "finder/catalog/narrowing.h"
 #include "finder/finder_options.h"
 #include "finder/listing.h"
 #include "finder/output.h"
@@ -180,9 +181,17 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
     const std::string dir = option_count < args.size()
                                 ? NormalizePath(saved_dir, args[option_count])
                                 : saved_dir;
-    const int status = opts.DropRecord
-                           ? DropTree(&fs, catalog_path, dir, opts, &out, &errors)
-                           : RecordTree(&fs, catalog_path, dir, opts, &out, &errors);
+    int status = 0;
+    if (opts.DropRecord) {
+      status = DropTree(&fs, catalog_path, dir, opts, &out, &errors);
+    } else {
+      // "-k -x" searches the trees recorded from fixed drives.
+      DriveTable drives;
+      BuildDriveTable(&fs, *loaded.Store, &drives);
+      const Drive* drive = drives.DriveOfPath(dir == "/" ? dir : dir + "/");
+      status = RecordTree(&fs, catalog_path, dir, opts, drive != nullptr && drive->Fixed,
+                          &out, &errors);
+    }
     out.Flush();
     errors.Flush();
     return status;
@@ -201,6 +210,15 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
       return 1;
     }
     recorded = std::make_unique<CatalogFileSystem>(&catalog);
+    // The index names the directories that can add a line; the others
+    // are not read.
+    std::optional<std::unordered_set<int64_t>> needed;
+    if (!NarrowedDirectories(&catalog, opts, &needed)) {
+      errors.WriteLine(CatalogOpenMessage(CatalogOpen::kNotCatalog, catalog_path));
+      errors.Flush();
+      return 1;
+    }
+    recorded->Restrict(std::move(needed));
   }
 
   DriveTable drives;
@@ -273,8 +291,10 @@ int RunTrakka(const std::string& argv0, const std::vector<std::string>& args) {
 
   g_run.Scanning = true;
   if (recorded != nullptr && (opts.AllDrives || opts.FixedDrives)) {
-    // Every recorded tree, in the order they were recorded.
-    for (const std::string& root : recorded->Roots()) walker.ScanDirectory(root);
+    // Every recorded tree (with -x those of fixed drives), in the order
+    // they were recorded.
+    for (const TreeRow& tree : recorded->Trees())
+      if (opts.AllDrives || RecordedOnFixedDrive(tree, drives)) walker.ScanDirectory(tree.root);
   } else {
     walker.Search(drives);
   }

@@ -17,7 +17,10 @@ constexpr uint64_t kRecordedDevice = 1;
 // One recorded directory, loaded when it is first asked.
 class CatalogDirectory : public Directory {
  public:
-  CatalogDirectory(CatalogStore* store, int64_t id) : store_(store), id_(id) {}
+  /// needed, when not null, names the subdirectories that are entered.
+  CatalogDirectory(CatalogStore* store, int64_t id,
+                   const std::unordered_set<int64_t>* needed)
+      : store_(store), id_(id), needed_(needed) {}
 
   int64_t id() const { return id_; }
 
@@ -63,7 +66,9 @@ class CatalogDirectory : public Directory {
     // What the recording passed over (links, other file systems) is
     // passed over again.
     if (!store_->FindChild(id_, name, &child)) return kDosPathNotFound;
-    auto opened = std::make_unique<CatalogDirectory>(store_, child);
+    // Nor is a directory entered that can add no line to the search.
+    if (needed_ != nullptr && needed_->count(child) == 0) return kDosPathNotFound;
+    auto opened = std::make_unique<CatalogDirectory>(store_, child, needed_);
     if (!opened->Load()) return kDosGeneralFailure;
     if (opened->row_.open_code != kDosOk) return opened->row_.open_code;
     *dir = std::move(opened);
@@ -97,6 +102,7 @@ class CatalogDirectory : public Directory {
 
   CatalogStore* store_;
   int64_t id_;
+  const std::unordered_set<int64_t>* needed_;
   bool loaded_ = false;
   bool ok_ = false;
   DirectoryRow row_;
@@ -141,7 +147,8 @@ int CatalogFileSystem::OpenDirectory(const std::string& path,
   int64_t id = 0;
   const int code = Find(path, &id);
   if (code != kDosOk) return code;
-  auto opened = std::make_unique<CatalogDirectory>(store_, id);
+  auto opened =
+      std::make_unique<CatalogDirectory>(store_, id, needed_ ? &*needed_ : nullptr);
   if (!opened->Load()) return kDosGeneralFailure;
   if (opened->row().open_code != kDosOk) return opened->row().open_code;
   *dir = std::move(opened);

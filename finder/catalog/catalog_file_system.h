@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "finder/archives/archive_listing.h"
@@ -31,6 +33,15 @@ class CatalogFileSystem : public FileSystem {
 
   /// The roots of the recorded trees, in recording order.
   std::vector<std::string> Roots();
+  /// The recorded trees, in recording order.
+  const std::vector<TreeRow>& Trees() const { return trees_; }
+
+  /// Only the directories of needed are entered below a start directory
+  /// (the others are passed over in silence, as a link is); nullopt
+  /// enters every one.
+  void Restrict(std::optional<std::unordered_set<int64_t>> needed) {
+    needed_ = std::move(needed);
+  }
 
   int OpenDirectory(const std::string& path, std::unique_ptr<Directory>* dir) override;
 
@@ -79,6 +90,7 @@ class CatalogFileSystem : public FileSystem {
   Members members_;
   Dizzes dizzes_;
   std::vector<TreeRow> trees_;
+  std::optional<std::unordered_set<int64_t>> needed_;
 };
 
 }  // namespace kestra

@@ -2,6 +2,7 @@
 
 #include "finder/catalog/recorder.h"
 #include "finder/output.h"
+#include "library/platform/drives.h"
 #include "library/platform/environment.h"
 #include "library/platform/file_system.h"
 #include "library/platform/paths.h"
@@ -55,6 +56,12 @@ std::string CatalogOpenMessage(CatalogOpen result, const std::string& path) {
   return std::string();
 }
 
+bool RecordedOnFixedDrive(const TreeRow& tree, const DriveTable& drives) {
+  if (tree.fixed) return *tree.fixed;
+  const Drive* drive = drives.DriveOfPath(tree.root == "/" ? tree.root : tree.root + "/");
+  return drive != nullptr && drive->Fixed;
+}
+
 std::string NoRecordedTreeMessage(const std::string& dir) {
   return "No recorded tree holds " + TreePath(dir) + ".";
 }
@@ -79,10 +86,11 @@ bool OpenForWriting(FileSystem* fs, const std::string& path, CatalogStore* store
 }  // namespace
 
 int RecordTree(FileSystem* fs, const std::string& path, const std::string& dir,
-               const FinderOptions& opts, Output* out, Output* err) {
+               const FinderOptions& opts, bool fixed_drive, Output* out, Output* err) {
   CatalogStore store;
   if (!OpenForWriting(fs, path, &store, err)) return 1;
   Recorder recorder(fs, &store, opts);
+  recorder.SetFixedDrive(fixed_drive);
   RecordingCounts counts;
   switch (recorder.Record(dir, &counts)) {
     case RecordResult::kRecorded:

@@ -10,6 +10,7 @@
 
 namespace kestra {
 
+class DriveTable;
 class Environment;
 class FileSystem;
 class Output;
@@ -26,10 +27,11 @@ std::string CatalogFilePath(const SettingsStore& settings, const Environment& en
 std::string CatalogOpenMessage(CatalogOpen result, const std::string& path);
 
 /// Records the tree under dir (absolute) in catalog file path, making the
-/// file and its folder when missing; prints the summary to out, faults to
-/// err. Returns the run's exit status.
+/// file and its folder when missing; fixed_drive tells whether dir lies on
+/// a fixed drive. Prints the summary to out, faults to err. Returns the
+/// run's exit status.
 int RecordTree(FileSystem* fs, const std::string& path, const std::string& dir,
-               const FinderOptions& opts, Output* out, Output* err);
+               const FinderOptions& opts, bool fixed_drive, Output* out, Output* err);
 
 /// Drops what catalog file path holds under dir; prints as RecordTree.
 int DropTree(FileSystem* fs, const std::string& path, const std::string& dir,
@@ -40,6 +42,11 @@ int DropTree(FileSystem* fs, const std::string& path, const std::string& dir,
 /// catalog.
 bool OpenCatalogForSearch(FileSystem* fs, const std::string& path, CatalogStore* store,
                           Output* err);
+
+/// Whether a recorded tree is searched by "-k -x": it was recorded from a
+/// fixed drive; for a tree of an older catalog, which did not record
+/// that, its root lies on a fixed drive of drives.
+bool RecordedOnFixedDrive(const TreeRow& tree, const DriveTable& drives);
 
 /// The message for a start directory no recorded tree holds.
 std::string NoRecordedTreeMessage(const std::string& dir);

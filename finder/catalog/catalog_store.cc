@@ -1,5 +1,8 @@
 #include "finder/catalog/catalog_store.h"
 
+#include "finder/catalog/directory_index.h"
+#include "finder/catalog/record_codec.h"
+
 namespace kestra {
 
 namespace {
@@ -11,7 +14,8 @@ CREATE TABLE trees(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   root BLOB NOT NULL UNIQUE,
   seq INTEGER NOT NULL,
-  top INTEGER
+  top INTEGER,
+  fixed INTEGER
 );
 CREATE TABLE dirs(
   id INTEGER PRIMARY KEY,
@@ -26,7 +30,9 @@ CREATE TABLE dirs(
   desc_bytes BLOB NOT NULL,
   desc_size INTEGER,
   desc_mtime INTEGER,
-  desc_ctime INTEGER
+  desc_ctime INTEGER,
+  seg INTEGER,
+  noisy INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX dirs_child ON dirs(parent, name);
 CREATE INDEX dirs_tree ON dirs(tree);
@@ -57,6 +63,39 @@ CREATE TABLE IF NOT EXISTS dizzes(
 ) WITHOUT ROWID;
 )sql";
 
+// The narrowing index (third layout). Each recording stores one segment:
+// for each gram, the directories of that recording that hold it. A
+// segment goes once none of its directories is left; until then the ids
+// of its directories recorded again since stand in it, and only make a
+// search read a directory more.
+constexpr const char* kIndexTables = R"sql(
+CREATE TABLE IF NOT EXISTS segments(
+  id INTEGER PRIMARY KEY,
+  live INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS grams(
+  gram INTEGER NOT NULL,
+  seg INTEGER NOT NULL,
+  dirs BLOB NOT NULL,
+  PRIMARY KEY(gram, seg)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS grams_seg ON grams(seg);
+CREATE INDEX IF NOT EXISTS dirs_noisy ON dirs(id) WHERE noisy != 0;
+)sql";
+
+// The columns the third layout added to the tables of the older ones:
+// table, column, and the statement that adds it.
+struct AddedColumn {
+  const char* table;
+  const char* column;
+  const char* add;
+};
+constexpr AddedColumn kIndexColumns[] = {
+    {"dirs", "seg", "ALTER TABLE dirs ADD COLUMN seg INTEGER"},
+    {"dirs", "noisy", "ALTER TABLE dirs ADD COLUMN noisy INTEGER NOT NULL DEFAULT 0"},
+    {"trees", "fixed", "ALTER TABLE trees ADD COLUMN fixed INTEGER"},
+};
+
 // Slots of the cached statements.
 enum Slot {
   kFindChild,
@@ -66,6 +105,8 @@ enum Slot {
   kAddArchive,
   kLoadDiz,
   kAddDiz,
+  kLoadPostings,
+  kParentOf,
   kSlotCount,
 };
 
@@ -140,8 +181,8 @@ bool CatalogStore::MakeLayout() {
   if (application_id == kCatalogApplicationId) return db_.Exec("COMMIT");
   const std::string mark = "PRAGMA application_id=" + std::to_string(kCatalogApplicationId) +
                            "; PRAGMA user_version=" + std::to_string(kCatalogLayoutVersion) + ";";
-  if (!db_.Exec(kLayout) || !db_.Exec(kDizTable) || !db_.Exec(mark.c_str()) ||
-      !db_.Exec("COMMIT")) {
+  if (!db_.Exec(kLayout) || !db_.Exec(kDizTable) || !db_.Exec(kIndexTables) ||
+      !db_.Exec(mark.c_str()) || !db_.Exec("COMMIT")) {
     db_.Exec("ROLLBACK");
     return false;
   }
@@ -150,17 +191,106 @@ bool CatalogStore::MakeLayout() {
 }
 
 bool CatalogStore::Upgrade() {
-  // The first layout lacks the DIZ table; its archives get their DIZ
-  // bytes when their trees are recorded again. Another recording may have
-  // upgraded meanwhile: the table is made only when missing.
+  // Another recording may have upgraded meanwhile: the exclusive
+  // transaction decides, and what it finds done is not done again.
   if (!db_.Exec("BEGIN IMMEDIATE")) return false;
+  int64_t version = 0;
+  if (!db_.PragmaInt("user_version", &version)) {
+    db_.Exec("ROLLBACK");
+    return false;
+  }
+  if (version >= kCatalogLayoutVersion) {
+    version_ = version;
+    return db_.Exec("COMMIT");
+  }
+  version_ = version;
+  // The first layout lacks the DIZ table (its archives get their DIZ
+  // bytes when their trees are recorded again); the first two lack the
+  // index, which is made from what the catalog holds, so that no tree
+  // needs its disk again.
   const std::string mark = "PRAGMA user_version=" + std::to_string(kCatalogLayoutVersion) + ";";
-  if (!db_.Exec(kDizTable) || !db_.Exec(mark.c_str()) || !db_.Exec("COMMIT")) {
+  bool added = db_.Exec(kDizTable);
+  for (const AddedColumn& column : kIndexColumns) {
+    // A column is added only where it is missing.
+    SqliteStatement has = db_.Prepare(
+        "SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2");
+    has.BindText(1, column.table);
+    has.BindText(2, column.column);
+    if (!added || has.Step() != StepResult::kRow) {
+      added = false;
+      break;
+    }
+    if (has.ColumnInt(0) == 0) added = db_.Exec(column.add);
+  }
+  if (!added || !db_.Exec(kIndexTables)) {
     db_.Exec("ROLLBACK");
     return false;
   }
   version_ = kCatalogLayoutVersion;
+  if (!IndexEverything() || !db_.Exec(mark.c_str()) || !db_.Exec("COMMIT")) {
+    db_.Exec("ROLLBACK");
+    version_ = version;
+    return false;
+  }
   return true;
+}
+
+bool CatalogStore::IndexEverything() {
+  if (!BeginSegment()) return false;
+  SqliteStatement dirs = db_.Prepare("SELECT id FROM dirs ORDER BY id");
+  std::vector<int64_t> ids;
+  for (;;) {
+    const StepResult step = dirs.Step();
+    if (step == StepResult::kDone) break;
+    if (step == StepResult::kError) return false;
+    ids.push_back(dirs.ColumnInt(0));
+  }
+  SqliteStatement archives =
+      db_.Prepare("SELECT outcome, members, name FROM archives WHERE dir = ?1");
+  SqliteStatement dizzes = db_.Prepare("SELECT found, bytes FROM dizzes WHERE dir = ?1");
+  SqliteStatement update = db_.Prepare("UPDATE dirs SET seg = ?2, noisy = ?3 WHERE id = ?1");
+  DirectoryIndexer indexer;
+  GramPostings postings;
+  DirectoryRow row;
+  std::vector<FindRecord> entries;
+  for (int64_t id : ids) {
+    indexer.Reset();
+    if (!LoadDirectory(id, &row)) return false;
+    entries.clear();
+    if (row.open_code == kDosOk && row.list_code == kDosOk &&
+        !DecodeEntries(row.entries, &entries))
+      return false;
+    indexer.Directory(row, entries);
+    archives.Reset();
+    archives.BindInt(1, id);
+    for (;;) {
+      const StepResult step = archives.Step();
+      if (step == StepResult::kDone) break;
+      if (step == StepResult::kError) return false;
+      ArchiveRow archive;
+      archive.outcome = int(archives.ColumnInt(0));
+      archive.members.assign(archives.ColumnBlob(1));
+      indexer.Archive(archives.ColumnBlob(2), archive);
+    }
+    dizzes.Reset();
+    dizzes.BindInt(1, id);
+    for (;;) {
+      const StepResult step = dizzes.Step();
+      if (step == StepResult::kDone) break;
+      if (step == StepResult::kError) return false;
+      DizRow diz;
+      diz.found = dizzes.ColumnInt(0) != 0;
+      diz.bytes.assign(dizzes.ColumnBlob(1));
+      indexer.Diz(diz);
+    }
+    postings.Add(id, *indexer.grams());
+    update.Reset();
+    update.BindInt(1, id);
+    update.BindInt(2, segment_);
+    update.BindInt(3, indexer.noisy());
+    if (!update.Run()) return false;
+  }
+  return EndSegment(postings, int64_t(ids.size()));
 }
 
 SqliteStatement& CatalogStore::Cached(int slot, const char* sql) {
@@ -175,7 +305,9 @@ std::vector<TreeRow> CatalogStore::Trees() {
   std::vector<TreeRow> trees;
   // A catalog not made yet holds no tree.
   if (!db_.is_open()) return trees;
-  SqliteStatement stmt = db_.Prepare("SELECT id, root, top FROM trees ORDER BY seq");
+  SqliteStatement stmt = db_.Prepare(
+      HasIndex() ? "SELECT id, root, top, fixed FROM trees ORDER BY seq"
+                 : "SELECT id, root, top, NULL FROM trees ORDER BY seq");
   for (;;) {
     const StepResult step = stmt.Step();
     if (step == StepResult::kDone) break;
@@ -187,6 +319,7 @@ std::vector<TreeRow> CatalogStore::Trees() {
     tree.id = stmt.ColumnInt(0);
     tree.root.assign(stmt.ColumnBlob(1));
     tree.top = stmt.ColumnInt(2);
+    if (!stmt.ColumnIsNull(3)) tree.fixed = stmt.ColumnInt(3) != 0;
     trees.push_back(std::move(tree));
   }
   return trees;
@@ -316,10 +449,12 @@ bool CatalogStore::Commit() { return Ok(db_.Exec("COMMIT")); }
 
 void CatalogStore::Rollback() { db_.Exec("ROLLBACK"); }
 
-int64_t CatalogStore::AddTree(std::string_view root) {
+int64_t CatalogStore::AddTree(std::string_view root, bool fixed) {
   SqliteStatement stmt = db_.Prepare(
-      "INSERT INTO trees(root, seq) VALUES(?1, (SELECT COALESCE(MAX(seq), 0) + 1 FROM trees))");
+      "INSERT INTO trees(root, seq, fixed) "
+      "VALUES(?1, (SELECT COALESCE(MAX(seq), 0) + 1 FROM trees), ?2)");
   stmt.BindBlob(1, root);
+  stmt.BindInt(2, fixed ? 1 : 0);
   if (!Ok(stmt.Run())) return 0;
   return db_.LastInsertId();
 }
@@ -343,8 +478,8 @@ int64_t CatalogStore::AddDirectory(int64_t tree, std::optional<int64_t> parent,
   SqliteStatement& stmt = Cached(
       kAddDirectory,
       "INSERT INTO dirs(tree, parent, name, open_code, list_code, entries, desc_name, "
-      "desc_code, desc_bytes, desc_size, desc_mtime, desc_ctime) "
-      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+      "desc_code, desc_bytes, desc_size, desc_mtime, desc_ctime, seg, noisy) "
+      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
   stmt.BindInt(1, tree);
   if (parent)
     stmt.BindInt(2, *parent);
@@ -358,6 +493,11 @@ int64_t CatalogStore::AddDirectory(int64_t tree, std::optional<int64_t> parent,
   stmt.BindInt(8, row.desc_code);
   stmt.BindBlob(9, row.desc_bytes);
   BindStamp(&stmt, 10, row.desc_stamp);
+  if (segment_ != 0)
+    stmt.BindInt(13, segment_);
+  else
+    stmt.BindNull(13);
+  stmt.BindInt(14, row.noisy);
   if (!Ok(stmt.Run())) return 0;
   return db_.LastInsertId();
 }
@@ -403,6 +543,11 @@ int64_t CatalogStore::DeleteSubtree(int64_t id) {
   SqliteStatement counted = db_.Prepare("SELECT COUNT(*) FROM temp.doomed");
   if (!Ok(counted.Step() == StepResult::kRow)) return 0;
   const int64_t count = counted.ColumnInt(0);
+  if (!ForgetSegmentDirectories(
+          "SELECT seg, COUNT(*) FROM dirs WHERE id IN (SELECT id FROM temp.doomed) "
+          "AND seg IS NOT NULL GROUP BY seg",
+          0))
+    return 0;
   if (!Ok(db_.Exec("DELETE FROM archives WHERE dir IN (SELECT id FROM temp.doomed);"
                    "DELETE FROM dizzes WHERE dir IN (SELECT id FROM temp.doomed);"
                    "DELETE FROM dirs WHERE id IN (SELECT id FROM temp.doomed);"
@@ -412,6 +557,10 @@ int64_t CatalogStore::DeleteSubtree(int64_t id) {
 }
 
 bool CatalogStore::DeleteTree(int64_t tree) {
+  if (!ForgetSegmentDirectories(
+          "SELECT seg, COUNT(*) FROM dirs WHERE tree = ?1 AND seg IS NOT NULL GROUP BY seg",
+          tree))
+    return false;
   SqliteStatement archives = db_.Prepare(
       "DELETE FROM archives WHERE dir IN (SELECT id FROM dirs WHERE tree = ?1)");
   archives.BindInt(1, tree);
@@ -429,6 +578,106 @@ bool CatalogStore::ForgetTree(int64_t tree) {
   SqliteStatement stmt = db_.Prepare("DELETE FROM trees WHERE id = ?1");
   stmt.BindInt(1, tree);
   return Ok(stmt.Run());
+}
+
+bool CatalogStore::ForgetSegmentDirectories(const char* select_sql, int64_t key) {
+  // An older layout, not yet upgraded, has no segments.
+  if (!HasIndex()) return true;
+  std::vector<std::pair<int64_t, int64_t>> counts;
+  SqliteStatement select = db_.Prepare(select_sql);
+  select.BindInt(1, key);
+  for (;;) {
+    const StepResult step = select.Step();
+    if (step == StepResult::kDone) break;
+    if (!Ok(step == StepResult::kRow)) return false;
+    counts.emplace_back(select.ColumnInt(0), select.ColumnInt(1));
+  }
+  SqliteStatement live = db_.Prepare("UPDATE segments SET live = live - ?2 WHERE id = ?1");
+  SqliteStatement dead = db_.Prepare("SELECT live FROM segments WHERE id = ?1");
+  SqliteStatement grams = db_.Prepare("DELETE FROM grams WHERE seg = ?1");
+  SqliteStatement segment = db_.Prepare("DELETE FROM segments WHERE id = ?1");
+  for (const auto& [seg, count] : counts) {
+    live.Reset();
+    live.BindInt(1, seg);
+    live.BindInt(2, count);
+    if (!Ok(live.Run())) return false;
+    dead.Reset();
+    dead.BindInt(1, seg);
+    if (dead.Step() != StepResult::kRow || dead.ColumnInt(0) > 0) continue;
+    grams.Reset();
+    grams.BindInt(1, seg);
+    segment.Reset();
+    segment.BindInt(1, seg);
+    if (!Ok(grams.Run()) || !Ok(segment.Run())) return false;
+  }
+  return true;
+}
+
+bool CatalogStore::BeginSegment() {
+  SqliteStatement stmt = db_.Prepare("INSERT INTO segments(live) VALUES(0)");
+  if (!Ok(stmt.Run())) return false;
+  segment_ = db_.LastInsertId();
+  return true;
+}
+
+bool CatalogStore::EndSegment(const GramPostings& postings, int64_t count) {
+  if (segment_ == 0) return Ok(false);
+  SqliteStatement insert = db_.Prepare("INSERT INTO grams(gram, seg, dirs) VALUES(?1, ?2, ?3)");
+  const bool written = postings.ForEach([&](Gram gram, std::string_view blob) {
+    insert.Reset();
+    insert.BindInt(1, int64_t(gram));
+    insert.BindInt(2, segment_);
+    insert.BindBlob(3, blob);
+    return insert.Run();
+  });
+  SqliteStatement live = db_.Prepare("UPDATE segments SET live = ?2 WHERE id = ?1");
+  live.BindInt(1, segment_);
+  live.BindInt(2, count);
+  segment_ = 0;
+  return Ok(written) && Ok(live.Run());
+}
+
+bool CatalogStore::MarkNoisy(int64_t id, int bits) {
+  SqliteStatement stmt = db_.Prepare("UPDATE dirs SET noisy = noisy | ?2 WHERE id = ?1");
+  stmt.BindInt(1, id);
+  stmt.BindInt(2, bits);
+  return Ok(stmt.Run());
+}
+
+bool CatalogStore::LoadPostings(Gram gram, std::vector<int64_t>* ids) {
+  SqliteStatement& stmt = Cached(kLoadPostings, "SELECT dirs FROM grams WHERE gram = ?1");
+  stmt.BindInt(1, int64_t(gram));
+  for (;;) {
+    const StepResult step = stmt.Step();
+    if (step == StepResult::kDone) return true;
+    if (step == StepResult::kError || !DecodePostings(stmt.ColumnBlob(0), ids)) {
+      failed_ = true;
+      return false;
+    }
+  }
+}
+
+bool CatalogStore::NoisyDirectories(int mask, std::vector<int64_t>* ids) {
+  SqliteStatement stmt = db_.Prepare("SELECT id, noisy FROM dirs WHERE noisy != 0");
+  for (;;) {
+    const StepResult step = stmt.Step();
+    if (step == StepResult::kDone) return true;
+    if (step == StepResult::kError) {
+      failed_ = true;
+      return false;
+    }
+    if ((stmt.ColumnInt(1) & mask) != 0) ids->push_back(stmt.ColumnInt(0));
+  }
+}
+
+bool CatalogStore::ParentOf(int64_t id, int64_t* parent) {
+  SqliteStatement& stmt = Cached(kParentOf, "SELECT parent FROM dirs WHERE id = ?1");
+  stmt.BindInt(1, id);
+  const StepResult step = stmt.Step();
+  if (step == StepResult::kError) failed_ = true;
+  if (step != StepResult::kRow || stmt.ColumnIsNull(0)) return false;
+  *parent = stmt.ColumnInt(0);
+  return true;
 }
 
 }  // namespace kestra

@@ -12,16 +12,24 @@
 #include <string_view>
 #include <vector>
 
+#include "finder/archives/archive_member.h"
+#include "finder/catalog/gram_index.h"
 #include "finder/catalog/sqlite_db.h"
 #include "library/platform/directory.h"
 
 namespace kestra {
 
+class GramPostings;
+
 /// The mark of a catalog file: SQLite's application id ("KSTC")...
 constexpr int64_t kCatalogApplicationId = 0x4B535443;
 /// ...and the layout's version in its user version. Version 1 held no
-/// FILE_ID.DIZ bytes; recording into such a catalog adds their table.
-constexpr int64_t kCatalogLayoutVersion = 2;
+/// FILE_ID.DIZ bytes, version 2 no narrowing index and no drive kind of
+/// its trees; recording into such a catalog brings it to this layout, the
+/// index made from what it holds.
+constexpr int64_t kCatalogLayoutVersion = 3;
+/// The first layout with the narrowing index.
+constexpr int64_t kCatalogIndexVersion = 3;
 
 /// How opening a catalog went.
 enum class CatalogOpen {
@@ -32,11 +40,20 @@ enum class CatalogOpen {
   kCannotMake,   ///< the file or its folder could not be made
 };
 
+/// Why the walk writes something for a directory whatever a search
+/// matches: kNoisyAlways (it or its description file cannot be read, or is
+/// too large for a file list), or messages of its archives of a kind,
+/// written when that kind is searched: NoisyKindBit(kind).
+constexpr int kNoisyAlways = 1;
+constexpr int NoisyKindBit(ArchiveKind kind) { return 2 << int(kind); }
+
 /// One recorded tree.
 struct TreeRow {
   int64_t id = 0;
   std::string root;  ///< absolute, without trailing "/" ("/" for the root)
   int64_t top = 0;   ///< its top directory
+  /// It was recorded from a fixed drive; unknown in an older catalog.
+  std::optional<bool> fixed;
 };
 
 /// One recorded directory.
@@ -52,6 +69,9 @@ struct DirectoryRow {
   int desc_code = 0;
   std::string desc_bytes;
   std::optional<FileStamp> desc_stamp;
+  /// What the walk writes for it whatever a search matches, as
+  /// NoisyBits (only written, never read back into a row).
+  int noisy = 0;
 };
 
 /// One recorded archive of a directory.
@@ -106,12 +126,35 @@ class CatalogStore {
   bool LoadArchiveTree(int64_t dir, std::string_view name,
                        std::vector<RecordedArchive>* archives);
 
+  // The narrowing index.
+  /// Whether the catalog has the index (an older layout has none).
+  bool HasIndex() const { return version_ >= kCatalogIndexVersion; }
+  /// Appends the directories under gram, of every segment, to ids (not
+  /// sorted across segments); false when a statement failed or a list
+  /// was malformed (the catalog is then marked failed).
+  bool LoadPostings(Gram gram, std::vector<int64_t>* ids);
+  /// The directories the walk writes something for whatever matches,
+  /// when it searches the archive kinds of mask (NoisyBits).
+  bool NoisyDirectories(int mask, std::vector<int64_t>* ids);
+  /// The parent of directory id; false when it has none or no such
+  /// directory is recorded.
+  bool ParentOf(int64_t id, int64_t* parent);
+
   // Writing, inside a transaction.
   bool Begin();
   bool Commit();
   void Rollback();
   /// A new tree at root, last in recording order; its top is set later.
-  int64_t AddTree(std::string_view root);
+  /// fixed tells whether it lies on a fixed drive.
+  int64_t AddTree(std::string_view root, bool fixed = false);
+  /// Starts a segment of the index: the directories added from now on
+  /// belong to it. Returns false when it cannot be made.
+  bool BeginSegment();
+  /// Stores the grams of the directories added since BeginSegment, which
+  /// were count directories.
+  bool EndSegment(const GramPostings& postings, int64_t count);
+  /// Adds the NoisyBits bits to directory id's.
+  bool MarkNoisy(int64_t id, int bits);
   bool SetTreeTop(int64_t tree, int64_t top);
   /// Moves tree to the end of the recording order.
   bool MoveTreeLast(int64_t tree);
@@ -132,6 +175,13 @@ class CatalogStore {
   bool MakeLayout();
   /// Brings a catalog of an older layout to this one.
   bool Upgrade();
+  /// Makes the index of every directory the catalog holds (a catalog of
+  /// an older layout).
+  bool IndexEverything();
+  /// Takes the directories about to be deleted away from their segments'
+  /// live ones: select_sql gives (segment, count) rows, with key as its
+  /// parameter when it has one. Drops the segments none is left of.
+  bool ForgetSegmentDirectories(const char* select_sql, int64_t key);
   SqliteStatement& Cached(int slot, const char* sql);
   bool Ok(bool ok) {
     if (!ok) failed_ = true;
@@ -142,6 +192,8 @@ class CatalogStore {
   bool failed_ = false;
   /// The layout version of the open catalog.
   int64_t version_ = kCatalogLayoutVersion;
+  /// The segment the directories being recorded belong to (0: none).
+  int64_t segment_ = 0;
   std::vector<SqliteStatement> cached_;
 };
 

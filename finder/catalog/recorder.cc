@@ -105,7 +105,7 @@ Recorder::Recorder(FileSystem* fs, CatalogStore* store, const FinderOptions& opt
 bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
                                std::optional<int64_t> parent, const std::string& name,
                                std::optional<int64_t> old_id, RecordingCounts* counts,
-                               Level* level) {
+                               Level* level, GramPostings* postings) {
   DirectoryRow row;
   std::vector<FindRecord> entries;
   row.list_code = dir->List(ListingDetail::kFullStatus, &entries);
@@ -130,6 +130,9 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
   } else {
     entries.clear();
   }
+  indexer_.Reset();
+  indexer_.Directory(row, entries);
+  row.noisy = indexer_.noisy();
   const int64_t id = store_->AddDirectory(tree, parent, name, row);
   if (id == 0) return false;
   ++counts->directories;
@@ -152,6 +155,7 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
       const DizRow row = DizOf(dir.get(), entry, stamp, old_id, counts);
       if (buffer_.Stopped() || diz_buffer_.Stopped() || BreakRequested()) return false;
       if (!store_->AddDiz(id, entry.Name, row)) return false;
+      indexer_.Diz(row);
     }
     if (!listed) continue;
     std::vector<RecordedArchive> recorded;
@@ -175,8 +179,12 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
     for (const RecordedArchive& archive : recorded) {
       counts->members += int64_t(CountMembers(archive.row.members));
       if (!store_->AddArchive(id, archive.path, archive.row)) return false;
+      indexer_.Archive(archive.path, archive.row);
     }
   }
+  postings->Add(id, *indexer_.grams());
+  if (indexer_.noisy() != row.noisy && !store_->MarkNoisy(id, indexer_.noisy()))
+    return false;
   level->dir = std::move(dir);
   level->id = id;
   level->old_id = old_id;
@@ -277,13 +285,17 @@ RecordResult Recorder::Record(const std::string& root_path, RecordingCounts* cou
     // The old tree of this root gives up its place first: roots are unique.
     for (int64_t old : replaced_trees)
       if (!store_->ForgetTree(old)) return fail();
-    tree = store_->AddTree(root);
+    tree = store_->AddTree(root, fixed_drive_);
     if (tree == 0) return fail();
   }
+  // The directories recorded now make one segment of the index.
+  GramPostings postings;
+  if (!store_->BeginSegment()) return fail();
   std::vector<Level> levels(1);
   levels[0].inode = top->Inode();
   if (!RecordDirectory(std::move(top), tree, host_parent,
-                       host_tree ? host_name : root, old_top, counts, &levels[0]))
+                       host_tree ? host_name : root, old_top, counts, &levels[0],
+                       &postings))
     return fail();
   if (host_tree == 0 && !store_->SetTreeTop(tree, levels[0].id)) return fail();
 
@@ -312,15 +324,18 @@ RecordResult Recorder::Record(const std::string& root_path, RecordingCounts* cou
     if (level.old_id && store_->FindChild(*level.old_id, name, &old_child))
       old_id = old_child;
     if (code != kDosOk) {
+      // Reported by every search that reaches it.
       DirectoryRow row;
       row.open_code = code;
+      row.noisy = kNoisyAlways;
       if (store_->AddDirectory(tree, level.id, name, row) == 0) return fail();
       ++counts->directories;
       continue;
     }
     const int64_t parent = level.id;
     Level next;
-    if (!RecordDirectory(std::move(dir), tree, parent, name, old_id, counts, &next))
+    if (!RecordDirectory(std::move(dir), tree, parent, name, old_id, counts, &next,
+                         &postings))
       return fail();
     next.inode = inode;
     next.name = name;
@@ -332,6 +347,7 @@ RecordResult Recorder::Record(const std::string& root_path, RecordingCounts* cou
     if (levels.size() > kKeptStep + 1 && spare % kKeptStep != 0) levels[spare].dir.reset();
   }
 
+  if (!store_->EndSegment(postings, counts->directories)) return fail();
   if (host_tree != 0 && old_top && store_->DeleteSubtree(*old_top) == 0) return fail();
   for (int64_t old : replaced_trees)
     if (!store_->DeleteTree(old)) return fail();

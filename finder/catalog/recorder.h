@@ -15,6 +15,7 @@
 #include "finder/archives/archive_member.h"
 #include "finder/archives/block_reader.h"
 #include "finder/catalog/catalog_store.h"
+#include "finder/catalog/directory_index.h"
 #include "finder/finder_options.h"
 
 namespace kestra {
@@ -60,6 +61,10 @@ class Recorder {
   /// to *dropped.
   bool Drop(const std::string& root, int64_t* dropped);
 
+  /// The trees recorded from now on lie on a fixed drive (by default
+  /// they do not): "-k -x" searches those.
+  void SetFixedDrive(bool fixed) { fixed_drive_ = fixed; }
+
  private:
   struct Level;
   // The DIZ row of archive file entry of dir, from old_id's when its
@@ -70,7 +75,7 @@ class Recorder {
   bool RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
                        std::optional<int64_t> parent, const std::string& name,
                        std::optional<int64_t> old_id, RecordingCounts* counts,
-                       Level* level);
+                       Level* level, GramPostings* postings);
   // Opens the last of levels again when it was let go; a DOS error code.
   static int ReopenLevel(std::vector<Level>* levels);
 
@@ -83,6 +88,9 @@ class Recorder {
   /// they are read through (sized as the search's own).
   bool take_diz_ = true;
   BlockReader diz_buffer_;
+  bool fixed_drive_ = false;
+  /// The index of the directory being recorded.
+  DirectoryIndexer indexer_;
 };
 
 /// The path without trailing "/"s ("/" stays) and whether child lies

@@ -1,0 +1,72 @@
+// What the narrowing index holds of one recorded directory: the grams of
+// its entries' and archive members' names and of its description texts
+// (description file and FILE_ID.DIZ), and whether the walk writes
+// something for it whatever a search matches (a message, a warning), so
+// that a narrowed search reads it all the same.
+#ifndef KESTRA_FINDER_CATALOG_DIRECTORY_INDEX_H_
+#define KESTRA_FINDER_CATALOG_DIRECTORY_INDEX_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "finder/catalog/catalog_store.h"
+#include "finder/catalog/gram_index.h"
+#include "library/platform/dos_types.h"
+
+namespace kestra {
+
+/// Gathers the index of one directory from what was recorded of it.
+class DirectoryIndexer {
+ public:
+  /// Starts on the next directory.
+  void Reset();
+  /// The directory's row: how opening and listing it went, and its
+  /// description file. entries are its decoded entries.
+  void Directory(const DirectoryRow& row, const std::vector<FindRecord>& entries);
+  /// One recorded archive of the directory, by the path the listing names
+  /// it by (an archive inside one too).
+  void Archive(std::string_view path, const ArchiveRow& row);
+  /// The FILE_ID.DIZ of one of the directory's archive files.
+  void Diz(const DizRow& row);
+
+  /// The directory's grams, sorted, without repeats.
+  std::vector<Gram>* grams();
+  /// Why the walk writes something for the directory whatever matches
+  /// (NoisyBits; 0 when it does not).
+  int noisy() const { return noisy_; }
+
+ private:
+  std::vector<Gram> grams_;
+  int noisy_ = 0;
+  bool sorted_ = false;
+};
+
+/// The directories of one recording by gram, to be stored as one segment
+/// of the index.
+class GramPostings {
+ public:
+  /// Adds directory id (above every id added before) under its grams.
+  void Add(int64_t id, const std::vector<Gram>& grams);
+  /// Each gram's directories, encoded; calls write for each and stops
+  /// when it returns false. Returns whether every write succeeded.
+  template <typename Write>
+  bool ForEach(Write write) const {
+    std::string blob;
+    for (const auto& [gram, ids] : lists_) {
+      blob.clear();
+      EncodePostings(ids, &blob);
+      if (!write(gram, std::string_view(blob))) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::unordered_map<Gram, std::vector<int64_t>> lists_;
+};
+
+}  // namespace kestra
+
+#endif  // KESTRA_FINDER_CATALOG_DIRECTORY_INDEX_H_
