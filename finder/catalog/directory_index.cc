@@ -2,8 +2,8 @@
 
 #include "finder/archives/archive_listing.h"
 #include "finder/catalog/record_codec.h"
-#include "library/description_file.h"
-#include "library/file_list.h"
+#include "library/descriptions/description_file.h"
+#include "library/descriptions/file_list.h"
 #include "library/text/code_page.h"
 #include "library/text/diz_text.h"
 #include "library/text/utf16.h"
