@@ -56,7 +56,7 @@ ReadAheadSetting ReadAheadThreads(std::string_view setting) {
   } else {
     // A walk that waits for the disk keeps many reads in flight, however
     // few the processors.
-    result.threads = kMaxReadAheadThreads;
+    result.threads = kSlowReadThreads;
     result.at_once = false;
   }
   return result;

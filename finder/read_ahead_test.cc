@@ -31,18 +31,20 @@ std::function<uint64_t()> NeverWaits() {
 }
 
 TEST(ReadAheadThreadsTest, SettingOrAsManyReadsAsTheDiskServes) {
-  // A number pinned starts its threads at once; by default the most
-  // threads start once reading is slow, however few the processors.
-  constexpr int kMax = kMaxReadAheadThreads;
+  // A number pinned starts its threads at once, up to the most; by
+  // default fewer threads than that start once reading is slow, however
+  // few the processors.
+  constexpr int kSlow = kSlowReadThreads;
+  static_assert(kSlowReadThreads > 1 && kSlowReadThreads < kMaxReadAheadThreads);
   struct Case {
     const char* setting;
     int threads;
     bool at_once;
   } cases[] = {
-      {"", kMax, false},    {"1", 1, true},       {"8", 8, true},
-      {"3", 3, true},       {"32", 32, true},     {"0", kMax, false},
-      {"33", kMax, false},  {"-1", kMax, false},  {"2x", kMax, false},
-      {" 2", kMax, false},  {"abc", kMax, false}, {"08", 8, true},
+      {"", kSlow, false},    {"1", 1, true},        {"8", 8, true},
+      {"3", 3, true},        {"32", 32, true},      {"0", kSlow, false},
+      {"33", kSlow, false},  {"-1", kSlow, false},  {"2x", kSlow, false},
+      {" 2", kSlow, false},  {"abc", kSlow, false}, {"08", 8, true},
   };
   for (const Case& c : cases) {
     const ReadAheadSetting got = ReadAheadThreads(c.setting);
