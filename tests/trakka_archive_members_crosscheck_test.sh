@@ -198,4 +198,47 @@ else
   FAILURES=$((FAILURES + 1))
 fi
 
+# RAR 1.5-4 Unicode names, in a UTF-8 locale, against bsdtar and lsar: each
+# name trakka shows (its first characters, "~" where it is cut, A-Z
+# lowered) begins the name the lister gives, member by member, with the
+# same size.
+mkdir -p "$T/x/unicode" && cp "$FX/v4unicode.rar" "$T/x/unicode/"
+LC_ALL=C.UTF-8 "$TRAKKA" "$T/x/unicode/*.*" > "$W/unicode.trakka"
+LC_ALL=C.UTF-8 bsdtar -tvf "$FX/v4unicode.rar" > "$W/unicode.bsdtar"
+LC_ALL=C.UTF-8 lsar -l "$FX/v4unicode.rar" > "$W/unicode.lsar"
+if python3 - "$W/unicode.trakka" "$W/unicode.bsdtar" "$W/unicode.lsar" <<'PY'
+import re, sys
+lower = lambda s: "".join(c.lower() if c.isascii() else c for c in s)
+shown = []
+for line in open(sys.argv[1], encoding="utf-8"):
+    if line.startswith("+ "):
+        name, size = re.match(r"\+ (.*?) +([0-9']+) +\S+ +\S+$", line.rstrip("\n")).groups()
+        shown.append((name.rstrip("~"), int(size.replace("'", ""))))
+bsdtar = []
+for line in open(sys.argv[2], encoding="utf-8"):
+    f = line.rstrip("\n").split(None, 8)
+    size = 0 if f[0].startswith("d") else int(f[4])
+    bsdtar.append((f[8].rstrip("/") + ("/" if f[0].startswith("d") else ""), size))
+lsar = []
+for line in open(sys.argv[3], encoding="utf-8"):
+    m = re.match(r" *\d+\. +\S+ +(\d+) +\S+ +\S+ +\S+ +\S+ +(.*)$", line.rstrip("\n"))
+    if m:
+        lsar.append((m.group(2), int(m.group(1))))
+ok = len(shown) == 5
+for lister in (bsdtar, lsar):
+    ok = ok and len(lister) == len(shown)
+    for (name, size), (full, full_size) in zip(shown, lister):
+        if not lower(full).startswith(lower(name)) or (size != full_size and not full.endswith("/")):
+            print("differs:", name, size, "against", full, full_size)
+            ok = False
+sys.exit(0 if ok else 1)
+PY
+then
+  echo "ok   v4unicode.rar (Unicode names in UTF-8, bsdtar and lsar)"
+else
+  echo "FAIL v4unicode.rar Unicode names against bsdtar and lsar"
+  cat "$W/unicode.trakka" "$W/unicode.bsdtar" "$W/unicode.lsar"
+  FAILURES=$((FAILURES + 1))
+fi
+
 finish

@@ -58,7 +58,7 @@ printf '\364\340\351\353.txt \317\360\350\342\345\362, \354\350\360!\r\nreadme.t
   > "$D/cyr/descript.ion"
 # zips/*: one archive each, so that no directory order decides the output.
 for pair in flag:utf8_flag.zip field:unicode_path.zip cp437:cp437_names.zip \
-            infozip:utf8_names.zip; do
+            infozip:utf8_names.zip rar:v4unicode.rar; do
   mkdir -p "$D/zips/${pair%%:*}"
   cp "$FX/${pair#*:}" "$D/zips/${pair%%:*}/"
   touch -d '2024-03-05 14:07:00' "$D/zips/${pair%%:*}/${pair#*:}"
@@ -68,7 +68,8 @@ REP=$(u 'r\303\251pertoire')
 mkdir -p "$D/$REP/$(u 'caf\351')"
 file "$D/$REP/$(u 'caf\351')/a.txt" 1
 for f in "$D"/*/descript.ion; do touch -d '2024-03-01 09:15:00' "$f"; done
-for d in utf8 cp437 utf16 cyr zips/flag zips/field zips/cp437 zips/infozip zips \
+for d in utf8 cp437 utf16 cyr zips/flag zips/field zips/cp437 zips/infozip \
+         zips/rar zips \
          "$REP/$(u 'caf\351')" "$REP" .; do
   touch -d '2024-03-01 09:15:00' "$D/$d"
 done
@@ -187,6 +188,25 @@ utf8_fl~.zip         476  5.03.24 14:07 ....
 EOF
 run flag C.UTF-8 zips/flag
 check "ZIP names with flag bit 11" "$W/flag.exp" "$W/flag.out"
+
+# RAR 1.5-4 names with their Unicode form: the Unicode name, not the
+# plain one in its code page ("caf\x82.txt", "???????.txt", CP866 bytes).
+listing rar zips/rar <<'EOF'
+.                  <DIR>  1.03.24  9:15 .... 
+..                 <DIR>  1.03.24  9:15 .... 
+v4unico~.rar         392  5.03.24 14:07 .... 
+(v4unicode.r~        392  5.03.24 14:07 ....)
++ café.txt            26  4.03.21  5:06
++ 日本語テキ~         26  4.03.21  5:06
++ Привет/мир.t        26  4.03.21  5:06
++ note 🎵.txt         26  4.03.21  5:06
++ Übersicht/           0  4.03.21  5:06
+   8 entries,        496 Bytes
+------------------------------------------------
+     8 files,        496 Bytes
+EOF
+run rar C.UTF-8 zips/rar
+check "RAR 1.5-4 names by their Unicode form" "$W/rar.exp" "$W/rar.out"
 
 # Unicode path fields: a code page 866 name takes the field's UTF-8 name;
 # a field made for another name and a field of version 2 are passed over

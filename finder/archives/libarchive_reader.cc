@@ -271,14 +271,8 @@ void EndMessage(ArchiveVisitor* visitor, ArchiveKind kind, const char* what) {
   visitor->Message("");
 }
 
-/// Tells whether the path libarchive gives for entry names member, "\"
-/// and "/" taken as one.
-bool SameName(ArchiveKind kind, struct archive_entry* entry,
-              const ArchiveMember& member) {
-  ArchiveMember listed;
-  TakeEntry(kind, entry, &listed);
-  const std::string_view a = listed.Name();
-  const std::string_view b = member.Name();
+/// Tells whether two paths are one, "\" and "/" taken as one.
+bool SamePath(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     const char x = a[i] == '\\' ? '/' : a[i];
@@ -286,6 +280,18 @@ bool SameName(ArchiveKind kind, struct archive_entry* entry,
     if (x != y) return false;
   }
   return true;
+}
+
+/// Tells whether the path libarchive gives for entry names member: its
+/// stored name, or the Unicode name beside it (libarchive gives a RAR
+/// 1.5-4 member's Unicode form where it has one).
+bool SameName(ArchiveKind kind, struct archive_entry* entry,
+              const ArchiveMember& member) {
+  ArchiveMember listed;
+  TakeEntry(kind, entry, &listed);
+  return SamePath(listed.Name(), member.Name()) ||
+         (member.UnicodeLength > 0 && !member.UnicodeCut &&
+          SamePath(listed.Name(), member.Unicode()));
 }
 
 }  // namespace

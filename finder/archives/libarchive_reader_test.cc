@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "finder/archives/rar_reader.h"
 #include "testing/archives/archive_test_support.h"
 #include "testing/fixtures.h"
 #include "testing/scoped_time_zone.h"
@@ -188,6 +189,31 @@ TEST_F(LibarchiveReaderTest, UnpacksAMemberByNameAndSize) {
     EXPECT_EQ(LibarchiveUnpack::kNotFound,
               UnpackWithLibarchive(c.kind, &source, member, 100, nullptr, &out));
   }
+}
+
+// libarchive names a RAR 1.5-4 member by its Unicode form: a member is
+// found by that name as by its plain one.
+TEST_F(LibarchiveReaderTest, FindsARarMemberByItsUnicodeName) {
+  const std::string bytes = ReadFixture("v4unicode.rar");
+  MemoryArchiveSource source(bytes);
+  BlockReader buffer;
+  MemberCopies seen;
+  ReadRarMembers(&source, &buffer, &seen);
+  ASSERT_EQ(seen.members.size(), 5u);
+  for (size_t i = 0; i < 4; ++i) {
+    std::string out;
+    EXPECT_EQ(LibarchiveUnpack::kDone,
+              UnpackWithLibarchive(ArchiveKind::kRar, &source, seen.members[i], 100,
+                                   nullptr, &out))
+        << seen.members[i].Unicode();
+    EXPECT_EQ(out, "Hello from a RAR archive.\n");
+  }
+  ArchiveMember other = seen.members[1];
+  other.ClearUnicodeName();
+  for (char c : std::string("\xE6\x97\xA5.txt")) other.AppendUnicodeByte(c);
+  std::string out;
+  EXPECT_EQ(LibarchiveUnpack::kNotFound,
+            UnpackWithLibarchive(ArchiveKind::kRar, &source, other, 100, nullptr, &out));
 }
 
 }  // namespace

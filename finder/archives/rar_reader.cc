@@ -1,11 +1,14 @@
 #include "finder/archives/rar_reader.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <span>
 
 #include "finder/archives/archive_crc.h"
 #include "finder/archives/header_cursor.h"
+#include "finder/archives/rar_unicode_name.h"
 #include "library/platform/date_time.h"
 
 namespace kestra {
@@ -33,6 +36,10 @@ constexpr uint16_t kFileUnicodeName = 0x0200;
 /// The archive block's fields up to its reserved ones, which older
 /// versions alone cover by the CRC.
 constexpr uint16_t kArchiveFixedSize = 13;
+/// The bytes of a name field kept for its Unicode name: a plain name of
+/// kMaxMemberName bytes, its zero and the packed Unicode form of as many
+/// characters. Bytes past them could only make a name that is cut anyway.
+constexpr size_t kMaxNameField = 4 * kMaxMemberName;
 /// The file block up to the name, without and with the high size fields.
 constexpr uint16_t kFileFixedSize = 32;
 constexpr uint16_t kFileLargeFixedSize = 40;
@@ -119,11 +126,16 @@ int FindMarker(BlockReader* buffer, uint64_t* resume) {
   return 0;
 }
 
-/// Ends the name of a directory with "/".
+/// Ends the name of a directory, and its Unicode name when it has one,
+/// with "/".
 void MarkDirectory(ArchiveMember* member) {
   if (member->StoredLength == 0 ||
       member->StoredName[member->StoredLength - 1] != '/') {
     member->AppendNameByte('/');
+  }
+  if (member->UnicodeLength > 0 &&
+      member->UnicodeName[member->UnicodeLength - 1] != '/') {
+    member->AppendUnicodeByte('/');
   }
 }
 
@@ -147,12 +159,26 @@ void TakeFile4(HeaderCursor* in, uint16_t flags, uint64_t data_start,
     size |= static_cast<uint64_t>(in->Le32()) << 32;
   }
   member->ClearName();
+  // A Unicode name follows the plain one behind a zero byte.
+  const bool unicode = (flags & kFileUnicodeName) != 0;
+  std::array<uint8_t, kMaxNameField> field;
+  size_t kept = 0;
+  size_t zero = 0;
+  bool zero_met = false;
   for (uint16_t i = 0; i < name_size; ++i) {
     const uint8_t b = in->Byte();
     if (in->Overrun()) break;
-    // A Unicode name follows the plain one behind a zero byte.
-    if (b == 0 && (flags & kFileUnicodeName)) break;
+    if (kept < field.size()) field[kept++] = b;
+    if (zero_met) continue;
+    if (b == 0 && unicode) {
+      zero = i;
+      zero_met = true;
+      continue;
+    }
     member->AppendNameByte(b == '\\' ? '/' : b);
+  }
+  if (zero_met) {
+    DecodeRar4UnicodeName(std::span<const uint8_t>(field.data(), kept), zero, member);
   }
   const bool directory = (flags & kFileDictionaryBits) == kFileDictionaryBits;
   if (directory) MarkDirectory(member);

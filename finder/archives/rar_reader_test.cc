@@ -49,6 +49,48 @@ const std::vector<ExpectedMember> kV5Members = {
     {"secret.txt", 5, 32, 0},
 };
 
+// RAR 1.5-4 names with a Unicode form: the plain name in its code page
+// (CP437, CP866) as stored, the Unicode name as UTF-8, both with "/"; the
+// notes.txt of v4members.rar, whose Unicode form is plain ASCII, too.
+TEST_F(RarReaderTest, Rar4UnicodeNamesComeBesideThePlainOnes) {
+  struct Want {
+    std::string plain;
+    std::string unicode;
+  };
+  const std::vector<Want> want = {
+      {"caf\x82.txt", "caf\xC3\xA9.txt"},
+      {"???????.txt",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x83\x86\xE3\x82\xAD"
+       "\xE3\x82\xB9\xE3\x83\x88.txt"},
+      {"\x8F\xE0\xA8\xA2\xA5\xE2/\xAC\xA8\xE0.txt",
+       "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82/"
+       "\xD0\xBC\xD0\xB8\xD1\x80.txt"},
+      {"note ??.txt", "note \xF0\x9F\x8E\xB5.txt"},
+      {"\x9A" "bersicht/", "\xC3\x9C" "bersicht/"},
+  };
+  const std::string bytes = ReadFixture("v4unicode.rar");
+  for (size_t size : {16u, 65500u}) {
+    MemoryArchiveSource source(bytes);
+    BlockReader buffer(size);
+    MemberCopies seen;
+    ReadRarMembers(&source, &buffer, &seen);
+    ASSERT_EQ(seen.members.size(), want.size()) << size;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(seen.members[i].Name(), want[i].plain) << i;
+      EXPECT_EQ(seen.members[i].Unicode(), want[i].unicode) << i;
+      EXPECT_FALSE(seen.members[i].UnicodeCut) << i;
+    }
+    EXPECT_EQ(seen.members[4].Size, 0u);
+  }
+  const std::string v4 = ReadFixture("v4members.rar");
+  MemoryArchiveSource source(v4);
+  BlockReader buffer;
+  MemberCopies seen;
+  ReadRarMembers(&source, &buffer, &seen);
+  EXPECT_EQ(seen.Named("notes.txt").Unicode(), "notes.txt");
+  EXPECT_EQ(seen.Named("readme.txt").Unicode(), "");
+}
+
 TEST_F(RarReaderTest, StoredArchivesListEveryMemberWithItsDataInPlace) {
   struct Case {
     const char* fixture;
