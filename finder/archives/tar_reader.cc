@@ -38,8 +38,17 @@ struct Pending {
   uint64_t size = 0;
   bool has_mtime = false;
   int64_t mtime = 0;
+  /// A GNU sparse file in a pax archive: its data are the parts that are
+  /// not holes (after a map of them in format 1.0), so they do not lie in
+  /// place, and its real name and size come from the pax records.
+  bool sparse = false;
+  ArchiveMember sparse_name;
+  bool has_sparse_name = false;
+  bool has_real_size = false;
+  uint64_t real_size = 0;
   void Clear() {
     has_name = has_size = has_mtime = false;
+    sparse = has_sparse_name = has_real_size = false;
     name.ClearName();
   }
 };
@@ -145,7 +154,7 @@ void ReadPax(BlockReader* buffer, uint64_t size, Pending* pending) {
       record = record * 10 + (b - '0');
     }
     if (record <= at || record > limit - used) return;
-    char key[16];
+    char key[24];
     size_t key_length = 0;
     bool key_done = false;
     while (at < record) {
@@ -162,19 +171,33 @@ void ReadPax(BlockReader* buffer, uint64_t size, Pending* pending) {
     const std::string_view name(key, key_length < sizeof(key) ? key_length : 0);
     const uint64_t value_length = record - at - 1;  // without the newline
     const bool is_path = name == "path";
-    if (is_path) pending->name.ClearName();
+    const bool is_sparse_name = name == "GNU.sparse.name";
+    ArchiveMember* path = is_path          ? &pending->name
+                          : is_sparse_name ? &pending->sparse_name
+                                           : nullptr;
+    if (path != nullptr) path->ClearName();
     size_t kept = 0;
     for (uint64_t i = 0; i < value_length; ++i) {
       b = buffer->ReadArchiveByte();
-      if (is_path) pending->name.AppendNameByte(b);
+      if (path != nullptr) path->AppendNameByte(b);
       if (kept < sizeof(value)) value[kept++] = b;
     }
     buffer->ReadArchiveByte();  // the newline
     used += record;
     bool negative = false;
     uint64_t number = 0;
+    if (name.starts_with("GNU.sparse.")) pending->sparse = true;
     if (is_path) {
       pending->has_name = true;
+    } else if (is_sparse_name) {
+      pending->has_sparse_name = true;
+    } else if (name == "GNU.sparse.realsize" || name == "GNU.sparse.size") {
+      // The size of the file with its holes (format 1.0, formats 0.x).
+      TakeDecimal(value, kept, &negative, &number);
+      if (!negative) {
+        pending->has_real_size = true;
+        pending->real_size = number;
+      }
     } else if (name == "size") {
       TakeDecimal(value, kept, &negative, &number);
       if (!negative) {
@@ -242,10 +265,15 @@ Outcome Walk(BlockReader* buffer, ArchiveVisitor* visitor) {
     } else if (type != 'g' && type != 'K' && type != 'V') {
       const bool ustar = std::memcmp(header + kMagicAt, "ustar\0", 6) == 0;
       member.ClearName();
-      if (pending.has_name) {
-        for (size_t i = 0; i < pending.name.StoredLength; ++i)
-          member.AppendNameByte(static_cast<uint8_t>(pending.name.StoredName[i]));
-        member.NameCut = member.NameCut || pending.name.NameCut;
+      // A sparse file's real name stands in for the name it was stored
+      // under (GNUSparseFile.N/NAME).
+      const ArchiveMember* named = pending.has_sparse_name ? &pending.sparse_name
+                                   : pending.has_name      ? &pending.name
+                                                           : nullptr;
+      if (named != nullptr) {
+        for (size_t i = 0; i < named->StoredLength; ++i)
+          member.AppendNameByte(static_cast<uint8_t>(named->StoredName[i]));
+        member.NameCut = member.NameCut || named->NameCut;
       } else {
         const size_t prefix = ustar ? FieldLength(header + kPrefixAt, kPrefixSize) : 0;
         for (size_t i = 0; i < prefix; ++i) member.AppendNameByte(header[kPrefixAt + i]);
@@ -271,10 +299,12 @@ Outcome Walk(BlockReader* buffer, ArchiveVisitor* visitor) {
         uint64_t real = 0;
         if (ParseNumber(header + kGnuRealSizeAt, kNumberSize, &real)) member.Size = real;
       }
+      if (pending.has_real_size && !directory) member.Size = pending.real_size;
       member.CompressedSize = member.Size;
       member.Time = PackUnixTime(static_cast<time_t>(when));
       member.Attr = 0;
-      member.DataInPlace = regular && !directory && size <= length - data_start;
+      member.DataInPlace =
+          regular && !directory && !pending.sparse && size <= length - data_start;
       member.DataOffset = data_start;
       visitor->Member(member);
       pending.Clear();

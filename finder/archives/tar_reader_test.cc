@@ -65,6 +65,26 @@ TEST_F(TarReaderTest, FixturesListEveryNameSizeAndDataInPlace) {
   }
 }
 
+// A GNU sparse file shows its real size and name, whichever of GNU's
+// sparse formats stored it, as bsdtar -tv shows them; its data (the parts
+// that are not holes) do not lie in place, the next member's do.
+TEST_F(TarReaderTest, SparseFilesShowTheirRealSizeAndName) {
+  for (const char* fixture :
+       {"sparse00.tar", "sparse01.tar", "sparse10.tar", "sparsegnu.tar"}) {
+    const std::string bytes = ReadFixture(fixture);
+    for (size_t size : {16u, 65500u}) {
+      const std::string label = std::string(fixture) + " block of " + std::to_string(size);
+      const RecordingVisitor v = ReadTar(bytes, size);
+      ExpectMembers(v, {{"holes.bin", 614400, 614400, 0}, {"readme.txt", 26, 26, 0}},
+                    label);
+      ASSERT_EQ(v.members.size(), 2u) << label;
+      EXPECT_FALSE(v.members[0].DataInPlace) << label;
+      ExpectDataInPlace(v, bytes, {{"readme.txt", kReadme}}, label);
+      EXPECT_TRUE(v.messages.empty()) << label;
+    }
+  }
+}
+
 /// A header block with the given fields and a correct checksum.
 std::string Header(const std::string& name, char type, uint64_t size,
                    uint64_t mtime = 1614834368) {
