@@ -13,7 +13,11 @@ D=$T/diz
 mkdir -p "$D"
 cp tests/fixtures/archives/diz/* "$D/"
 touch -d '2024-03-05 14:07:00' "$D"/*
-touch -d '2024-03-01 09:15:00' "$D" "$T"
+K=$T/kinds
+mkdir -p "$K"
+cp tests/fixtures/archives/dizkinds/* "$K/"
+touch -d '2024-03-05 14:07:00' "$K"/*
+touch -d '2024-03-01 09:15:00' "$D" "$K" "$T"
 cd "$W" || exit 1
 SEP=------------------------------------------------
 
@@ -123,6 +127,44 @@ $SEP
 EOF
 run sdi "$D/sdi.zip" desc.sdi
 check "an archive's DIZ text and its members" "$W/sdi.exp" "$W/sdi.out"
+
+# --- the other kinds --------------------------------------------------------
+# Shown: ARC stored (its CRC-16 checked), RAR 1.5-4 stored (its CRC-32
+# checked) and RAR 5, tar and ISO 9660 read in place, gzip tar and Cabinet
+# through libarchive, a DESC.SDI in a tar. Not shown: a crunched ARC
+# member (nothing here unpacks it), and the DIZ files whose CRC was
+# flipped in ARC, RAR, ARJ (method 1) and LZH (-lh5-).
+kind_row() { printf '%s DIZ from its archive' "$1"; }
+header "Filename  = *.*." "Path     = @/kinds/" > "$W/kinds.exp"
+cat >> "$W/kinds.exp" <<EOF
+
+@/kinds/
+.                  <DIR>  1.03.24  9:15 .... 
+..                 <DIR>  1.03.24  9:15 .... 
+badcrc  .arc         119  5.03.24 14:07 .... 
+badcrc  .arj         285  5.03.24 14:07 .... 
+badcrc  .lzh         179  5.03.24 14:07 .... 
+badcrc4 .rar         170  5.03.24 14:07 .... 
+crunched.arc         311  5.03.24 14:07 .... 
+packed  .cab         165  5.03.24 14:07 .... $(kind_row packed.cab)
+packed  .tgz         193  5.03.24 14:07 .... $(kind_row packed.tgz)
+plain   .iso      53'248  5.03.24 14:07 .... $(kind_row plain.iso)
+plain   .tar      10'240  5.03.24 14:07 .... $(kind_row plain.tar)
+sdi     .tar      10'240  5.03.24 14:07 .... DESC.SDI of a tar
+stored  .arc         119  5.03.24 14:07 .... $(kind_row stored.arc)
+stored4 .rar         170  5.03.24 14:07 .... $(kind_row stored4.rar)
+stored5 .rar         147  5.03.24 14:07 .... $(kind_row stored5.rar)
+  15 entries,     75'586 Bytes
+$SEP
+    15 files,     75'586 Bytes
+EOF
+run kinds -z- "$K/*.*"
+check "FILE_ID.DIZ of every kind; no text where a CRC was flipped" \
+  "$W/kinds.exp" "$W/kinds.out"
+printf '%s\n' "$K/plain.iso" "$K/stored.arc" "$K/stored4.rar" "$K/stored5.rar" \
+  > "$W/kindsd.exp"
+run kindsd -b -d'DIZ from' "$K/plain.iso" "$K/*.arc" "$K/*.rar"
+check "-d searches the DIZ of ISO, ARC and RAR" "$W/kindsd.exp" "$W/kindsd.out"
 
 # --- -n and diz=no turn it off ----------------------------------------------
 header "Filename  = s*.*." "Path     = @/diz/" > "$W/off.exp"

@@ -41,6 +41,8 @@ struct ArcHeader {
     return (static_cast<uint32_t>(Le16(kNameField + 4)) << 16) |
            Le16(kNameField + 6);
   }
+  /// The CRC-16 of the member's unpacked data.
+  uint16_t Crc() const { return Le16(kNameField + 8); }
   /// The name's length: bytes before the first zero, or kNameField when
   /// there is none.
   size_t NameLength() const {
@@ -122,6 +124,9 @@ Outcome Walk(BlockReader* buffer, ArchiveVisitor* visitor) {
                                   (header.method == kMethodStored &&
                                    member.Size == member.CompressedSize));
     member.DataOffset = data_start;
+    member.PackedKnown = fits;
+    member.Method = header.method;
+    member.Crc = header.Crc();
     visitor->Member(member);
     if (!fits) return Outcome::kDamaged;
     buffer->SeekTo(data_start + member.CompressedSize);

@@ -24,9 +24,9 @@ constexpr char kGameDiz[] =
     "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=- "
     "[1/1] Freeware, play it well, play it well";
 
-/// The description line of an archive fixture, or "(none)".
-std::string DizOf(const std::string& name) {
-  const std::string archive = ReadFixture("diz/" + name);
+/// The description line of an archive fixture in folder, or "(none)".
+std::string DizOf(const std::string& name, const std::string& folder = "diz/") {
+  const std::string archive = ReadFixture(folder + name);
   MemoryArchiveSource source(archive);
   BlockReader reader(4096);
   std::string bytes;
@@ -59,6 +59,36 @@ TEST(ArchiveDizTest, FindsTheDescriptionOfEachFixture) {
       {"plain.zip", "(none)"},
   };
   for (const Case& c : cases) EXPECT_EQ(DizOf(c.archive), c.text) << c.archive;
+}
+
+// The kinds beyond ZIP, ARJ, LZH and 7-Zip, and the checks of each: ARC's
+// CRC-16 and RAR 1.5-4's CRC-32 of a stored member read in place, tar and
+// ISO read in place without one, RAR 5, Cabinet and compressed tar through
+// libarchive. A crunched ARC member has no reader here; a flipped CRC
+// gives no text, whoever checks it (the ARJ decoder, libarchive for LZH).
+TEST(ArchiveDizTest, FindsTheDescriptionOfEachKind) {
+  struct Case {
+    const char* archive;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"stored.arc", "stored.arc DIZ from its archive"},
+      {"stored4.rar", "stored4.rar DIZ from its archive"},
+      {"stored5.rar", "stored5.rar DIZ from its archive"},
+      {"plain.tar", "plain.tar DIZ from its archive"},
+      {"packed.tgz", "packed.tgz DIZ from its archive"},
+      {"packed.cab", "packed.cab DIZ from its archive"},
+      {"plain.iso", "plain.iso DIZ from its archive"},
+      {"sdi.tar", "DESC.SDI of a tar"},
+      {"crunched.arc", "(none)"},
+      {"badcrc.arc", "(none)"},
+      {"badcrc4.rar", "(none)"},
+      {"badcrc.arj", "(none)"},
+      {"badcrc.lzh", "(none)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DizOf(c.archive, "dizkinds/"), c.text) << c.archive;
+  }
 }
 
 TEST(ArchiveDizTest, OnlyATopLevelMemberOfThatNameCounts) {

@@ -14,13 +14,44 @@ namespace kestra {
 namespace {
 
 constexpr uint16_t kStored = 0;
+constexpr uint16_t kArcOldStored = 1;
+constexpr uint16_t kArcStored = 2;
+constexpr uint16_t kRarStored = 0x30;
 
 /// Whether the methods here read kind's method: stored, deflate and the
-/// old PKZIP methods of ZIP, and ARJ's methods 0 to 4.
+/// old PKZIP methods of ZIP, ARJ's methods 0 to 4, and the stored members
+/// of ARC and RAR 1.5-4.
 bool OwnMethod(ArchiveKind kind, uint16_t method) {
-  if (kind == ArchiveKind::kZip) return method <= 6 || method == 8;
-  if (kind == ArchiveKind::kArj) return method <= 4;
-  return false;
+  switch (kind) {
+    case ArchiveKind::kZip:
+      return method <= 6 || method == 8;
+    case ArchiveKind::kArj:
+      return method <= 4;
+    case ArchiveKind::kArc:
+      return method == kArcOldStored || method == kArcStored;
+    case ArchiveKind::kRar:
+      return method == kRarStored;
+    default:
+      return false;
+  }
+}
+
+/// Whether method of kind stores the bytes as they are.
+bool StoredMethod(ArchiveKind kind, uint16_t method) {
+  switch (kind) {
+    case ArchiveKind::kArc:
+      return method == kArcOldStored || method == kArcStored;
+    case ArchiveKind::kRar:
+      return method == kRarStored;
+    default:
+      return method == kStored;
+  }
+}
+
+/// Whether kind keeps no check of a member's bytes, so that a member
+/// whose bytes lie in place is read there unchecked.
+bool KeepsNoCheck(ArchiveKind kind) {
+  return kind == ArchiveKind::kTar || kind == ArchiveKind::kIso;
 }
 
 /// Every other kind and method, through libarchive: the first cap bytes,
@@ -65,17 +96,23 @@ UnpackResult ReadMemberBytes(ArchiveKind kind, ArchiveSource* source,
                              BlockReader* buffer, std::string* out) {
   out->clear();
   if (member.Encrypted) return UnpackResult::kUnsupported;
-  if (!member.PackedKnown || !OwnMethod(kind, member.Method)) {
+  // A tar or ISO member whose bytes lie in place is read there: libarchive
+  // would walk the archive from its start to find it.
+  const bool unchecked = KeepsNoCheck(kind) && member.DataInPlace;
+  if (!unchecked && (!member.PackedKnown || !OwnMethod(kind, member.Method))) {
     return UnpackWithLibarchiveResult(kind, source, member, cap, buffer, out);
   }
   PackedMember packed;
   packed.Size = member.Size;
   packed.Crc = member.Crc;
   packed.Flags = member.Flags;
+  packed.Check = unchecked                   ? DataCheck::kNone
+                 : kind == ArchiveKind::kArc ? DataCheck::kCrc16
+                                             : DataCheck::kCrc32;
   buffer->Open(source);
   buffer->SeekTo(member.DataOffset);
   const uint16_t method = member.Method;
-  if (method == kStored) {
+  if (unchecked || StoredMethod(kind, method)) {
     // Stored data is as long as the member.
     if (member.CompressedSize != member.Size) return UnpackResult::kDamaged;
     PackedInput in(buffer, member.CompressedSize);

@@ -21,7 +21,10 @@ namespace kestra {
 /// nor, for a packed member, more than a few times cap: a member of any
 /// size costs about what its first cap bytes cost.
 ///
-/// Members of other kinds and methods (LZH, RAR, 7-Zip, ...) go to
+/// Stored members of ARC (checked by their CRC-16) and RAR 1.5-4 (by
+/// their CRC-32) are read where they lie, as are the members of tar and
+/// ISO 9660 whose bytes lie in place (those kinds keep no check).
+/// Members of other kinds and methods (LZH, packed RAR, 7-Zip, ...) go to
 /// libarchive, which gives their first cap bytes. An encrypted member,
 /// and one nothing here reads, give kUnsupported.
 UnpackResult ReadMemberBytes(ArchiveKind kind, ArchiveSource* source,

@@ -24,10 +24,25 @@ void UnpackedOutput::Copy(uint64_t distance, uint64_t length) {
 UnpackResult UnpackedOutput::Finish(bool stopped, bool overrun) const {
   if (stopped) return UnpackResult::kStopped;
   if (out_->size() == member_.Size) {
-    Crc32 crc;
-    crc.Add(reinterpret_cast<const uint8_t*>(out_->data()), out_->size());
-    return crc.Value() == member_.Crc ? UnpackResult::kComplete
-                                      : UnpackResult::kCrcMismatch;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(out_->data());
+    bool holds = true;
+    switch (member_.Check) {
+      case DataCheck::kCrc32: {
+        Crc32 crc;
+        crc.Add(bytes, out_->size());
+        holds = crc.Value() == member_.Crc;
+        break;
+      }
+      case DataCheck::kCrc16: {
+        Crc16 crc;
+        for (size_t i = 0; i < out_->size(); ++i) crc.Add(bytes[i]);
+        holds = crc.Value() == member_.Crc;
+        break;
+      }
+      case DataCheck::kNone:
+        break;
+    }
+    return holds ? UnpackResult::kComplete : UnpackResult::kCrcMismatch;
   }
   return out_->size() >= want_ && !overrun ? UnpackResult::kCapped
                                           : UnpackResult::kDamaged;

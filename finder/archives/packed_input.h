@@ -36,12 +36,21 @@ inline bool HasBytes(UnpackResult result) {
   return result == UnpackResult::kComplete || result == UnpackResult::kCapped;
 }
 
+/// The check of a member's unpacked bytes that its header gives.
+enum class DataCheck {
+  kCrc32,  ///< ZIP, ARJ, RAR
+  kCrc16,  ///< ARC (the CRC-16 of LZH, polynomial A001h)
+  kNone,   ///< tar and ISO 9660 keep none
+};
+
 /// What a decoder is told of its member besides the packed bytes.
 struct PackedMember {
   /// The unpacked size the header gives.
   uint64_t Size = 0;
-  /// The CRC-32 of the unpacked bytes the header gives.
+  /// The CRC of the unpacked bytes the header gives, of the kind Check
+  /// says.
   uint32_t Crc = 0;
+  DataCheck Check = DataCheck::kCrc32;
   /// ZIP's general purpose flags (implode reads its window size and
   /// whether a literal tree is present from bits 1 and 2).
   uint16_t Flags = 0;
@@ -166,7 +175,8 @@ class UnpackedOutput {
   void Copy(uint64_t distance, uint64_t length);
 
   /// The result once the decoder stopped: stopped when the stop question
-  /// said yes, else complete or a CRC mismatch when every byte was
+  /// said yes, else complete or a CRC mismatch (by the member's check)
+  /// when every byte was
   /// unpacked, capped when the cap was reached without reading past the
   /// packed data (overrun), damaged otherwise.
   UnpackResult Finish(bool stopped, bool overrun) const;

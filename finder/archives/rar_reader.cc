@@ -148,7 +148,7 @@ void TakeFile4(HeaderCursor* in, uint16_t flags, uint64_t data_start,
   uint64_t packed = in->Le32();
   uint64_t size = in->Le32();
   in->Byte();   // host system
-  in->Le32();   // CRC of the data
+  const uint32_t data_crc = in->Le32();
   member->Time = in->Le32();
   in->Byte();   // version needed
   const uint8_t method = in->Byte();
@@ -189,6 +189,10 @@ void TakeFile4(HeaderCursor* in, uint16_t flags, uint64_t data_start,
       !directory && method == kMethodStore4 && packed == size &&
       (flags & (kFileEncrypted | kFileSplitBefore | kFileSplitAfter)) == 0;
   member->DataOffset = data_start;
+  // A stored member's bytes are read where they lie, checked by its CRC-32.
+  member->PackedKnown = member->DataInPlace;
+  member->Method = method;
+  member->Crc = data_crc;
 }
 
 /// Walks the blocks from the buffer's position (after the marker). The
