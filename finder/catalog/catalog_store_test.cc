@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "finder/catalog/directory_index.h"
 #include "finder/catalog/sqlite_db.h"
 #include "testing/scoped_temp_dir.h"
 
@@ -238,6 +240,68 @@ TEST(CatalogStore, ACatalogOfTheFirstLayoutIsSearchedAndUpgradedByARecording) {
   DizRow back;
   ASSERT_TRUE(search.LoadDiz(1, "a.zip", &back));
   EXPECT_EQ(back.bytes, "text");
+}
+
+// The index: each recording's segment lists its directories by gram; a
+// segment goes with the last of its directories, so recording a tree
+// again does not leave the old lists behind.
+TEST(CatalogStore, SegmentsOfTheIndexGoWithTheirDirectories) {
+  ScopedTempDir temp;
+  const std::string path = temp.Path("c.db");
+  CatalogStore store;
+  ASSERT_EQ(store.OpenForRecording(path, false), CatalogOpen::kOk);
+  ASSERT_TRUE(store.HasIndex());
+  std::vector<Gram> doom;
+  AddNameGrams("doom", &doom);
+  SortGrams(&doom);
+  ASSERT_EQ(doom.size(), 2u);
+  auto record = [&](const char* root, int64_t* first, int64_t* second) {
+    ASSERT_TRUE(store.Begin());
+    const int64_t tree = store.AddTree(root);
+    ASSERT_TRUE(store.BeginSegment());
+    GramPostings postings;
+    DirectoryRow row;
+    *first = store.AddDirectory(tree, std::nullopt, root, row);
+    ASSERT_TRUE(store.SetTreeTop(tree, *first));
+    row.noisy = kNoisyAlways;
+    *second = store.AddDirectory(tree, *first, "games", row);
+    postings.Add(*first, {});
+    postings.Add(*second, doom);
+    ASSERT_TRUE(store.EndSegment(postings, 2));
+    ASSERT_TRUE(store.Commit());
+  };
+  int64_t a_top = 0, a_games = 0, b_top = 0, b_games = 0;
+  record("/a", &a_top, &a_games);
+  record("/b", &b_top, &b_games);
+  std::vector<int64_t> ids;
+  ASSERT_TRUE(store.LoadPostings(doom[0], &ids));
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<int64_t>{a_games, b_games}));
+  ids.clear();
+  ASSERT_TRUE(store.NoisyDirectories(kNoisyAlways, &ids));
+  EXPECT_EQ(ids, (std::vector<int64_t>{a_games, b_games}));
+  ids.clear();
+  ASSERT_TRUE(store.NoisyDirectories(NoisyKindBit(ArchiveKind::kZip), &ids));
+  EXPECT_TRUE(ids.empty());
+  int64_t parent = 0;
+  ASSERT_TRUE(store.ParentOf(b_games, &parent));
+  EXPECT_EQ(parent, b_top);
+  EXPECT_FALSE(store.ParentOf(b_top, &parent));
+
+  // Dropping part of a tree keeps its segment; dropping the rest ends it.
+  ASSERT_TRUE(store.Begin());
+  EXPECT_EQ(store.DeleteSubtree(a_games), 1);
+  ASSERT_TRUE(store.Commit());
+  ids.clear();
+  ASSERT_TRUE(store.LoadPostings(doom[1], &ids));
+  EXPECT_EQ(ids.size(), 2u);
+  ASSERT_TRUE(store.Begin());
+  ASSERT_TRUE(store.DeleteTree(store.Trees()[0].id));
+  ASSERT_TRUE(store.Commit());
+  ids.clear();
+  ASSERT_TRUE(store.LoadPostings(doom[1], &ids));
+  EXPECT_EQ(ids, (std::vector<int64_t>{b_games}));
+  EXPECT_FALSE(store.failed());
 }
 
 TEST(CatalogStore, AnUnfinishedTransactionLeavesTheCatalogAsItWas) {
