@@ -49,10 +49,10 @@ constexpr int kMaxReadAheadThreads = 32;
 
 /// The threads that start once reading is slow. More reads in flight than
 /// this gained nothing on the disks measured, and the threads' own cost
-/// grows with their number: on a virtual disk a cold walk took about as
-/// long with 24 threads as with 8, and half again as long with 32 as
-/// with 12.
-constexpr int kSlowReadThreads = 12;
+/// grows with their number: on a virtual disk, a cold walk took as long
+/// with 12 or 16 threads as with 8 and half again as long with 32; with
+/// the archive-named files read too, 12 threads took longer than 8.
+constexpr int kSlowReadThreads = 8;
 
 /// The setting of a run: setting (TRAKKA_THREADS) pins the threads when it
 /// is a number from 1 to kMaxReadAheadThreads, and they start at once;

@@ -48,7 +48,7 @@ for n, d in enumerate(dirs):
 EOF
 
 # The commands compared. trakka reads as it does by default: alone while
-# directories come fast, on 12 threads once it waits for them; one row
+# directories come fast, on 8 threads once it waits for them; one row
 # pins the threads so they read from the start.
 # Each runs in the tree and writes to /dev/null (the full listing and its
 # find counterpart to a file, as a user would).
