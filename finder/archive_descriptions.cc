@@ -35,14 +35,21 @@ const std::u32string& ArchiveDescriptions::TextOf(const std::string& name,
     return text;
   }
   const std::optional<ArchiveKind> kind = DizArchiveKind(name);
+  if (!kind) return text;
   std::unique_ptr<RandomAccessFile> source;
   // Opened as the archive listing opens it: no status read of its own.
-  if (kind && dir_->OpenListedFile(name, listed_size, &source) == kDosOk) {
-    std::string bytes;
-    if (ReadArchiveDiz(*kind, source.get(), buffer_, &bytes)) {
-      text = DizText(bytes, pages_);
-    }
+  if (dir_->OpenListedFile(name, listed_size, &source) != kDosOk) {
+    if (walked_ != nullptr) walked_->Unopenable(name, *kind);
+    return text;
   }
+  ArchiveVisitor* walk = walked_ != nullptr ? walked_->Begin(name, *kind) : nullptr;
+  std::string bytes;
+  bool walk_failed = false;
+  if (ReadArchiveDiz(*kind, source.get(), buffer_, &bytes, walk, &walk_failed)) {
+    text = DizText(bytes, pages_);
+  }
+  const bool close_failed = source->Close() != kDosOk;
+  if (walk != nullptr) walked_->End(buffer_->Stopped(), walk_failed || close_failed);
   return text;
 }
 

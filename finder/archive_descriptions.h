@@ -9,6 +9,7 @@
 
 #include "finder/archives/archive_listing.h"
 #include "finder/archives/block_reader.h"
+#include "finder/walked_archives.h"
 #include "library/descriptions/file_record.h"
 #include "library/platform/directory.h"
 #include "library/text/code_page.h"
@@ -24,10 +25,13 @@ class ArchiveDescriptions {
   /// pages is the run's code page setting (for DIZ texts that are not
   /// UTF-8); buffer reads the archives and its stop question ends a read.
   /// A source, when given, hands over the DIZ bytes instead of the
-  /// archive files.
+  /// archive files. walked, when given, keeps the walks of the archives'
+  /// headers for their listing, so that an archive both described and
+  /// listed is opened once.
   ArchiveDescriptions(Directory* dir, const CodePageSetting& pages,
-                      BlockReader* buffer, ArchiveDizSource* source = nullptr)
-      : dir_(dir), pages_(pages), buffer_(buffer), source_(source) {}
+                      BlockReader* buffer, ArchiveDizSource* source = nullptr,
+                      WalkedArchives* walked = nullptr)
+      : dir_(dir), pages_(pages), buffer_(buffer), source_(source), walked_(walked) {}
 
   /// When rec is a file of an archive kind with no description text, gives
   /// it its archive's FILE_ID.DIZ text (if any) as description, in
@@ -44,6 +48,7 @@ class ArchiveDescriptions {
   const CodePageSetting& pages_;
   BlockReader* buffer_;
   ArchiveDizSource* source_;
+  WalkedArchives* walked_;
   std::unordered_map<std::string, std::u32string> texts_;
 };
 

@@ -1,6 +1,7 @@
 #include "finder/directory_reading.h"
 
 #include "finder/archive_descriptions.h"
+#include "finder/walked_archives.h"
 
 #include <new>
 #include <string>
@@ -95,6 +96,7 @@ void EmptyForReuse(DirectoryReading* reading) {
 
   reading->ArchivesRead = false;
   reading->archives = ArchiveFindings();
+  reading->walked.reset();
   if (reading->subdirectories.capacity() > kKeptEntries)
     std::vector<std::string>().swap(reading->subdirectories);
   else
@@ -178,9 +180,17 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
   // before the selection when a description text is searched for, else
   // for the entries selected, so that only archives the run lists or
   // searches are opened.
+  // An archive both described and listed is opened once: its listing,
+  // now or when the directory is written, takes the walk of its headers
+  // that the description made, through a block of the listing's size.
+  reading->walked.reset();
+  if (plan.TakeDiz && plan.opts->AnyArchiveKind() && snapshot.MayHoldArchives &&
+      plan.archive_options.diz == nullptr && plan.archive_options.members == nullptr &&
+      DizReader()->BufferSize() == BlockReader::kMaxBufferSize)
+    reading->walked = std::make_unique<WalkedArchives>(plan.archive_options);
   std::optional<ArchiveDescriptions> diz;
   if (plan.TakeDiz) diz.emplace(dir, plan.list_settings.CodePages, DizReader(),
-                                 plan.archive_options.diz);
+                                 plan.archive_options.diz, reading->walked.get());
   const bool diz_selects = !plan.opts->DescSearch.empty();
   for (size_t p = 0; p < patterns.size(); ++p) {
     PatternSelection& part = reading->patterns[p];
@@ -222,10 +232,12 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
     reading->archives = ArchiveFindings(plan.archive_limit);
     ListArchives(dir, snapshot.Entries, plan.archive_options,
                  archive_reader_.get(), &reading->archives,
-                 reading->NamePage());
+                 reading->NamePage(), reading->walked.get());
     reading->ArchivesRead = reading->archives.complete;
-    // What did not fit is read again when the directory is written.
+    // What did not fit is read again when the directory is written, from
+    // the walks kept where there are some.
     if (!reading->ArchivesRead) reading->archives = ArchiveFindings();
+    else reading->walked.reset();
   }
 
   for (const FindRecord& entry : snapshot.Entries) {

@@ -17,6 +17,7 @@
 #include "finder/archives/block_reader.h"
 #include "finder/directory_snapshot.h"
 #include "finder/finder_options.h"
+#include "finder/walked_archives.h"
 #include "library/descriptions/file_list.h"
 #include "library/settings/list_settings.h"
 #include "library/platform/directory.h"
@@ -76,6 +77,10 @@ struct DirectoryReading {
   /// are listed when the directory is written.
   bool ArchivesRead = false;
   ArchiveFindings archives;
+  /// The walks of archives' headers made for their FILE_ID.DIZ, kept for
+  /// the listing of the archives when it is made when the directory is
+  /// written (archives not read); null when there are none.
+  std::unique_ptr<WalkedArchives> walked;
   /// The subdirectories to visit, in order.
   std::vector<std::string> subdirectories;
   /// File lists and selections an earlier reading left, emptied: the

@@ -261,7 +261,7 @@ void Walker::Write(DirectoryReading* reading, const std::string& path) {
       ListArchives(reading->dir.get(), reading->snapshot.Entries,
                    plan_.archive_options,
                    read_ahead_->own_reader()->archive_reader(), &findings,
-                   reading->NamePage());
+                   reading->NamePage(), reading->walked.get());
       if (found + findings.items.size() <= plan_.archive_limit)
         read_ahead_->AddOwnArchiveTime(Clock::now() - started - writing);
       WriteArchiveFindings(findings, directory_text, listing_, out_);

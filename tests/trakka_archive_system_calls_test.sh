@@ -101,15 +101,16 @@ for mode in "bare|-s -b" "full|-s -n"; do
   for name in plain.zip noise.ARJ empty.lzh members.zip members.lzh; do
     expect_calls "$label" "$W/$label.calls" "$name" "${listed}openat pread64 close"
   done
-  # The big archive: its first block, then a small read past each
-  # member's data, never the data itself.
+  # The big archive: a small first read, then a small read past each
+  # member's data (one per header: three local ones and the central
+  # directory's), never the data itself.
   read -r -a big <<< "$(awk '$1 == "big.zip"' "$W/$label.calls")"
   reads=0; others=()
   for c in "${big[@]:1:${#big[@]}-2}"; do
     case $c in pread64) reads=$((reads + 1)) ;; *) others+=("$c") ;; esac
   done
   bytes=${big[-1]}
-  if [ "$reads" -le 3 ] && [ "$bytes" -lt $((big_size - 40000)) ]; then
+  if [ "$reads" -le 4 ] && [ "$bytes" -le 8192 ]; then
     echo "ok   $label: big.zip read in $reads reads of $bytes bytes in all ($big_size in the file)"
   else
     echo "FAIL $label: big.zip read in $reads reads of $bytes bytes ($big_size in the file)"
@@ -136,6 +137,25 @@ calls "$W/diz.trace" > "$W/diz.calls"
 for name in plain.zip noise.ARJ empty.lzh members.zip members.lzh; do
   expect_calls "diz" "$W/diz.calls" "$name" "stat openat pread64 close"
 done
+
+# Listed and described at once: each archive is opened and read once, its
+# listing taking the walk of its headers that its description made; none
+# holds a FILE_ID.DIZ, so the lines are those of the listing with -n.
+(cd "$D" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    TRAKKA_THREADS=1 strace -f -qq -s 0 -o "$W/both.trace" \
+    "$TRAKKA" -s) > "$W/both.out" 2> "$W/both.err"
+check_status "listing and FILE_ID.DIZ reading under strace" 0 $?
+calls "$W/both.trace" > "$W/both.calls"
+for name in plain.zip noise.ARJ empty.lzh members.zip members.lzh; do
+  expect_calls "both" "$W/both.calls" "$name" "stat openat pread64 close"
+done
+if cmp -s "$W/both.out" "$W/full.out"; then
+  echo "ok   both: the lines of the listing with -n"
+else
+  echo "FAIL both: the lines differ from the listing with -n"
+  diff "$W/full.out" "$W/both.out" | head -20
+  FAILURES=$((FAILURES + 1))
+fi
 
 # The listings found the members, so the counts above count real work.
 if grep -q '^+ m2.dat' "$W/full.out" && grep -q '^+ readme.txt' "$W/full.out"; then

@@ -19,10 +19,14 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-/// Keeps the first top-level FILE_ID.DIZ and DESC.SDI a reader hands over.
+/// Keeps the first top-level FILE_ID.DIZ and DESC.SDI a reader hands over,
+/// and hands everything on to also (when given).
 class DizMembers : public ArchiveVisitor {
  public:
+  explicit DizMembers(ArchiveVisitor* also) : also_(also) {}
+
   void Member(const ArchiveMember& m) override {
+    if (also_ != nullptr) also_->Member(m);
     if (!diz && IsTopLevelMember(m.Name(), "FILE_ID.DIZ")) {
       diz_member = m;
       diz = true;
@@ -31,12 +35,17 @@ class DizMembers : public ArchiveVisitor {
       sdi = true;
     }
   }
-  void Message(std::string_view) override {}
+  void Message(std::string_view line) override {
+    if (also_ != nullptr) also_->Message(line);
+  }
 
   bool diz = false;
   bool sdi = false;
   ArchiveMember diz_member;
   ArchiveMember sdi_member;
+
+ private:
+  ArchiveVisitor* also_;
 };
 
 }  // namespace
@@ -46,14 +55,17 @@ bool IsTopLevelMember(std::string_view stored_name, std::string_view name) {
 }
 
 bool ReadArchiveDiz(ArchiveKind kind, ArchiveSource* source, BlockReader* buffer,
-                    std::string* bytes) {
+                    std::string* bytes, ArchiveVisitor* walk, bool* walk_failed) {
   bytes->clear();
-  DizMembers found;
+  DizMembers found(walk);
   ReadArchiveMembers(kind, source, buffer, &found);
+  if (walk_failed != nullptr) *walk_failed = buffer->Failed();
   if (buffer->Stopped()) return false;
   if (!found.diz && !found.sdi) return false;
   const ArchiveMember& member = found.diz ? found.diz_member : found.sdi_member;
-  return HasBytes(ReadMemberBytes(kind, source, member, kDizBytes, buffer, bytes));
+  // The walk just read this archive through buffer: what it holds serves.
+  return HasBytes(ReadMemberBytes(kind, source, member, kDizBytes, buffer, bytes,
+                                  /*buffer_on_source=*/true));
 }
 
 std::optional<ArchiveKind> DizArchiveKind(std::string_view file_name) {

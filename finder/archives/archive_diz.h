@@ -23,8 +23,15 @@ bool IsTopLevelMember(std::string_view stored_name, std::string_view name);
 /// False when it has neither, or when that member's bytes cannot be had:
 /// a method no decoder reads, encrypted or damaged data, a CRC-32 that
 /// does not match, a stop (Ctrl-C). Reads through buffer.
+///
+/// The walk of the headers is the one the archive's listing makes: when
+/// walk is given, it is handed every member and message of that walk, in
+/// order, and walk_failed (when given) tells whether a read of the walk
+/// failed, so that a listing of the same archive can take them instead of
+/// opening it again.
 bool ReadArchiveDiz(ArchiveKind kind, ArchiveSource* source, BlockReader* buffer,
-                    std::string* bytes);
+                    std::string* bytes, ArchiveVisitor* walk = nullptr,
+                    bool* walk_failed = nullptr);
 
 /// The archive kind whose description the finder and the editor read from
 /// a file of this name, by its extension in any case.

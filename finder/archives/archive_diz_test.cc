@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "finder/archives/arj_reader.h"
 #include "finder/archives/member_bytes.h"
+#include "finder/archives/zip_reader.h"
 #include "library/text/diz_text.h"
 #include "library/text/text_codec.h"
 #include "testing/archives/archive_test_support.h"
@@ -195,6 +197,60 @@ TEST(ArchiveDizTest, AHugeDizIsReadOnlyToTheCap) {
   ASSERT_TRUE(ReadArchiveDiz(ArchiveKind::kZip, &zip, &reader, &bytes));
   EXPECT_EQ(bytes, std::string(kDizBytes, 'A'));
   EXPECT_LT(zip.bytes_read, 4u * BlockReader::kMaxBufferSize);
+}
+
+// A file whose every read fails.
+class FailingSource : public ArchiveSource {
+ public:
+  uint64_t Length() const override { return 1000; }
+  int64_t ReadAt(uint64_t, uint8_t*, size_t) override { return -1; }
+};
+
+// The walk of the headers is handed on as the listing's reader hands it
+// over, so that a listing may take it; and the description of an archive
+// that its first read holds whole costs that one read, even when the
+// member lies behind the block the walk ended on.
+TEST(ArchiveDizTest, HandsTheWalkOnAndReadsASmallArchiveOnce) {
+  struct Case {
+    const char* archive;
+    ArchiveKind kind;
+    bool has_text;
+  } cases[] = {
+      {"stored.zip", ArchiveKind::kZip, true},
+      {"deflated.zip", ArchiveKind::kZip, true},
+      {"m2.arj", ArchiveKind::kArj, true},
+      {"sdi.zip", ArchiveKind::kZip, true},
+      {"nested.zip", ArchiveKind::kZip, false},
+      {"badcrc.zip", ArchiveKind::kZip, false},
+  };
+  for (const Case& c : cases) {
+    const std::string archive = ReadFixture(std::string("diz/") + c.archive);
+    ASSERT_LE(archive.size(), BlockReader::kFirstRead) << c.archive;
+    const MemberReader reader = c.kind == ArchiveKind::kZip ? ReadZipMembers
+                                                            : ReadArjMembers;
+    const RecordingVisitor listed = ReadMembers(reader, archive);
+
+    CountingSource source(archive);
+    BlockReader buffer;
+    RecordingVisitor walk;
+    bool walk_failed = true;
+    std::string bytes;
+    EXPECT_EQ(ReadArchiveDiz(c.kind, &source, &buffer, &bytes, &walk, &walk_failed),
+              c.has_text)
+        << c.archive;
+    EXPECT_FALSE(walk_failed) << c.archive;
+    EXPECT_EQ(walk.events, listed.events) << c.archive;
+    EXPECT_EQ(source.reads, 1u) << c.archive;
+  }
+  // A read that fails during the walk is told.
+  FailingSource failing;
+  BlockReader buffer;
+  RecordingVisitor walk;
+  bool walk_failed = false;
+  std::string bytes;
+  EXPECT_FALSE(ReadArchiveDiz(ArchiveKind::kZip, &failing, &buffer, &bytes, &walk,
+                              &walk_failed));
+  EXPECT_TRUE(walk_failed);
 }
 
 }  // namespace

@@ -435,7 +435,8 @@ ArchiveReadOutcome ReadArchiveTree(Directory* dir, const FindRecord& archive,
 
 void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
                   const ArchiveListOptions& options, BlockReader* buffer,
-                  ArchiveFindings* findings, const CodePage* archive_page) {
+                  ArchiveFindings* findings, const CodePage* archive_page,
+                  ArchiveMemberSource* walked) {
   // Most directories hold no archive, which one look at each name tells.
   if (std::none_of(entries.begin(), entries.end(), [](const FindRecord& e) {
         return HasArchiveExtension(e.Name);
@@ -458,6 +459,24 @@ void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
       if (buffer->Stopped() || !findings->complete) return;
       if (!kinds[i] || (*kinds[i] != k.kind && kinds[i] != k.also)) continue;
       const FindRecord& found = entries[i];
+      if (walked != nullptr) {
+        // An archive walked already is listed from that walk; it holds no
+        // archive to look into.
+        const CodePage& page = archive_page ? *archive_page : *options.NamePage;
+        MemberLister lister(
+            *kinds[i],
+            [&] {
+              return ArchiveLine(*kinds[i], found, *options.formats, options.Widths,
+                                 options.Names, page);
+            },
+            options, findings, nullptr);
+        const ArchiveReadOutcome outcome =
+            walked->Read(dir, found.Name, *kinds[i], &lister);
+        if (outcome != ArchiveReadOutcome::kNotRecorded) {
+          if (outcome != ArchiveReadOutcome::kRead) AddUnreadable(found.Name, findings);
+          continue;
+        }
+      }
       if (options.members != nullptr) {
         const CodePage& page = archive_page ? *archive_page : *options.NamePage;
         MemberLister::LineMaker line = [&] {

@@ -182,11 +182,15 @@ class ArchiveFindings {
 /// listed member; an archive that cannot be opened or read is named once.
 /// archive_page is the code page of the directory's names that are not
 /// UTF-8 (the one its description file was read in), shown in the archive
-/// lines; without it options.NamePage serves.
+/// lines; without it options.NamePage serves. walked, when given, holds
+/// archives of the directory whose headers were walked already: each it
+/// hands over is listed from that walk (it must hold none that the
+/// listing would look into), the others are read.
 void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
                   const ArchiveListOptions& options, BlockReader* buffer,
                   ArchiveFindings* findings,
-                  const CodePage* archive_page = nullptr);
+                  const CodePage* archive_page = nullptr,
+                  ArchiveMemberSource* walked = nullptr);
 
 /// Lists the matching members of one archive of kind read from source,
 /// archive being its directory entry, then (options.NestedLimit) those of

@@ -28,7 +28,7 @@ BlockReader::BlockReader(uint8_t* block, size_t size)
   }
 }
 
-void BlockReader::Open(ArchiveSource* source, uint64_t start) {
+void BlockReader::Open(ArchiveSource* source, uint64_t start, size_t first_read) {
   source_ = source;
   failed_ = false;
   stopped_ = false;
@@ -38,21 +38,25 @@ void BlockReader::Open(ArchiveSource* source, uint64_t start) {
   block_start_ = 0;
   block_pos_ = 0;
   valid_ = 0;
-  window_ = buffer_size_;
-  next_read_ = buffer_size_;
+  window_ = first_read < 1 ? 1 : first_read > buffer_size_ ? buffer_size_ : first_read;
+  next_read_ = window_ > buffer_size_ / 2 ? buffer_size_ : 2 * window_;
   position_ = 0;
   if (Stopped()) return;
   // The first read also tells the length, so a small file costs no more.
   ++reads_;
-  bytes_asked_ += buffer_size_;
-  const int64_t n = source->ReadStart(block_, buffer_size_, &length_);
+  bytes_asked_ += window_;
+  const int64_t n = source->ReadStart(block_, window_, &length_);
   if (n < 0) {
     failed_ = true;
   } else {
-    valid_ = static_cast<size_t>(n) < buffer_size_ ? static_cast<size_t>(n)
-                                                   : buffer_size_;
+    valid_ = static_cast<size_t>(n) < window_ ? static_cast<size_t>(n) : window_;
   }
-  if (start > buffer_size_) start = buffer_size_;
+  // A start beyond the first window is read where it lies.
+  if (start > window_) {
+    position_ = start;
+    LeaveWindow(start - window_);
+    return;
+  }
   block_pos_ = static_cast<size_t>(start);
   position_ = start;
 }

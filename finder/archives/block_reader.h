@@ -15,9 +15,11 @@ namespace kestra {
 /// Reads one archive at a time through a fixed block of BufferSize bytes.
 /// The logical position is the offset in the file of the next byte to
 /// deliver. A read fills the block only where the bytes are likely to be
-/// wanted: the first read of an archive and reads that go on where the
-/// last one ended fill it (each twice as much as the last, up to the
-/// whole block); the read after a skip or seek past more than a page of
+/// wanted: the first read of an archive asks for kFirstRead bytes, as
+/// much as its first headers usually need; reads that go on where the
+/// last one ended ask for twice as much as the last, up to the whole
+/// block, so headers that lie close together are read in large blocks;
+/// the read after a skip or seek past more than a page of
 /// member data asks for a small window, as much as the next header
 /// usually needs, so a listing of stored members reads their headers and
 /// not their data. Positions are 64-bit and saturate instead of wrapping, so a
@@ -39,8 +41,14 @@ class BlockReader {
   static constexpr size_t kMaxBufferSize = 65500;
   /// The smallest block accepted; smaller requests are raised to it.
   static constexpr size_t kMinBufferSize = 16;
-  /// What is read after a long skip: a header with a name of usual length.
-  static constexpr size_t kSmallRead = 1024;
+  /// What is read after a long skip: a header with a name of usual length
+  /// (a whole tar header). Every byte read is copied, and the copy of bytes
+  /// that are not wanted costs more than the reads of a header that
+  /// proves longer.
+  static constexpr size_t kSmallRead = 512;
+  /// What the first read of an archive asks for: its first headers, and
+  /// the whole of a file too small to be an archive.
+  static constexpr size_t kFirstRead = 4096;
   /// A skip beyond the bytes read over more than this is long.
   static constexpr uint64_t kLongSkip = 4096;
 
@@ -56,10 +64,13 @@ class BlockReader {
   BlockReader(const BlockReader&) = delete;
   BlockReader& operator=(const BlockReader&) = delete;
 
-  /// Starts on source: reads the first block from the start of the file
-  /// (which tells its length) and sets the logical position to start (0,
-  /// or 2 for LZH).
-  void Open(ArchiveSource* source, uint64_t start = 0);
+  /// Starts on source: reads up to first_read bytes (at most the block)
+  /// from the start of the file, which tells its length, and sets the
+  /// logical position to start (0, or 2 for LZH). A reader that takes
+  /// whole blocks through BlockAt asks for BufferSize(), so its first
+  /// block is read once.
+  void Open(ArchiveSource* source, uint64_t start = 0,
+            size_t first_read = kFirstRead);
 
   /// For a reader that takes whole blocks (a library that keeps its own
   /// position), after Open: the block of up to BufferSize bytes at pos,

@@ -169,7 +169,8 @@ TEST(BlockReaderTest, ReadsFollowTheHeadersNotTheMemberData) {
     int max_reads;
     uint64_t max_asked;
   } cases[] = {
-      {30000, 20, 20, 65500 + 19 * BlockReader::kSmallRead},
+      {30000, 20, 20, BlockReader::kFirstRead + 19 * BlockReader::kSmallRead},
+      // 4 KiB, 8 KiB, ... up to the whole block, then whole blocks.
       {60, 2000, 8, 200000 + 65500},
   };
   for (const Case& c : cases) {

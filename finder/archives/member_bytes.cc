@@ -93,7 +93,8 @@ UnpackResult ReadStored(PackedInput* in, const PackedMember& packed, size_t cap,
 
 UnpackResult ReadMemberBytes(ArchiveKind kind, ArchiveSource* source,
                              const ArchiveMember& member, size_t cap,
-                             BlockReader* buffer, std::string* out) {
+                             BlockReader* buffer, std::string* out,
+                             bool buffer_on_source) {
   out->clear();
   if (member.Encrypted) return UnpackResult::kUnsupported;
   // A tar or ISO member whose bytes lie in place is read there: libarchive
@@ -109,7 +110,7 @@ UnpackResult ReadMemberBytes(ArchiveKind kind, ArchiveSource* source,
   packed.Check = unchecked                   ? DataCheck::kNone
                  : kind == ArchiveKind::kArc ? DataCheck::kCrc16
                                              : DataCheck::kCrc32;
-  buffer->Open(source);
+  if (!buffer_on_source || buffer->Failed() || buffer->Stopped()) buffer->Open(source);
   buffer->SeekTo(member.DataOffset);
   const uint16_t method = member.Method;
   if (unchecked || StoredMethod(kind, method)) {

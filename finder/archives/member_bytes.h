@@ -27,9 +27,14 @@ namespace kestra {
 /// Members of other kinds and methods (LZH, packed RAR, 7-Zip, ...) go to
 /// libarchive, which gives their first cap bytes. An encrypted member,
 /// and one nothing here reads, give kUnsupported.
+///
+/// buffer_on_source tells that buffer was last opened on source, by the
+/// walk of its headers that found member: the bytes it holds serve, so a
+/// member that lies within them costs no read of its own.
 UnpackResult ReadMemberBytes(ArchiveKind kind, ArchiveSource* source,
                              const ArchiveMember& member, size_t cap,
-                             BlockReader* buffer, std::string* out);
+                             BlockReader* buffer, std::string* out,
+                             bool buffer_on_source = false);
 
 }  // namespace kestra
 
