@@ -1,10 +1,12 @@
 // Fuzz target for finding and unpacking an archive's FILE_ID.DIZ: the
-// first byte chooses ZIP or ARJ, the rest is the archive. Read through a
+// first byte chooses the kind (modulo 6: ZIP, ARJ, ARC, RAR, tar, ISO
+// 9660), the rest is the archive. Read through a
 // small and a full-sized block, the two must agree and never give more
 // than the DIZ limit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -13,8 +15,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const kestra::ArchiveKind kind =
-      (data[0] & 1) ? kestra::ArchiveKind::kArj : kestra::ArchiveKind::kZip;
+  static constexpr kestra::ArchiveKind kKinds[] = {
+      kestra::ArchiveKind::kZip, kestra::ArchiveKind::kArj, kestra::ArchiveKind::kArc,
+      kestra::ArchiveKind::kRar, kestra::ArchiveKind::kTar, kestra::ArchiveKind::kIso,
+  };
+  const kestra::ArchiveKind kind = kKinds[data[0] % std::size(kKinds)];
   const std::string_view archive(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string small_bytes, full_bytes;
   kestra::MemoryArchiveSource small_source(archive), full_source(archive);
