@@ -183,7 +183,8 @@ done
 # the size its header gives, where bsdtar shows 0: v5members.rar is
 # compared without it.
 for f in v4members.rar ustar.tar pax.tar gnu.tar sparse00.tar sparse01.tar \
-         sparse10.tar sparsegnu.tar plain.iso joliet.iso rr.iso rrjoliet.iso; do
+         sparse10.tar sparsegnu.tar plain.iso joliet.iso rr.iso rrjoliet.iso \
+         multisession.iso; do
   compare "$f" bsdtar_sorted
 done
 for f in members.arc stub.arc; do

@@ -90,6 +90,18 @@ TEST_F(IsoReaderTest, EachNameFormListsTheTreeWithDataInPlace) {
   }
 }
 
+// An image with a second session appended by xorriso lists the newest
+// session's tree: the file the second session removed is gone, the one it
+// added is there, and each one's data are those it wrote.
+TEST_F(IsoReaderTest, AnAppendedSessionIsTheTreeListed) {
+  const std::string bytes = ReadFixture("multisession.iso");
+  const RecordingVisitor v = ReadIso(bytes);
+  ExpectMembers(v, {{"one.txt", 4, 4, 0}, {"two.txt", 4, 4, 0}}, "multisession.iso");
+  ExpectDataInPlace(v, bytes, {{"one.txt", "one\n"}, {"two.txt", "two\n"}},
+                    "multisession.iso");
+  EXPECT_TRUE(v.messages.empty());
+}
+
 TEST_F(IsoReaderTest, RockRidgeNamesWinOverJolietAndRelocatedDirectoriesStayPut) {
   const std::string bytes = ReadFixture("rrjoliet.iso");
   const RecordingVisitor v = ReadIso(bytes);
