@@ -54,7 +54,7 @@ EOF
 # find counterpart to a file, as a user would).
 trakka_bare() { cd "$TREE" && "$TRAKKA" -s -b > /dev/null; }
 trakka_bare_pinned() {
-  cd "$TREE" && TRAKKA_THREADS=32 "$TRAKKA" -s -b > /dev/null
+  cd "$TREE" && TRAKKA_THREADS=8 "$TRAKKA" -s -b > /dev/null
 }
 trakka_bare_no_archives() { cd "$TREE" && "$TRAKKA" -s -b -z- > /dev/null; }
 trakka_desc() { cd "$TREE" && "$TRAKKA" -s -b -dneedle > /dev/null; }
