@@ -9,8 +9,9 @@
 
 namespace kestra {
 
-bool ArchiveDescriptions::Fill(FileRecord* rec, TextEncoding encoding,
-                               const CodePage& page) {
+bool ArchiveDescriptions::Fill(FileRecord* rec, const DescriptionFile& desc_file) {
+  const TextEncoding encoding = desc_file.encoding;
+  const CodePage& page = *desc_file.code_page;
   if (rec->IsDir || (rec->Attr & kAttrDirectory) != 0 || !rec->GetDesc().empty())
     return false;
   const std::string name = rec->FullName();

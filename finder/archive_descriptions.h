@@ -10,6 +10,7 @@
 #include "finder/archives/archive_listing.h"
 #include "finder/archives/block_reader.h"
 #include "finder/walked_archives.h"
+#include "library/descriptions/description_file.h"
 #include "library/descriptions/file_record.h"
 #include "library/platform/directory.h"
 #include "library/text/code_page.h"
@@ -34,10 +35,11 @@ class ArchiveDescriptions {
       : dir_(dir), pages_(pages), buffer_(buffer), source_(source), walked_(walked) {}
 
   /// When rec is a file of an archive kind with no description text, gives
-  /// it its archive's FILE_ID.DIZ text (if any) as description, in
-  /// encoding (page for a code page); characters encoding cannot hold are
-  /// dropped. Returns whether it did.
-  bool Fill(FileRecord* rec, TextEncoding encoding, const CodePage& page);
+  /// it its archive's FILE_ID.DIZ text (if any) as description, in the
+  /// encoding and code page of the directory's description file (desc_file);
+  /// characters that encoding cannot hold are dropped. Returns whether it
+  /// did.
+  bool Fill(FileRecord* rec, const DescriptionFile& desc_file);
 
  private:
   /// The DIZ text of the archive named name (of size listed_size, 0 when

@@ -211,13 +211,13 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
         FileRecord& rec = *part.list->At(i);
         if (!every_name && !MatchesPattern(patterns[p], rec.FullName())) continue;
         if (diz && diz_selects)
-          diz->Fill(&rec, part.list->DescFile.encoding, *part.list->DescFile.code_page);
+          diz->Fill(&rec, part.list->DescFile);
         if (!SelectEntry(rec, *plan.opts, plan.wanted, needle,
                          part.list->DescFile.encoding, *part.list->DescFile.code_page))
           continue;
         if (names_only && !plan.bare) ReadStatus(dir, &rec);
         if (diz && !diz_selects)
-          diz->Fill(&rec, part.list->DescFile.encoding, *part.list->DescFile.code_page);
+          diz->Fill(&rec, part.list->DescFile);
         part.selected.push_back(i);
       }
     } catch (const std::bad_alloc&) {

@@ -209,7 +209,7 @@ TEST(WalkedArchivesTest, ADescribedArchiveIsListedWithoutOpeningItAgain) {
     rec.Ext = dot == std::string::npos ? "" : entry.Name.substr(dot);
     rec.Size = entry.Size;
     rec.Attr = entry.Attr;
-    described += descriptions.Fill(&rec, TextEncoding::kCp437, CodePage::Cp437());
+    described += descriptions.Fill(&rec, DescriptionFile());  // CP437 texts
   }
   EXPECT_EQ(described, 2);  // stored.zip and m2.arj
   ArchiveFindings taken;
