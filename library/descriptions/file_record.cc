@@ -8,58 +8,6 @@
 
 namespace kestra {
 
-namespace {
-
-// The most dropped records a thread keeps for reuse. Under the sanitizers
-// every dropped record goes back to the allocator, so that a use after it
-// is dropped is caught.
-#ifdef KESTRA_SANITIZED
-constexpr size_t kMaxSpareRecords = 0;
-#else
-constexpr size_t kMaxSpareRecords = 256;
-#endif
-
-// A thread's dropped records, linked through their own memory.
-struct SpareRecords {
-  struct Block {
-    Block* next;
-  };
-  Block* first = nullptr;
-  size_t count = 0;
-
-  ~SpareRecords() {
-    while (first != nullptr) {
-      Block* next = first->next;
-      ::operator delete(first);
-      first = next;
-    }
-  }
-};
-
-thread_local SpareRecords t_spare_records;
-
-}  // namespace
-
-void* FileRecord::operator new(std::size_t size) {
-  SpareRecords& spare = t_spare_records;
-  if (size != sizeof(FileRecord) || spare.first == nullptr) return ::operator new(size);
-  SpareRecords::Block* block = spare.first;
-  spare.first = block->next;
-  --spare.count;
-  return block;
-}
-
-void FileRecord::operator delete(void* p, std::size_t size) noexcept {
-  if (p == nullptr) return;
-  SpareRecords& spare = t_spare_records;
-  if (size != sizeof(FileRecord) || spare.count >= kMaxSpareRecords) {
-    ::operator delete(p);
-    return;
-  }
-  spare.first = new (p) SpareRecords::Block{spare.first};
-  ++spare.count;
-}
-
 FileRecord FileRecord::InitFromFind(const FindRecord& entry) {
   const std::string_view name = entry.Name;
   const size_t ext = ExtensionStart(name);

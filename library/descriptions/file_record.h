@@ -24,12 +24,6 @@ constexpr size_t kMaxDesc = 200;
 struct FileRecord {
   FileRecord() = default;
 
-  /// Records come and go by the thousand while directories are read one
-  /// after another: each thread keeps the memory of some dropped records
-  /// for the next ones.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size) noexcept;
-
   /// Builds a record from one directory search result: the name split into
   /// Name and Ext, the packed time unpacked, IsDir from the directory bit,
   /// Size 0 for a directory, no description and no program information.
