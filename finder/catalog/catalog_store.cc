@@ -107,6 +107,9 @@ enum Slot {
   kAddDiz,
   kLoadPostings,
   kParentOf,
+  kLoadArchivesOf,
+  kLoadDizzesOf,
+  kLoadArchiveTree,
   kSlotCount,
 };
 
@@ -420,7 +423,8 @@ bool CatalogStore::LoadArchiveTree(int64_t dir, std::string_view name,
   archives->clear();
   // The file itself sorts first; the archives inside it lie between
   // "NAME/" and "NAME0", the byte after "/".
-  SqliteStatement stmt = db_.Prepare(
+  SqliteStatement& stmt = Cached(
+      kLoadArchiveTree,
       "SELECT name, outcome, members, size, mtime, ctime FROM archives "
       "WHERE dir = ?1 AND (name = ?2 OR (name >= ?3 AND name < ?4)) ORDER BY name");
   stmt.BindInt(1, dir);
@@ -440,6 +444,53 @@ bool CatalogStore::LoadArchiveTree(int64_t dir, std::string_view name,
     archive.row.members.assign(stmt.ColumnBlob(2));
     archive.row.stamp = StampColumns(stmt, 3);
     archives->push_back(std::move(archive));
+  }
+}
+
+bool CatalogStore::LoadArchivesOf(int64_t dir, std::vector<RecordedArchive>* archives) {
+  archives->clear();
+  SqliteStatement& stmt = Cached(
+      kLoadArchivesOf,
+      "SELECT name, outcome, members, size, mtime, ctime FROM archives "
+      "WHERE dir = ?1 ORDER BY name");
+  stmt.BindInt(1, dir);
+  for (;;) {
+    const StepResult step = stmt.Step();
+    if (step == StepResult::kDone) return true;
+    if (step == StepResult::kError) {
+      failed_ = true;
+      return false;
+    }
+    RecordedArchive archive;
+    archive.path.assign(stmt.ColumnBlob(0));
+    archive.row.outcome = int(stmt.ColumnInt(1));
+    archive.row.members.assign(stmt.ColumnBlob(2));
+    archive.row.stamp = StampColumns(stmt, 3);
+    archives->push_back(std::move(archive));
+  }
+}
+
+bool CatalogStore::LoadDizzesOf(int64_t dir,
+                                std::vector<std::pair<std::string, DizRow>>* dizzes) {
+  dizzes->clear();
+  // A catalog of the first layout recorded no DIZ bytes.
+  if (version_ < 2) return true;
+  SqliteStatement& stmt = Cached(
+      kLoadDizzesOf,
+      "SELECT name, found, bytes, size, mtime, ctime FROM dizzes WHERE dir = ?1 ORDER BY name");
+  stmt.BindInt(1, dir);
+  for (;;) {
+    const StepResult step = stmt.Step();
+    if (step == StepResult::kDone) return true;
+    if (step == StepResult::kError) {
+      failed_ = true;
+      return false;
+    }
+    DizRow row;
+    row.found = stmt.ColumnInt(1) != 0;
+    row.bytes.assign(stmt.ColumnBlob(2));
+    row.stamp = StampColumns(stmt, 3);
+    dizzes->emplace_back(std::string(stmt.ColumnBlob(0)), std::move(row));
   }
 }
 

@@ -125,6 +125,11 @@ class CatalogStore {
   /// the file first; false when a statement failed.
   bool LoadArchiveTree(int64_t dir, std::string_view name,
                        std::vector<RecordedArchive>* archives);
+  /// Every archive recorded in dir, ordered by path (bytes); false when a
+  /// statement failed.
+  bool LoadArchivesOf(int64_t dir, std::vector<RecordedArchive>* archives);
+  /// Every DIZ row of dir with its archive's name, ordered by name.
+  bool LoadDizzesOf(int64_t dir, std::vector<std::pair<std::string, DizRow>>* dizzes);
 
   // The narrowing index.
   /// Whether the catalog has the index (an older layout has none).

@@ -49,7 +49,7 @@ bool HasLongLine(std::string_view text) {
 void DirectoryIndexer::Reset() {
   grams_.clear();
   noisy_ = 0;
-  sorted_ = false;
+  unique_ = false;
 }
 
 void DirectoryIndexer::Directory(const DirectoryRow& row,
@@ -110,10 +110,21 @@ void DirectoryIndexer::Diz(const DizRow& row) {
 }
 
 std::vector<Gram>* DirectoryIndexer::grams() {
-  if (!sorted_) {
-    SortGrams(&grams_);
-    sorted_ = true;
+  if (unique_) return &grams_;
+  unique_ = true;
+  // Every gram is below 2^25: text grams have bit 24, all have three
+  // characters below 80h.
+  if (seen_.empty()) seen_.resize((size_t{1} << 25) / 64);
+  size_t kept = 0;
+  for (Gram gram : grams_) {
+    uint64_t& word = seen_[gram >> 6];
+    const uint64_t bit = uint64_t{1} << (gram & 63);
+    if ((word & bit) != 0) continue;
+    word |= bit;
+    grams_[kept++] = gram;
   }
+  grams_.resize(kept);
+  for (Gram gram : grams_) seen_[gram >> 6] = 0;
   return &grams_;
 }
 

@@ -32,7 +32,7 @@ class DirectoryIndexer {
   /// The FILE_ID.DIZ of one of the directory's archive files.
   void Diz(const DizRow& row);
 
-  /// The directory's grams, sorted, without repeats.
+  /// The directory's grams, without repeats, in no order.
   std::vector<Gram>* grams();
   /// Why the walk writes something for the directory whatever matches
   /// (NoisyBits; 0 when it does not).
@@ -41,7 +41,10 @@ class DirectoryIndexer {
  private:
   std::vector<Gram> grams_;
   int noisy_ = 0;
-  bool sorted_ = false;
+  bool unique_ = false;
+  /// One bit for each gram there can be, all clear between directories:
+  /// repeats are dropped without a sort.
+  std::vector<uint64_t> seen_;
 };
 
 /// The directories of one recording by gram, to be stored as one segment

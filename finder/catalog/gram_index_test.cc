@@ -274,7 +274,8 @@ TEST(GramIndex, EveryDizTextANeedleIsFoundInHoldsItsGrams) {
     DirectoryIndexer indexer;
     indexer.Reset();
     indexer.Diz(row);
-    const std::vector<Gram> held = *indexer.grams();
+    std::vector<Gram> held = *indexer.grams();
+    SortGrams(&held);
     CodePageSetting pages[3];
     pages[1].fixed = cp866;
     pages[2].automatic = true;
@@ -323,7 +324,8 @@ TEST(GramIndex, EveryDescriptionANeedleIsFoundInHoldsItsGrams) {
     DirectoryIndexer indexer;
     indexer.Reset();
     indexer.Directory(row, entries);
-    const std::vector<Gram> held = *indexer.grams();
+    std::vector<Gram> held = *indexer.grams();
+    SortGrams(&held);
     ListSettings settings;
     FileList list(nullptr, settings);
     DescriptionFileLocation location;
@@ -341,6 +343,30 @@ TEST(GramIndex, EveryDescriptionANeedleIsFoundInHoldsItsGrams) {
     }
   }
   EXPECT_GT(found, 3000);
+}
+
+TEST(DirectoryIndex, GramsComeOnceEachDirectoryAfterDirectory) {
+  DirectoryIndexer indexer;
+  const std::vector<std::vector<std::string>> directories = {
+      {"abcabc.txt", "ABC.TXT", "abc"}, {"abc.txt", "xyz"}, {"abc"}};
+  for (const std::vector<std::string>& names : directories) {
+    std::vector<FindRecord> entries;
+    std::vector<Gram> expected;
+    for (const std::string& name : names) {
+      FindRecord entry;
+      entry.Name = name;
+      entries.push_back(entry);
+      AddNameGrams(name, &expected);
+    }
+    SortGrams(&expected);
+    indexer.Reset();
+    indexer.Directory(DirectoryRow(), entries);
+    std::vector<Gram> grams = *indexer.grams();
+    const size_t count = grams.size();
+    SortGrams(&grams);
+    EXPECT_EQ(grams.size(), count);
+    EXPECT_EQ(grams, expected);
+  }
 }
 
 TEST(DirectoryIndex, DirectoriesThatGiveMessagesAreNoisy) {

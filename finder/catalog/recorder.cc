@@ -130,6 +130,12 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
   } else {
     entries.clear();
   }
+  // The old recording's archives and DIZ rows, for those unchanged.
+  old_archives_.clear();
+  old_dizzes_.clear();
+  if (have_old && (!store_->LoadArchivesOf(*old_id, &old_archives_) ||
+                   !store_->LoadDizzesOf(*old_id, &old_dizzes_)))
+    return false;
   indexer_.Reset();
   indexer_.Directory(row, entries);
   row.noisy = indexer_.noisy();
@@ -152,16 +158,14 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
     if (!listed && !diz) continue;
     const std::optional<FileStamp> stamp = StampOf(dir.get(), entry.Name);
     if (diz) {
-      const DizRow row = DizOf(dir.get(), entry, stamp, old_id, counts);
+      const DizRow row = DizOf(dir.get(), entry, stamp, counts);
       if (buffer_.Stopped() || diz_buffer_.Stopped() || BreakRequested()) return false;
       if (!store_->AddDiz(id, entry.Name, row)) return false;
       indexer_.Diz(row);
     }
     if (!listed) continue;
     std::vector<RecordedArchive> recorded;
-    if (old_id && stamp && store_->LoadArchiveTree(*old_id, entry.Name, &recorded) &&
-        !recorded.empty() && recorded[0].path == entry.Name &&
-        recorded[0].row.stamp == stamp) {
+    if (stamp && OldArchiveTree(entry.Name, *stamp, &recorded)) {
       ++counts->reused;
     } else {
       recorded.clear();
@@ -191,15 +195,36 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
   return true;
 }
 
+bool Recorder::OldArchiveTree(const std::string& name, const FileStamp& stamp,
+                              std::vector<RecordedArchive>* recorded) const {
+  recorded->clear();
+  const auto by_path = [](const RecordedArchive& archive, const std::string& path) {
+    return archive.path < path;
+  };
+  auto at = std::lower_bound(old_archives_.begin(), old_archives_.end(), name, by_path);
+  if (at == old_archives_.end() || at->path != name || at->row.stamp != stamp) return false;
+  recorded->push_back(*at);
+  // The archives inside it: their paths go on from "NAME/".
+  const std::string inside = name + "/";
+  for (at = std::lower_bound(old_archives_.begin(), old_archives_.end(), inside, by_path);
+       at != old_archives_.end() && at->path.compare(0, inside.size(), inside) == 0; ++at)
+    recorded->push_back(*at);
+  return true;
+}
+
 DizRow Recorder::DizOf(Directory* dir, const FindRecord& entry,
-                       const std::optional<FileStamp>& stamp, std::optional<int64_t> old_id,
-                       RecordingCounts* counts) {
+                       const std::optional<FileStamp>& stamp, RecordingCounts* counts) {
   DizRow row;
-  if (old_id && stamp && store_->LoadDiz(*old_id, entry.Name, &row) && row.stamp == stamp) {
+  const auto old = std::lower_bound(
+      old_dizzes_.begin(), old_dizzes_.end(), entry.Name,
+      [](const std::pair<std::string, DizRow>& diz, const std::string& name) {
+        return diz.first < name;
+      });
+  if (stamp && old != old_dizzes_.end() && old->first == entry.Name &&
+      old->second.stamp == stamp) {
     ++counts->diz_reused;
-    return row;
+    return old->second;
   }
-  row = DizRow();
   row.stamp = stamp;
   // Opened and read as the search opens and reads it, so that a search
   // of the catalog is given the same bytes.

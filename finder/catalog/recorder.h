@@ -70,7 +70,12 @@ class Recorder {
   // The DIZ row of archive file entry of dir, from old_id's when its
   // stamp is unchanged, else read.
   DizRow DizOf(Directory* dir, const FindRecord& entry, const std::optional<FileStamp>& stamp,
-               std::optional<int64_t> old_id, RecordingCounts* counts);
+               RecordingCounts* counts);
+  // The archive file name and the archives inside it as the old recording
+  // of the directory holds them, when its stamp is stamp; false when it
+  // is not recorded or changed.
+  bool OldArchiveTree(const std::string& name, const FileStamp& stamp,
+                      std::vector<RecordedArchive>* recorded) const;
   // Reads dir and adds its row (and its archives); fills level.
   bool RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
                        std::optional<int64_t> parent, const std::string& name,
@@ -91,6 +96,10 @@ class Recorder {
   bool fixed_drive_ = false;
   /// The index of the directory being recorded.
   DirectoryIndexer indexer_;
+  /// What the old recording of the directory being recorded held of its
+  /// archives and FILE_ID.DIZ files, ordered by name: read in one go.
+  std::vector<RecordedArchive> old_archives_;
+  std::vector<std::pair<std::string, DizRow>> old_dizzes_;
 };
 
 /// The path without trailing "/"s ("/" stays) and whether child lies
