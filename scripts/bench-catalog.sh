@@ -72,7 +72,8 @@ fi
 compare() {
   local label=$1 ours=$2 theirs=$3 line
   if [ -x "$RATIO" ]; then
-    line=$("$RATIO" -n "$RUNS" -- "$ours" "$theirs" | head -n 1)
+    line=$("$RATIO" -n "$RUNS" -- "$ours" "$theirs")
+    line=${line%%$'\n'*}
   else
     line=$(python3 - "$RUNS" "$ours" "$theirs" <<'PY'
 import subprocess, sys, time, statistics

@@ -80,7 +80,7 @@ CREATE TABLE IF NOT EXISTS grams(
   PRIMARY KEY(gram, seg)
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS grams_seg ON grams(seg);
-CREATE INDEX IF NOT EXISTS dirs_noisy ON dirs(id) WHERE noisy != 0;
+CREATE INDEX IF NOT EXISTS dirs_noisy ON dirs(noisy, id) WHERE noisy != 0;
 )sql";
 
 // The columns the third layout added to the tables of the older ones:
@@ -709,7 +709,11 @@ bool CatalogStore::LoadPostings(Gram gram, std::vector<int64_t>* ids) {
 }
 
 bool CatalogStore::NoisyDirectories(int mask, std::vector<int64_t>* ids) {
-  SqliteStatement stmt = db_.Prepare("SELECT id, noisy FROM dirs WHERE noisy != 0");
+  // Read from the index alone: a collection may have many directories
+  // noisy for one archive kind only.
+  SqliteStatement stmt =
+      db_.Prepare("SELECT id FROM dirs WHERE noisy != 0 AND (noisy & ?1) != 0");
+  stmt.BindInt(1, mask);
   for (;;) {
     const StepResult step = stmt.Step();
     if (step == StepResult::kDone) return true;
@@ -717,7 +721,7 @@ bool CatalogStore::NoisyDirectories(int mask, std::vector<int64_t>* ids) {
       failed_ = true;
       return false;
     }
-    if ((stmt.ColumnInt(1) & mask) != 0) ids->push_back(stmt.ColumnInt(0));
+    ids->push_back(stmt.ColumnInt(0));
   }
 }
 

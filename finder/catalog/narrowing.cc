@@ -18,7 +18,10 @@ bool HoldingAll(CatalogStore* store, const std::vector<Gram>& group,
   std::vector<std::vector<int64_t>> lists(group.size());
   for (size_t i = 0; i < group.size(); ++i) {
     if (!store->LoadPostings(group[i], &lists[i])) return false;
-    std::sort(lists[i].begin(), lists[i].end());
+    // Each segment's list is ascending, and later segments mostly hold
+    // later ids: the sort is often not needed.
+    if (!std::is_sorted(lists[i].begin(), lists[i].end()))
+      std::sort(lists[i].begin(), lists[i].end());
     lists[i].erase(std::unique(lists[i].begin(), lists[i].end()), lists[i].end());
   }
   std::sort(lists.begin(), lists.end(),
