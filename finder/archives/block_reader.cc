@@ -1,5 +1,7 @@
 #include "finder/archives/block_reader.h"
 
+#include <cstring>
+
 namespace kestra {
 
 namespace {
@@ -78,6 +80,23 @@ uint8_t BlockReader::ReadOutsideBlock() {
   ++block_pos_;
   if (position_ != kNoPosition) ++position_;
   return b;
+}
+
+void BlockReader::ReadBytes(uint8_t* out, size_t count) {
+  while (count > 0) {
+    if (block_pos_ < valid_) {
+      // Bytes of the block lie within the file, as in ReadArchiveByte.
+      const size_t run = count < valid_ - block_pos_ ? count : valid_ - block_pos_;
+      std::memcpy(out, block_ + block_pos_, run);
+      block_pos_ += run;
+      position_ += run;
+      out += run;
+      count -= run;
+    } else {
+      *out++ = ReadOutsideBlock();
+      --count;
+    }
+  }
 }
 
 void BlockReader::Stop() {

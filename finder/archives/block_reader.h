@@ -90,6 +90,10 @@ class BlockReader {
     return ReadOutsideBlock();
   }
 
+  /// Delivers the next count bytes into out, as count calls of
+  /// ReadArchiveByte would, copying whole runs from the block.
+  void ReadBytes(uint8_t* out, size_t count);
+
   /// A 16-bit little-endian field.
   uint16_t Read16() {
     const uint16_t lo = ReadArchiveByte();

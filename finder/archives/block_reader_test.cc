@@ -232,6 +232,42 @@ TEST(BlockReaderTest, AnyMixOfReadsSkipsAndSeeksDeliversTheFileBytes) {
   }
 }
 
+// A run of bytes read at once is what byte reads give, across block
+// ends, windows after long skips and the end of the file, and costs the
+// same reads.
+TEST(BlockReaderTest, ARunOfBytesIsWhatByteReadsGive) {
+  const std::string data = Counting(100000);
+  uint32_t seed = 777;
+  const auto next = [&seed](uint32_t below) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 8) % below;
+  };
+  for (size_t size : {16u, 1000u, 65500u}) {
+    MemoryArchiveSource by_run_source(data);
+    MemoryArchiveSource by_byte_source(data);
+    BlockReader by_run(size);
+    BlockReader by_byte(size);
+    by_run.Open(&by_run_source);
+    by_byte.Open(&by_byte_source);
+    for (int step = 0; step < 2000; ++step) {
+      const uint32_t skip = next(3) == 0 ? next(20000) : next(50);
+      by_run.Skip(skip);
+      by_byte.Skip(skip);
+      uint8_t run[3000];
+      const size_t count = next(sizeof run);
+      const uint64_t pos = by_run.Position();
+      by_run.ReadBytes(run, count);
+      for (size_t i = 0; i < count; ++i) {
+        const uint8_t want = pos + i < data.size() ? uint8_t(data[pos + i]) : 0;
+        ASSERT_EQ(run[i], want) << "block of " << size << ", step " << step;
+        ASSERT_EQ(by_byte.ReadArchiveByte(), want);
+      }
+      ASSERT_EQ(by_run.Position(), by_byte.Position());
+    }
+    EXPECT_EQ(by_run.Reads(), by_byte.Reads()) << "block of " << size;
+  }
+}
+
 bool g_stop = false;
 int g_asked = 0;
 bool StopWhenTold() {

@@ -86,29 +86,37 @@ bool ParseNumber(const uint8_t* field, size_t size, uint64_t* out) {
   return true;
 }
 
-/// Whether the stored checksum matches the header's bytes summed with the
-/// checksum field taken as blanks, as unsigned or (older programs) signed
-/// bytes.
-bool ChecksumHolds(const uint8_t* header) {
-  uint64_t stored = 0;
-  if (!ParseNumber(header + kChecksumAt, kChecksumSize, &stored)) return false;
+/// The sums of a header block's bytes that its checks need, in one pass:
+/// the bytes as unsigned numbers, and how many of them are 80h or more
+/// (each of which counts 256 less as a signed byte).
+struct HeaderSums {
   int64_t unsigned_sum = 0;
-  int64_t signed_sum = 0;
-  for (size_t i = 0; i < kBlock; ++i) {
-    const uint8_t b =
-        (i >= kChecksumAt && i < kChecksumAt + kChecksumSize) ? ' ' : header[i];
-    unsigned_sum += b;
-    signed_sum += static_cast<int8_t>(b);
+  int64_t high_bytes = 0;
+};
+
+HeaderSums SumOf(const uint8_t* bytes, size_t count) {
+  uint32_t sum = 0;
+  uint32_t high = 0;
+  for (size_t i = 0; i < count; ++i) {
+    sum += bytes[i];
+    high += bytes[i] >> 7;
   }
-  return static_cast<int64_t>(stored) == unsigned_sum ||
-         static_cast<int64_t>(stored) == signed_sum;
+  return {sum, high};
 }
 
-bool AllZero(const uint8_t* header) {
-  for (size_t i = 0; i < kBlock; ++i) {
-    if (header[i] != 0) return false;
-  }
-  return true;
+/// Whether the stored checksum matches the header's bytes summed with the
+/// checksum field taken as blanks, as unsigned or (older programs) signed
+/// bytes. whole holds the sums of the whole block.
+bool ChecksumHolds(const uint8_t* header, const HeaderSums& whole) {
+  uint64_t stored = 0;
+  if (!ParseNumber(header + kChecksumAt, kChecksumSize, &stored)) return false;
+  const HeaderSums field = SumOf(header + kChecksumAt, kChecksumSize);
+  const int64_t unsigned_sum =
+      whole.unsigned_sum - field.unsigned_sum + ' ' * int64_t{kChecksumSize};
+  const int64_t signed_sum =
+      unsigned_sum - 256 * (whole.high_bytes - field.high_bytes);
+  return static_cast<int64_t>(stored) == unsigned_sum ||
+         static_cast<int64_t>(stored) == signed_sum;
 }
 
 /// The field's bytes up to its first zero byte.
@@ -240,14 +248,15 @@ Outcome Walk(BlockReader* buffer, ArchiveVisitor* visitor) {
     const uint64_t at = buffer->Position();
     if (at >= length) return first ? Outcome::kDamaged : Outcome::kEnd;
     if (length - at < kBlock) return Outcome::kDamaged;
-    for (size_t i = 0; i < kBlock; ++i) header[i] = buffer->ReadArchiveByte();
+    buffer->ReadBytes(header, kBlock);
     if (buffer->Stopped() || buffer->Failed()) return Outcome::kQuiet;
+    const HeaderSums sums = SumOf(header, kBlock);
     // A block of zeros ends the archive (two of them, written whole); an
     // empty archive is nothing else.
-    if (AllZero(header)) return Outcome::kEnd;
+    if (sums.unsigned_sum == 0) return Outcome::kEnd;
     uint64_t size = 0;
     uint64_t mtime = 0;
-    if (!ChecksumHolds(header) ||
+    if (!ChecksumHolds(header, sums) ||
         !ParseNumber(header + kSizeAt, kNumberSize, &size) ||
         !ParseNumber(header + kMtimeAt, kNumberSize, &mtime)) {
       return Outcome::kDamaged;
