@@ -140,11 +140,12 @@ TEST(ArchiveDizTest, ZipMethodsReachTheirDecoders) {
   }
 }
 
-/// A ZIP whose only member, FILE_ID.DIZ, is stored with 4 GiB of "A"s,
-/// made up as it is read; counts the bytes read.
+/// A ZIP whose only member, FILE_ID.DIZ, holds 4 GiB of "A"s, made up as
+/// it is read: stored, or deflated as a run of stored deflate blocks of
+/// 65,535 bytes each; counts the bytes read.
 class HugeDizZip : public RandomAccessFile {
  public:
-  HugeDizZip() {
+  explicit HugeDizZip(bool deflated = false) : deflated_(deflated) {
     header_ = "PK\x03\x04";
     auto put16 = [&](uint32_t v) {
       header_.push_back(static_cast<char>(v & 0xFF));
@@ -160,7 +161,7 @@ class HugeDizZip : public RandomAccessFile {
     };
     put16(45);
     put16(0);
-    put16(0);
+    put16(deflated ? 8 : 0);
     put32(0x52642800);
     put32(0x12345678);
     put32(0xFFFFFFFF);
@@ -178,7 +179,8 @@ class HugeDizZip : public RandomAccessFile {
   int64_t ReadAt(uint64_t pos, uint8_t* out, size_t count) override {
     size_t n = 0;
     for (; n < count && pos + n < Length(); ++n) {
-      out[n] = pos + n < header_.size() ? static_cast<uint8_t>(header_[pos + n]) : 'A';
+      out[n] = pos + n < header_.size() ? static_cast<uint8_t>(header_[pos + n])
+                                        : DataByte(pos + n - header_.size());
     }
     bytes_read += n;
     return static_cast<int64_t>(n);
@@ -186,17 +188,29 @@ class HugeDizZip : public RandomAccessFile {
   uint64_t bytes_read = 0;
 
  private:
+  /// A block: a byte of 0 (not the last block, stored), the length FFFFh
+  /// and its complement, then the bytes.
+  uint8_t DataByte(uint64_t at) const {
+    if (!deflated_) return 'A';
+    const uint64_t in_block = at % (5 + 65535);
+    return in_block == 0 ? 0x00 : in_block <= 2 ? 0xFF : in_block <= 4 ? 0x00 : 'A';
+  }
+
+  bool deflated_;
   std::string header_;
 };
 
-// A 4 GiB FILE_ID.DIZ gives its first 16 KiB and costs a few blocks.
+// A 4 GiB FILE_ID.DIZ, stored or deflated, gives its first 16 KiB and
+// costs a few blocks.
 TEST(ArchiveDizTest, AHugeDizIsReadOnlyToTheCap) {
-  HugeDizZip zip;
-  BlockReader reader;
-  std::string bytes;
-  ASSERT_TRUE(ReadArchiveDiz(ArchiveKind::kZip, &zip, &reader, &bytes));
-  EXPECT_EQ(bytes, std::string(kDizBytes, 'A'));
-  EXPECT_LT(zip.bytes_read, 4u * BlockReader::kMaxBufferSize);
+  for (bool deflated : {false, true}) {
+    HugeDizZip zip(deflated);
+    BlockReader reader;
+    std::string bytes;
+    ASSERT_TRUE(ReadArchiveDiz(ArchiveKind::kZip, &zip, &reader, &bytes)) << deflated;
+    EXPECT_EQ(bytes, std::string(kDizBytes, 'A')) << deflated;
+    EXPECT_LT(zip.bytes_read, 4u * BlockReader::kMaxBufferSize) << deflated;
+  }
 }
 
 // A file whose every read fails.
