@@ -25,6 +25,16 @@ bool ArchiveDescriptions::Fill(FileRecord* rec, const DescriptionFile& desc_file
   return true;
 }
 
+namespace {
+
+/// The smallest archive of any kind that can hold a description of one
+/// byte: an ARC header of the oldest form (25 bytes, the name inside it,
+/// no second size) and that byte. Every other kind needs more (a ZIP 39
+/// bytes, an LZH 33, a tar 1,024).
+constexpr int64_t kLeastDescribedArchive = 26;
+
+}  // namespace
+
 const std::u32string& ArchiveDescriptions::TextOf(const std::string& name,
                                                   int64_t listed_size) {
   auto known = texts_.find(name);
@@ -36,7 +46,9 @@ const std::u32string& ArchiveDescriptions::TextOf(const std::string& name,
     return text;
   }
   const std::optional<ArchiveKind> kind = DizArchiveKind(name);
-  if (!kind) return text;
+  // A file whose listed size is too small for any archive with a
+  // description is not opened (a size of 0 may be one not listed).
+  if (!kind || (listed_size > 0 && listed_size < kLeastDescribedArchive)) return text;
   std::unique_ptr<RandomAccessFile> source;
   // Opened as the archive listing opens it: no status read of its own.
   if (dir_->OpenListedFile(name, listed_size, &source) != kDosOk) {

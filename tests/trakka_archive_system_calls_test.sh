@@ -128,13 +128,15 @@ for mode in "bare|-s -b" "full|-s -n"; do
 done
 
 # The FILE_ID.DIZ reading alone: an open, one read, a close for each
-# archive, as its listing costs.
+# archive, as its listing costs; a file listed too small for any archive
+# with a description (plain.zip, 14 bytes) is not opened.
 (cd "$D" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     TRAKKA_THREADS=1 strace -f -qq -s 0 -o "$W/diz.trace" \
     "$TRAKKA" -s -z-) > "$W/diz.out" 2> "$W/diz.err"
 check_status "FILE_ID.DIZ reading under strace" 0 $?
 calls "$W/diz.trace" > "$W/diz.calls"
-for name in plain.zip noise.ARJ empty.lzh members.zip members.lzh; do
+expect_calls "diz" "$W/diz.calls" plain.zip "stat"
+for name in noise.ARJ empty.lzh members.zip members.lzh; do
   expect_calls "diz" "$W/diz.calls" "$name" "stat openat pread64 close"
 done
 
