@@ -546,7 +546,12 @@ bool Utf16Holds(std::string_view name) {
   return Utf16ToUtf8(Utf8ToUtf16(name, false), false, &odd) == name;
 }
 
-// Appends the line of rec naming it by line_name (see AppendEntryLine).
+// Appends the line of rec naming it by line_name, with its CR LF: the
+// written name, one blank, the description stripped of blanks and tabs,
+// the program information; then its continuation lines. Appends nothing
+// and returns false when the stripped description is empty and there are
+// no continuation lines, or the name cannot be written. Line ends inside
+// the texts are written as blanks.
 bool AppendLineNamed(const FileRecord& rec, std::string_view line_name, std::string* out) {
   std::string_view desc = Stripped(rec.GetDesc());
   if (desc.empty() && rec.GetContinuation().empty()) return false;
@@ -599,15 +604,6 @@ class FirstTimeNames {
   bool listed_ = false;
   std::unordered_set<std::string> list_names_;
 };
-
-}  // namespace
-
-bool AppendEntryLine(const FileRecord& rec, std::string* out) {
-  return AppendLineNamed(rec, rec.GetLineName().empty() ? rec.FullName() : rec.GetLineName(),
-                         out);
-}
-
-namespace {
 
 // The lines of the description file for list, in UTF-8 for a UTF-16 file
 // (see WriteDescriptionText). Lines written for the first time name their

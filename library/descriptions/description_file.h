@@ -1,5 +1,6 @@
-// The directory's description file (DESCRIPT.ION): finding it, reading its
-// lines into a file list, and producing the bytes a save writes.
+// The directory's description file (DESCRIPT.ION): the one rule that finds
+// it, the DescriptionFile value a file list keeps of it, reading its lines
+// into the list's records, and producing the bytes a save writes.
 //
 // A line is a name, one blank or tab, the description and optionally the
 // program information, which begins at the first Ctrl-D after the name.
@@ -184,14 +185,6 @@ void ReadDescriptionFile(FileSystem* fs, FileList* list);
 /// the name so that it reads back the same (it holds a line end, or a
 /// quote and blank that would end the quoted form early).
 std::string WrittenName(std::string_view name);
-
-/// Appends the line of one record with its CR LF: the written full name,
-/// one blank, the description stripped of blanks and tabs, the program
-/// information; then its continuation lines. Appends nothing and returns
-/// false when the stripped description is empty and there are no
-/// continuation lines, or the name cannot be written. Line ends inside the
-/// texts are written as blanks.
-bool AppendEntryLine(const FileRecord& rec, std::string* out);
 
 /// Tells whether the directory has an entry of the given name.
 using EntryExists = std::function<bool(std::string_view name)>;
