@@ -129,11 +129,11 @@ run sdi "$D/sdi.zip" desc.sdi
 check "an archive's DIZ text and its members" "$W/sdi.exp" "$W/sdi.out"
 
 # --- the other kinds --------------------------------------------------------
-# Shown: ARC stored (its CRC-16 checked), RAR 1.5-4 stored (its CRC-32
-# checked) and RAR 5, tar and ISO 9660 read in place, gzip tar and Cabinet
-# through libarchive, a DESC.SDI in a tar. Not shown: a crunched ARC
-# member (nothing here unpacks it), and the DIZ files whose CRC was
-# flipped in ARC, RAR, ARJ (method 1) and LZH (-lh5-).
+# Shown: ARC stored (its CRC-16 checked), RAR 1.5-4 and RAR 5 stored
+# (their CRC-32 checked), tar and ISO 9660 read in place, gzip tar and
+# Cabinet through libarchive, a DESC.SDI in a tar. Not shown: a crunched
+# ARC member (nothing here unpacks it), and the DIZ files whose CRC was
+# flipped in ARC, RAR 1.5-4, RAR 5, ARJ (method 1) and LZH (-lh5-).
 kind_row() { printf '%s DIZ from its archive' "$1"; }
 header "Filename  = *.*." "Path     = @/kinds/" > "$W/kinds.exp"
 cat >> "$W/kinds.exp" <<EOF
@@ -145,6 +145,7 @@ badcrc  .arc         119  5.03.24 14:07 ....
 badcrc  .arj         285  5.03.24 14:07 .... 
 badcrc  .lzh         179  5.03.24 14:07 .... 
 badcrc4 .rar         170  5.03.24 14:07 .... 
+badcrc5 .rar         147  5.03.24 14:07 .... 
 crunched.arc         311  5.03.24 14:07 .... 
 packed  .cab         165  5.03.24 14:07 .... $(kind_row packed.cab)
 packed  .tgz         193  5.03.24 14:07 .... $(kind_row packed.tgz)
@@ -154,9 +155,9 @@ sdi     .tar      10'240  5.03.24 14:07 .... DESC.SDI of a tar
 stored  .arc         119  5.03.24 14:07 .... $(kind_row stored.arc)
 stored4 .rar         170  5.03.24 14:07 .... $(kind_row stored4.rar)
 stored5 .rar         147  5.03.24 14:07 .... $(kind_row stored5.rar)
-  15 entries,     75'586 Bytes
+  16 entries,     75'733 Bytes
 $SEP
-    15 files,     75'586 Bytes
+    16 files,     75'733 Bytes
 EOF
 run kinds -z- "$K/*.*"
 check "FILE_ID.DIZ of every kind; no text where a CRC was flipped" \

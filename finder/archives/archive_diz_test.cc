@@ -64,8 +64,8 @@ TEST(ArchiveDizTest, FindsTheDescriptionOfEachFixture) {
 }
 
 // The kinds beyond ZIP, ARJ, LZH and 7-Zip, and the checks of each: ARC's
-// CRC-16 and RAR 1.5-4's CRC-32 of a stored member read in place, tar and
-// ISO read in place without one, RAR 5, Cabinet and compressed tar through
+// CRC-16 and RAR's CRC-32 of a stored member read in place, tar and ISO
+// read in place without one, Cabinet and compressed tar through
 // libarchive. A crunched ARC member has no reader here; a flipped CRC
 // gives no text, whoever checks it (the ARJ decoder, libarchive for LZH).
 TEST(ArchiveDizTest, FindsTheDescriptionOfEachKind) {
@@ -85,6 +85,7 @@ TEST(ArchiveDizTest, FindsTheDescriptionOfEachKind) {
       {"crunched.arc", "(none)"},
       {"badcrc.arc", "(none)"},
       {"badcrc4.rar", "(none)"},
+      {"badcrc5.rar", "(none)"},
       {"badcrc.arj", "(none)"},
       {"badcrc.lzh", "(none)"},
   };

@@ -83,7 +83,9 @@ struct ArchiveMember {
   bool PackedKnown = false;
   /// The packing method as the format numbers it (ZIP: 0 stored, 1
   /// shrink, 2-5 reduce, 6 implode, 8 deflate; ARJ: 0 stored, 1-4; LZH:
-  /// its method id "-lhX-" as ('h' << 8 | 'X')).
+  /// its method id "-lhX-" as ('h' << 8 | 'X'); ARC: its method byte, 1
+  /// and 2 stored; RAR: 30h stored to 35h best, RAR 5's 0 to 5 as 30h to
+  /// 35h).
   uint16_t Method = 0;
   /// The format's flags: ZIP's general purpose flags, ARJ's flag byte.
   uint16_t Flags = 0;

@@ -327,7 +327,8 @@ void TakeFile5(BlockReader* buffer, HeaderCursor* in, uint64_t extra_start,
     mtime = static_cast<time_t>(in->Le32());
     has_time = true;
   }
-  if (file_flags & kFileHasCrc) in->Le32();
+  const bool has_crc = (file_flags & kFileHasCrc) != 0;
+  const uint32_t data_crc = has_crc ? in->Le32() : 0;
   const uint64_t compression = Vint(in);
   Vint(in);  // host system
   const uint64_t name_size = Vint(in);
@@ -354,6 +355,11 @@ void TakeFile5(BlockReader* buffer, HeaderCursor* in, uint64_t extra_start,
                         data_size == size &&
                         (header_flags & (kSplitBefore | kSplitAfter)) == 0;
   member->DataOffset = data_start;
+  // Methods are numbered as RAR 1.5-4 numbers them (30h stores). A stored
+  // member with a CRC-32 is read where it lies and checked by it.
+  member->Method = static_cast<uint16_t>(kMethodStore4 + method);
+  member->PackedKnown = member->DataInPlace && has_crc;
+  member->Crc = data_crc;
 }
 
 /// Walks the headers from the buffer's position (after the marker). The
