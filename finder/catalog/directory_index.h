@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "finder/catalog/catalog_store.h"
@@ -67,7 +66,13 @@ class GramPostings {
   }
 
  private:
-  std::unordered_map<Gram, std::vector<int64_t>> lists_;
+  // The list of gram, made when missing. The lists are found through an
+  // open-addressing table of their places (0: empty), which stays small
+  // enough for the cache: a recording adds every gram of every directory.
+  std::vector<int64_t>& ListOf(Gram gram);
+
+  std::vector<uint32_t> slots_;
+  std::vector<std::pair<Gram, std::vector<int64_t>>> lists_;
 };
 
 }  // namespace kestra

@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The same bytes as a description file, a FILE_ID.DIZ and an archive's
   // members, indexed.
-  kestra::DirectoryIndexer indexer;
+  // One indexer for every input, as a recording keeps one for every
+  // directory: what one input leaves must not spoil the next.
+  static kestra::DirectoryIndexer indexer;
   indexer.Reset();
   kestra::DirectoryRow row;
   row.desc_name = "DESCRIPT.ION";
