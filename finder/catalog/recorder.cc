@@ -39,10 +39,13 @@ class ArchiveGatherer : public ArchiveTreeSink {
   ArchiveRecording recording_;
 };
 
-std::optional<FileStamp> StampOf(Directory* dir, const std::string& name) {
-  FileStamp stamp;
-  if (dir->Stamp(name, &stamp) != kDosOk) return std::nullopt;
-  return stamp;
+// The stamp the listing read for entry name; none when it is not listed.
+std::optional<FileStamp> ListedStamp(const std::vector<FindRecord>& entries,
+                                     const std::vector<std::optional<FileStamp>>& stamps,
+                                     const std::string& name) {
+  for (size_t i = 0; i < entries.size() && i < stamps.size(); ++i)
+    if (entries[i].Name == name) return stamps[i];
+  return std::nullopt;
 }
 
 }  // namespace
@@ -108,14 +111,17 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
                                Level* level, GramPostings* postings) {
   DirectoryRow row;
   std::vector<FindRecord> entries;
-  row.list_code = dir->List(ListingDetail::kFullStatus, &entries);
+  // The stamps that decide what is taken from the old recording come with
+  // the listing's own status reads, one status read per entry.
+  std::vector<std::optional<FileStamp>> stamps;
+  row.list_code = dir->ListStamped(&entries, &stamps);
   DirectoryRow old;
   const bool have_old = old_id && store_->LoadDirectory(*old_id, &old);
   if (row.list_code == kDosOk) {
     EncodeEntries(entries, &row.entries);
     row.desc_name = LocateDescriptionFile(entries).name;
     if (!row.desc_name.empty()) {
-      row.desc_stamp = StampOf(dir.get(), row.desc_name);
+      row.desc_stamp = ListedStamp(entries, stamps, row.desc_name);
       if (have_old && row.desc_stamp && old.desc_stamp == row.desc_stamp &&
           old.desc_name == row.desc_name) {
         row.desc_code = old.desc_code;
@@ -129,6 +135,7 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
     }
   } else {
     entries.clear();
+    stamps.clear();
   }
   // The old recording's archives and DIZ rows, for those unchanged.
   old_archives_.clear();
@@ -143,7 +150,8 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
   if (id == 0) return false;
   ++counts->directories;
 
-  for (const FindRecord& entry : entries) {
+  for (size_t at = 0; at < entries.size(); ++at) {
+    const FindRecord& entry = entries[at];
     if ((entry.Attr & kAttrDirectory) != 0) {
       if (AttributesMatchMask(entry.Attr, kMaskSubdirectories) && entry.Name != "." &&
           entry.Name != "..")
@@ -156,7 +164,7 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
                         AttributesMatchMask(entry.Attr, kMaskArchives);
     const bool diz = take_diz_ && DizArchiveKind(entry.Name).has_value();
     if (!listed && !diz) continue;
-    const std::optional<FileStamp> stamp = StampOf(dir.get(), entry.Name);
+    const std::optional<FileStamp> stamp = at < stamps.size() ? stamps[at] : std::nullopt;
     if (diz) {
       const DizRow row = DizOf(dir.get(), entry, stamp, counts);
       if (buffer_.Stopped() || diz_buffer_.Stopped() || BreakRequested()) return false;

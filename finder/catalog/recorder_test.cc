@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "finder/catalog/catalog_file_system.h"
@@ -99,6 +100,56 @@ TEST_F(RecorderTest, UnchangedFilesAreTakenFromTheCatalog) {
   EXPECT_EQ(touched.reused, 1);
   EXPECT_EQ(touched.diz_read, 1);
   EXPECT_EQ(Recorded(tree_, "members.zip"), before);
+}
+
+// Rewriting files in place with their size kept and their modification
+// time put back leaves only the status-change time to tell: they are read
+// again all the same.
+TEST_F(RecorderTest, AChangeThatKeepsSizeAndModificationTimeIsReadAgain) {
+  Record(tree_);
+  std::unique_ptr<Directory> dir;
+  ASSERT_EQ(fs_.OpenDirectory(tree_, &dir), kDosOk);
+  FileStamp recorded_desc;
+  ASSERT_EQ(dir->Stamp("DESCRIPT.ION", &recorded_desc), kDosOk);
+  FileStamp recorded_zip;
+  ASSERT_EQ(dir->Stamp("members.zip", &recorded_zip), kDosOk);
+  const std::string zip = ReadFixture("members.zip");
+  const auto desc_time = fs::last_write_time(tree_ + "/DESCRIPT.ION");
+  const auto zip_time = fs::last_write_time(tree_ + "/members.zip");
+  // The status-change time moves in ticks of the file system's clock: the
+  // rewrite is done again until it shows.
+  FileStamp desc_now;
+  FileStamp zip_now;
+  for (int tries = 0; tries < 200; ++tries) {
+    Spit(tree_ + "/DESCRIPT.ION", "members.zip Sane members\r\n");
+    Spit(tree_ + "/members.zip", zip);
+    fs::last_write_time(tree_ + "/DESCRIPT.ION", desc_time);
+    fs::last_write_time(tree_ + "/members.zip", zip_time);
+    ASSERT_EQ(dir->Stamp("DESCRIPT.ION", &desc_now), kDosOk);
+    ASSERT_EQ(dir->Stamp("members.zip", &zip_now), kDosOk);
+    if (desc_now.changed_ns != recorded_desc.changed_ns &&
+        zip_now.changed_ns != recorded_zip.changed_ns)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(desc_now.size, recorded_desc.size);
+  ASSERT_EQ(desc_now.modified_ns, recorded_desc.modified_ns);
+  ASSERT_NE(desc_now.changed_ns, recorded_desc.changed_ns);
+  ASSERT_EQ(zip_now.size, recorded_zip.size);
+  ASSERT_EQ(zip_now.modified_ns, recorded_zip.modified_ns);
+  ASSERT_NE(zip_now.changed_ns, recorded_zip.changed_ns);
+
+  const RecordingCounts again = Record(tree_);
+  EXPECT_EQ(again.read, 2);  // the description file and the archive
+  EXPECT_EQ(again.reused, 0);
+  EXPECT_EQ(again.diz_read, 1);
+  EXPECT_EQ(again.diz_reused, 0);
+  CatalogFileSystem catalog(&store_);
+  std::unique_ptr<Directory> recorded;
+  ASSERT_EQ(catalog.OpenDirectory(tree_, &recorded), kDosOk);
+  std::string desc;
+  ASSERT_EQ(recorded->ReadFile("DESCRIPT.ION", &desc), kDosOk);
+  EXPECT_EQ(desc, "members.zip Sane members\r\n");
 }
 
 TEST_F(RecorderTest, RecordingAgainSeesEveryChange) {

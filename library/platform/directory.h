@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,25 @@ class Directory {
   /// One directory is listed by one thread at a time; its other
   /// operations may run on any number of threads at once.
   virtual int List(ListingDetail detail, std::vector<FindRecord>* entries) = 0;
+
+  /// Lists as List(kFullStatus) does, and gives in stamps, one for each
+  /// entry in the same order, its stamp taken from the status the listing
+  /// read for it (none where it cannot tell one), so that a caller that
+  /// needs both reads each status once.
+  virtual int ListStamped(std::vector<FindRecord>* entries,
+                          std::vector<std::optional<FileStamp>>* stamps) {
+    stamps->clear();
+    const int code = List(ListingDetail::kFullStatus, entries);
+    if (code != kDosOk) return code;
+    for (const FindRecord& entry : *entries) {
+      FileStamp stamp;
+      if (Stamp(entry.Name, &stamp) == kDosOk)
+        stamps->push_back(stamp);
+      else
+        stamps->emplace_back();
+    }
+    return kDosOk;
+  }
 
   /// The status of entry name (links followed); record->Name is name.
   virtual int Stat(const std::string& name, FindRecord* record) = 0;

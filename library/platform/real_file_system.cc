@@ -102,6 +102,12 @@ void FillRecord(const struct stat& st, FindRecord* record, PackedTimes* times = 
   record->Size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
 }
 
+void FillStamp(const struct stat& st, FileStamp* stamp) {
+  stamp->size = static_cast<int64_t>(st.st_size);
+  stamp->modified_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp->changed_ns = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
 // The mode that stands for an entry whose status was not read: its type,
 // and write permission so that it shows no read-only bit.
 constexpr mode_t kUnreadDirMode = S_IFDIR | 0755;
@@ -240,33 +246,42 @@ class FdCloser {
 // Reads the status of entries[first] on (links followed) on up to
 // status_threads threads, and leaves out, keeping the order, each entry
 // whose status cannot be read (a dangling link, a file removed meanwhile).
+// stamps, when given, holds one stamp for each entry and gets each one's
+// from the same status.
 void ReadStatuses(int fd, size_t first, int status_threads,
-                  std::vector<FindRecord>* entries) {
+                  std::vector<FindRecord>* entries, std::vector<std::optional<FileStamp>>* stamps) {
   const size_t count = entries->size() - first;
   FindRecord* const records = entries->data() + first;
+  std::optional<FileStamp>* const stamped = stamps != nullptr ? stamps->data() + first : nullptr;
   // The processors are asked only where their number can matter.
   const int threads = count < kParallelStatusFrom
                           ? 1
                           : StatusThreads(count, status_threads, ProcessorCount());
   // An entry whose status cannot be read loses its name, which no entry of
   // a directory lacks.
-  ForEachSlice(count, threads, [fd, records](size_t begin, size_t end) {
+  ForEachSlice(count, threads, [fd, records, stamped](size_t begin, size_t end) {
     PackedTimes times;
     struct stat st;
     for (size_t i = begin; i < end; ++i) {
-      if (fstatat(fd, records[i].Name.c_str(), &st, 0) == 0)
+      if (fstatat(fd, records[i].Name.c_str(), &st, 0) == 0) {
         FillRecord(st, &records[i], &times);
-      else
+        if (stamped != nullptr) FillStamp(st, &stamped[i].emplace());
+      } else {
         records[i].Name.clear();
+      }
     }
   });
   size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
     if (records[i].Name.empty()) continue;
-    if (kept != i) records[kept] = std::move(records[i]);
+    if (kept != i) {
+      records[kept] = std::move(records[i]);
+      if (stamped != nullptr) stamped[kept] = stamped[i];
+    }
     ++kept;
   }
   entries->resize(first + kept);
+  if (stamps != nullptr) stamps->resize(first + kept);
 }
 
 // Takes back, unless told the statuses were read, the entries listed from
@@ -291,10 +306,13 @@ class UnreadEntriesGuard {
 // Lists the directory open on fd, which stays open. rewind: it was read
 // before. is_root tells whether it is "/", which lists no dot entries. A
 // full status of many entries is read on up to status_threads threads (see
-// StatusThreads).
+// StatusThreads). stamps, when given with a full status, gets the stamp of
+// each entry listed, in the same order, from the status read for it.
 int ListEntries(int fd, bool rewind, bool is_root, ListingDetail detail,
-                std::vector<FindRecord>* entries, int status_threads = 1) {
+                std::vector<FindRecord>* entries, int status_threads = 1,
+                std::vector<std::optional<FileStamp>>* stamps = nullptr) {
   entries->clear();
+  if (stamps != nullptr) stamps->clear();
   DirectoryEntries stream(fd, rewind);
   const bool names_only = detail == ListingDetail::kNamesAndTypes;
 
@@ -314,6 +332,7 @@ int ListEntries(int fd, bool rewind, bool is_root, ListingDetail detail,
       entries->emplace_back();
       entries->back().Name = dot;
       FillRecord(st, &entries->back(), &times);
+      if (stamps != nullptr) FillStamp(st, &stamps->emplace_back().emplace());
     }
   }
   if (entries->capacity() < 64) entries->reserve(64);
@@ -346,9 +365,11 @@ int ListEntries(int fd, bool rewind, bool is_root, ListingDetail detail,
   }
   if (stream.error() != 0) {
     entries->clear();
+    if (stamps != nullptr) stamps->clear();
     return DosErrorFromErrno(stream.error());
   }
-  if (!names_only) ReadStatuses(fd, statuses_from, status_threads, entries);
+  if (stamps != nullptr) stamps->resize(entries->size());
+  if (!names_only) ReadStatuses(fd, statuses_from, status_threads, entries, stamps);
   unread.StatusesRead();
   return kDosOk;
 }
@@ -456,6 +477,14 @@ class PosixDirectory : public Directory {
     return ListEntries(fd_, rewind, is_root_, detail, entries);
   }
 
+  int ListStamped(std::vector<FindRecord>* entries,
+                  std::vector<std::optional<FileStamp>>* stamps) override {
+    const bool rewind = listed_;
+    listed_ = true;
+    return ListEntries(fd_, rewind, is_root_, ListingDetail::kFullStatus, entries, 1,
+                       stamps);
+  }
+
   int Stat(const std::string& name, FindRecord* record) override {
     struct stat st;
     if (fstatat(fd_, name.c_str(), &st, 0) != 0) return FileError(errno);
@@ -475,9 +504,7 @@ class PosixDirectory : public Directory {
   int Stamp(const std::string& name, FileStamp* stamp) override {
     struct stat st;
     if (fstatat(fd_, name.c_str(), &st, 0) != 0) return FileError(errno);
-    stamp->size = static_cast<int64_t>(st.st_size);
-    stamp->modified_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp->changed_ns = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    FillStamp(st, stamp);
     return kDosOk;
   }
 

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "library/platform/date_time.h"
@@ -463,6 +464,36 @@ TEST_F(RealFileSystemTest, OpenDirectoryReachesEntriesRelativeToIt) {
   EXPECT_EQ(size, 0);
   EXPECT_EQ(sub->Size("missing", &size), kDosFileNotFound);
   EXPECT_EQ(fs_.OpenDirectory(Path("moved/f.txt"), &sub), kDosPathNotFound);
+}
+
+// The stamps that come with a listing are those of the entries beside
+// them, also where entries whose status cannot be read were left out.
+TEST_F(RealFileSystemTest, StampedListingGivesEachEntryItsOwnStamp) {
+  for (int i = 0; i < 12; ++i) {
+    Write("f" + std::to_string(i), std::string(size_t(i) * 7, 'x'), 1709214337 + i * 3600);
+    ASSERT_EQ(symlink(("gone" + std::to_string(i)).c_str(),
+                      Path("dangling" + std::to_string(i)).c_str()),
+              0);
+  }
+  ASSERT_EQ(symlink("f5", Path("to-f5").c_str()), 0);
+  std::unique_ptr<Directory> dir;
+  ASSERT_EQ(fs_.OpenDirectory(dir_, &dir), kDosOk);
+  std::vector<FindRecord> entries;
+  std::vector<std::optional<FileStamp>> stamps;
+  ASSERT_EQ(dir->ListStamped(&entries, &stamps), kDosOk);
+  ASSERT_EQ(entries.size(), 15u);  // ".", "..", twelve files and the link
+  ASSERT_EQ(stamps.size(), entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(entries[i].Name);
+    FileStamp expected;
+    ASSERT_EQ(dir->Stamp(entries[i].Name, &expected), kDosOk);
+    ASSERT_TRUE(stamps[i].has_value());
+    EXPECT_EQ(*stamps[i], expected);
+  }
+  // The same entries as the plain listing.
+  std::vector<FindRecord> listed;
+  ASSERT_EQ(dir->List(ListingDetail::kFullStatus, &listed), kDosOk);
+  EXPECT_EQ(listed, entries);
 }
 
 TEST_F(RealFileSystemTest, ListNamesGivesNamesWithoutDotEntries) {
