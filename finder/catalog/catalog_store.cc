@@ -109,7 +109,6 @@ enum Slot {
   kParentOf,
   kLoadArchivesOf,
   kLoadDizzesOf,
-  kLoadArchiveTree,
   kSlotCount,
 };
 
@@ -416,35 +415,6 @@ bool CatalogStore::LoadDiz(int64_t dir, std::string_view name, DizRow* row) {
   row->bytes.assign(stmt.ColumnBlob(1));
   row->stamp = StampColumns(stmt, 2);
   return true;
-}
-
-bool CatalogStore::LoadArchiveTree(int64_t dir, std::string_view name,
-                                   std::vector<RecordedArchive>* archives) {
-  archives->clear();
-  // The file itself sorts first; the archives inside it lie between
-  // "NAME/" and "NAME0", the byte after "/".
-  SqliteStatement& stmt = Cached(
-      kLoadArchiveTree,
-      "SELECT name, outcome, members, size, mtime, ctime FROM archives "
-      "WHERE dir = ?1 AND (name = ?2 OR (name >= ?3 AND name < ?4)) ORDER BY name");
-  stmt.BindInt(1, dir);
-  stmt.BindBlob(2, name);
-  stmt.BindBlob(3, std::string(name) + "/");
-  stmt.BindBlob(4, std::string(name) + "0");
-  for (;;) {
-    const StepResult step = stmt.Step();
-    if (step == StepResult::kDone) return true;
-    if (step == StepResult::kError) {
-      failed_ = true;
-      return false;
-    }
-    RecordedArchive archive;
-    archive.path.assign(stmt.ColumnBlob(0));
-    archive.row.outcome = int(stmt.ColumnInt(1));
-    archive.row.members.assign(stmt.ColumnBlob(2));
-    archive.row.stamp = StampColumns(stmt, 3);
-    archives->push_back(std::move(archive));
-  }
 }
 
 bool CatalogStore::LoadArchivesOf(int64_t dir, std::vector<RecordedArchive>* archives) {

@@ -121,10 +121,6 @@ class CatalogStore {
   /// The DIZ row of archive file name of dir; false when none was
   /// recorded (always so in a catalog of the first layout).
   bool LoadDiz(int64_t dir, std::string_view name, DizRow* row);
-  /// The archive file name of dir and every archive recorded inside it,
-  /// the file first; false when a statement failed.
-  bool LoadArchiveTree(int64_t dir, std::string_view name,
-                       std::vector<RecordedArchive>* archives);
   /// Every archive recorded in dir, ordered by path (bytes); false when a
   /// statement failed.
   bool LoadArchivesOf(int64_t dir, std::vector<RecordedArchive>* archives);
