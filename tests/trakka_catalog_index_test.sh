@@ -24,7 +24,10 @@ if [ "$(id -u)" = 0 ] && command -v setpriv > /dev/null; then
 fi
 run() { "${AS[@]}" "$TRAKKA" "$@"; }
 
-D=$T/tree
+# The tree's parent holds nothing else, so that its time, which listings
+# show on the ".." line, stays what was recorded while the test writes
+# beside it.
+D=$T/top/tree
 python3 - "$D" <<'PY'
 import os, sys, random, subprocess
 root = sys.argv[1]
