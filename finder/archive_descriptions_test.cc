@@ -17,21 +17,6 @@
 namespace kestra {
 namespace {
 
-// Passes every operation on to a directory and notes the files opened.
-class OpenRecordingDirectory : public ForwardingDirectory {
- public:
-  OpenRecordingDirectory(Directory* dir, std::vector<std::string>* opened)
-      : ForwardingDirectory(dir), opened_(opened) {}
-  int OpenListedFile(const std::string& name, int64_t listed_size,
-                     std::unique_ptr<RandomAccessFile>* file) override {
-    opened_->push_back(name);
-    return ForwardingDirectory::OpenListedFile(name, listed_size, file);
-  }
-
- private:
-  std::vector<std::string>* opened_;
-};
-
 // A file whose listed size no archive with a description fits in is not
 // opened; one of unknown size (0) and one just large enough are, and a
 // real archive's description is still found.

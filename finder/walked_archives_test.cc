@@ -134,21 +134,6 @@ TEST(WalkedArchivesTest, WalksBeyondTheMemoryBoundAreNotKept) {
   EXPECT_EQ(seen.members, 2 * per_walk + 1);
 }
 
-// Passes every operation on to a directory and notes the files opened.
-class OpenRecordingDirectory : public ForwardingDirectory {
- public:
-  OpenRecordingDirectory(Directory* dir, std::vector<std::string>* opened)
-      : ForwardingDirectory(dir), opened_(opened) {}
-  int OpenListedFile(const std::string& name, int64_t listed_size,
-                     std::unique_ptr<RandomAccessFile>* file) override {
-    opened_->push_back(name);
-    return ForwardingDirectory::OpenListedFile(name, listed_size, file);
-  }
-
- private:
-  std::vector<std::string>* opened_;
-};
-
 // The findings as comparable text.
 std::vector<std::string> Lines(const ArchiveFindings& findings) {
   std::vector<std::string> lines;

@@ -48,6 +48,22 @@ class ForwardingDirectory : public Directory {
   Directory* dir_;
 };
 
+/// Passes every operation on to a directory and notes, in opened, the
+/// name of each file opened.
+class OpenRecordingDirectory : public ForwardingDirectory {
+ public:
+  OpenRecordingDirectory(Directory* dir, std::vector<std::string>* opened)
+      : ForwardingDirectory(dir), opened_(opened) {}
+  int OpenListedFile(const std::string& name, int64_t listed_size,
+                     std::unique_ptr<RandomAccessFile>* file) override {
+    opened_->push_back(name);
+    return ForwardingDirectory::OpenListedFile(name, listed_size, file);
+  }
+
+ private:
+  std::vector<std::string>* opened_;
+};
+
 }  // namespace kestra
 
 #endif  // KESTRA_TESTING_FORWARDING_DIRECTORY_H_

@@ -94,21 +94,6 @@ class ArchiveListingTest : public ::testing::Test {
     ListArchives(&recording, entries, options_, &buffer_, findings, page);
   }
 
-  // Passes every operation on to a directory and notes the files opened.
-  class OpenRecordingDirectory : public ForwardingDirectory {
-   public:
-    OpenRecordingDirectory(Directory* dir, std::vector<std::string>* opened)
-        : ForwardingDirectory(dir), opened_(opened) {}
-    int OpenListedFile(const std::string& name, int64_t listed_size,
-                       std::unique_ptr<RandomAccessFile>* file) override {
-      opened_->push_back(name);
-      return ForwardingDirectory::OpenListedFile(name, listed_size, file);
-    }
-
-   private:
-    std::vector<std::string>* opened_;
-  };
-
   RealFileSystem fs_;
   Formats formats_;
   BlockReader buffer_;
