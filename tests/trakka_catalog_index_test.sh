@@ -247,5 +247,52 @@ LC_ALL=C run -k -s -b -dtetris "$D/" > "$W/narrow.out" 2>&1
 [ -s "$W/narrow.out" ] && echo "ok   its index finds what is there" \
   || { echo "FAIL its index finds nothing"; FAILURES=$((FAILURES + 1)); }
 
+# Recorded again, unchanged directories keep their rows and the changed
+# ones are written over in place: changes that leave a directory's own
+# status as it was (a file rewritten, a description file rewritten),
+# a file renamed, a directory moved elsewhere in the tree and one
+# replaced by a file all show, and what they replaced is found no more,
+# by the narrowed searches either.
+old7=$(cd "$D/d07/d08" && ls | grep -v DESCRIPT | head -1)
+printf 'grown to another size' > "$D/d07/d08/$old7"
+old0=$(cd "$D/d00" && ls | grep -v DESCRIPT | grep -v '^d[0-9]' | head -1)
+mv "$D/d00/$old0" "$D/d00/zebrafil.txt"
+mv "$D/d09/d10" "$D/d01/d10moved"
+rm -rf "$D/d08/d09"
+printf 'plain file' > "$D/d08/d09"
+printf 'zebrafil.txt platypus burrow\r\n' > "$D/d00/DESCRIPT.ION"
+run -u "$D" > /dev/null 2>&1
+check_status "recording the changed tree" 0 $?
+SEARCHES+=("-s|zebrafil.*" "-s|$old0" "-s|-dplatypus" "-s|d10*" "-s|d09*.*")
+compare_all "recorded again after changes, the catalog answers as the walk"
+for s in "C|-s|-b|zebrafil.*" "C|-s|-b|-dplatypus" "C|-s|-b|d10moved" "C|-s|-b|d09"; do
+  if [ "$(hits "${s%%|*}" "${s#*|}")" -gt 0 ]; then echo "ok   $s finds something"
+  else echo "FAIL $s finds nothing"; FAILURES=$((FAILURES + 1)); fi
+done
+# Recorded again unchanged, it writes nothing but the tree's place in
+# the recording order: every row of the directories, archives, DIZ
+# texts and index stays as it was.
+rows() {
+  python3 - "$CAT" <<'PY'
+import hashlib, sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+h = hashlib.sha256()
+for table in ('dirs', 'archives', 'dizzes', 'grams', 'segments'):
+    for row in c.execute(f'select * from {table} order by 1, 2'):
+        h.update(repr(row).encode())
+print(h.hexdigest())
+PY
+  owned
+}
+before=$(rows)
+run -u "$D" > /dev/null 2>&1
+check_status "recording the unchanged tree" 0 $?
+after=$(rows)
+if [ -n "$before" ] && [ "$before" = "$after" ]; then
+  echo "ok   recording an unchanged tree again leaves its rows as they were"
+else
+  echo "FAIL recording an unchanged tree again rewrote its rows"; FAILURES=$((FAILURES + 1))
+fi
+
 chmod -R u+rwx "$D"
 finish

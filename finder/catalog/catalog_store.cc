@@ -109,6 +109,10 @@ enum Slot {
   kParentOf,
   kLoadArchivesOf,
   kLoadDizzesOf,
+  kLoadChildren,
+  kUpdateDirectory,
+  kDeleteArchive,
+  kDeleteDiz,
   kSlotCount,
 };
 
@@ -363,10 +367,13 @@ void BindStamp(SqliteStatement* stmt, int first, const std::optional<FileStamp>&
 }  // namespace
 
 bool CatalogStore::LoadDirectory(int64_t id, DirectoryRow* row) {
+  // A catalog of an older layout, searched, has no segments.
   SqliteStatement& stmt = Cached(
       kLoadDirectory,
-      "SELECT tree, open_code, list_code, entries, desc_name, desc_code, desc_bytes, "
-      "desc_size, desc_mtime, desc_ctime FROM dirs WHERE id = ?1");
+      HasIndex() ? "SELECT tree, open_code, list_code, entries, desc_name, desc_code, "
+                   "desc_bytes, desc_size, desc_mtime, desc_ctime, seg FROM dirs WHERE id = ?1"
+                 : "SELECT tree, open_code, list_code, entries, desc_name, desc_code, "
+                   "desc_bytes, desc_size, desc_mtime, desc_ctime, NULL FROM dirs WHERE id = ?1");
   stmt.BindInt(1, id);
   const StepResult step = stmt.Step();
   if (step != StepResult::kRow) {
@@ -382,7 +389,15 @@ bool CatalogStore::LoadDirectory(int64_t id, DirectoryRow* row) {
   row->desc_code = int(stmt.ColumnInt(5));
   row->desc_bytes.assign(stmt.ColumnBlob(6));
   row->desc_stamp = StampColumns(stmt, 7);
+  row->seg.reset();
+  if (!stmt.ColumnIsNull(10)) row->seg = stmt.ColumnInt(10);
   return true;
+}
+
+bool SameRecording(const DirectoryRow& a, const DirectoryRow& b) {
+  return a.open_code == b.open_code && a.list_code == b.list_code &&
+         a.desc_code == b.desc_code && a.desc_stamp == b.desc_stamp &&
+         a.desc_name == b.desc_name && a.entries == b.entries && a.desc_bytes == b.desc_bytes;
 }
 
 bool CatalogStore::LoadArchive(int64_t dir, std::string_view name, ArchiveRow* row) {
@@ -464,6 +479,23 @@ bool CatalogStore::LoadDizzesOf(int64_t dir,
   }
 }
 
+bool CatalogStore::LoadChildren(int64_t parent,
+                                std::vector<std::pair<std::string, int64_t>>* children) {
+  children->clear();
+  SqliteStatement& stmt = Cached(
+      kLoadChildren, "SELECT name, id FROM dirs WHERE parent = ?1 ORDER BY name");
+  stmt.BindInt(1, parent);
+  for (;;) {
+    const StepResult step = stmt.Step();
+    if (step == StepResult::kDone) return true;
+    if (step == StepResult::kError) {
+      failed_ = true;
+      return false;
+    }
+    children->emplace_back(std::string(stmt.ColumnBlob(0)), stmt.ColumnInt(1));
+  }
+}
+
 bool CatalogStore::Begin() { return Ok(db_.Exec("BEGIN IMMEDIATE")); }
 
 bool CatalogStore::Commit() { return Ok(db_.Exec("COMMIT")); }
@@ -523,6 +555,38 @@ int64_t CatalogStore::AddDirectory(int64_t tree, std::optional<int64_t> parent,
   return db_.LastInsertId();
 }
 
+bool CatalogStore::UpdateDirectory(int64_t id, const DirectoryRow& old,
+                                   const DirectoryRow& row) {
+  SqliteStatement& stmt = Cached(
+      kUpdateDirectory,
+      "UPDATE dirs SET open_code = ?2, list_code = ?3, entries = ?4, desc_name = ?5, "
+      "desc_code = ?6, desc_bytes = ?7, desc_size = ?8, desc_mtime = ?9, desc_ctime = ?10, "
+      "seg = ?11, noisy = ?12 WHERE id = ?1");
+  stmt.BindInt(1, id);
+  stmt.BindInt(2, row.open_code);
+  stmt.BindInt(3, row.list_code);
+  stmt.BindBlob(4, row.entries);
+  stmt.BindBlob(5, row.desc_name);
+  stmt.BindInt(6, row.desc_code);
+  stmt.BindBlob(7, row.desc_bytes);
+  BindStamp(&stmt, 8, row.desc_stamp);
+  if (segment_ != 0)
+    stmt.BindInt(11, segment_);
+  else
+    stmt.BindNull(11);
+  stmt.BindInt(12, row.noisy);
+  if (!Ok(stmt.Run())) return false;
+  // Its old segment keeps listing it under the old grams until it goes:
+  // a search may read it once more, and finds what it holds now.
+  if (old.seg && *old.seg != segment_) {
+    if (!moved_.empty() && moved_.back().first == *old.seg)
+      ++moved_.back().second;
+    else
+      moved_.emplace_back(*old.seg, 1);
+  }
+  return true;
+}
+
 bool CatalogStore::AddArchive(int64_t dir, std::string_view name, const ArchiveRow& row) {
   SqliteStatement& stmt = Cached(
       kAddArchive,
@@ -533,6 +597,21 @@ bool CatalogStore::AddArchive(int64_t dir, std::string_view name, const ArchiveR
   stmt.BindInt(3, row.outcome);
   stmt.BindBlob(4, row.members);
   BindStamp(&stmt, 5, row.stamp);
+  return Ok(stmt.Run());
+}
+
+bool CatalogStore::DeleteArchive(int64_t dir, std::string_view name) {
+  SqliteStatement& stmt =
+      Cached(kDeleteArchive, "DELETE FROM archives WHERE dir = ?1 AND name = ?2");
+  stmt.BindInt(1, dir);
+  stmt.BindBlob(2, name);
+  return Ok(stmt.Run());
+}
+
+bool CatalogStore::DeleteDiz(int64_t dir, std::string_view name) {
+  SqliteStatement& stmt = Cached(kDeleteDiz, "DELETE FROM dizzes WHERE dir = ?1 AND name = ?2");
+  stmt.BindInt(1, dir);
+  stmt.BindBlob(2, name);
   return Ok(stmt.Run());
 }
 
@@ -595,9 +674,10 @@ bool CatalogStore::DeleteTree(int64_t tree) {
   return Ok(archives.Run()) && Ok(dizzes.Run()) && Ok(dirs.Run()) && Ok(trees.Run());
 }
 
-bool CatalogStore::ForgetTree(int64_t tree) {
-  SqliteStatement stmt = db_.Prepare("DELETE FROM trees WHERE id = ?1");
+bool CatalogStore::SetTreeFixed(int64_t tree, bool fixed) {
+  SqliteStatement stmt = db_.Prepare("UPDATE trees SET fixed = ?2 WHERE id = ?1");
   stmt.BindInt(1, tree);
+  stmt.BindInt(2, fixed ? 1 : 0);
   return Ok(stmt.Run());
 }
 
@@ -613,6 +693,10 @@ bool CatalogStore::ForgetSegmentDirectories(const char* select_sql, int64_t key)
     if (!Ok(step == StepResult::kRow)) return false;
     counts.emplace_back(select.ColumnInt(0), select.ColumnInt(1));
   }
+  return LeaveSegments(counts);
+}
+
+bool CatalogStore::LeaveSegments(const std::vector<std::pair<int64_t, int64_t>>& counts) {
   SqliteStatement live = db_.Prepare("UPDATE segments SET live = live - ?2 WHERE id = ?1");
   SqliteStatement dead = db_.Prepare("SELECT live FROM segments WHERE id = ?1");
   SqliteStatement grams = db_.Prepare("DELETE FROM grams WHERE seg = ?1");
@@ -635,6 +719,7 @@ bool CatalogStore::ForgetSegmentDirectories(const char* select_sql, int64_t key)
 }
 
 bool CatalogStore::BeginSegment() {
+  moved_.clear();
   SqliteStatement stmt = db_.Prepare("INSERT INTO segments(live) VALUES(0)");
   if (!Ok(stmt.Run())) return false;
   segment_ = db_.LastInsertId();
@@ -651,18 +736,20 @@ bool CatalogStore::EndSegment(const GramPostings& postings, int64_t count) {
     insert.BindBlob(3, blob);
     return insert.Run();
   });
-  SqliteStatement live = db_.Prepare("UPDATE segments SET live = ?2 WHERE id = ?1");
-  live.BindInt(1, segment_);
-  live.BindInt(2, count);
+  const int64_t segment = segment_;
   segment_ = 0;
-  return Ok(written) && Ok(live.Run());
-}
-
-bool CatalogStore::MarkNoisy(int64_t id, int bits) {
-  SqliteStatement stmt = db_.Prepare("UPDATE dirs SET noisy = noisy | ?2 WHERE id = ?1");
-  stmt.BindInt(1, id);
-  stmt.BindInt(2, bits);
-  return Ok(stmt.Run());
+  if (!Ok(written)) return false;
+  // The segments the updated directories left may be left with none.
+  std::vector<std::pair<int64_t, int64_t>> moved;
+  moved.swap(moved_);
+  if (!LeaveSegments(moved)) return false;
+  // A recording that changed nothing leaves no segment behind.
+  SqliteStatement live = db_.Prepare(
+      count > 0 ? "UPDATE segments SET live = ?2 WHERE id = ?1"
+                : "DELETE FROM segments WHERE id = ?1");
+  live.BindInt(1, segment);
+  if (count > 0) live.BindInt(2, count);
+  return Ok(live.Run());
 }
 
 bool CatalogStore::LoadPostings(Gram gram, std::vector<int64_t>* ids) {

@@ -72,7 +72,14 @@ struct DirectoryRow {
   /// What the walk writes for it whatever a search matches, as
   /// NoisyBits (only written, never read back into a row).
   int noisy = 0;
+  /// The segment of the index that holds its grams (only read back).
+  std::optional<int64_t> seg;
 };
+
+/// Whether a and b hold the same recording of a directory (its id, tree,
+/// noisy bits and segment aside: those follow from where and how it is
+/// stored).
+bool SameRecording(const DirectoryRow& a, const DirectoryRow& b);
 
 /// One recorded archive of a directory.
 struct ArchiveRow {
@@ -89,11 +96,19 @@ struct DizRow {
   std::optional<FileStamp> stamp;
 };
 
+inline bool operator==(const ArchiveRow& a, const ArchiveRow& b) {
+  return a.outcome == b.outcome && a.stamp == b.stamp && a.members == b.members;
+}
+inline bool operator==(const DizRow& a, const DizRow& b) {
+  return a.found == b.found && a.stamp == b.stamp && a.bytes == b.bytes;
+}
+
 /// One recorded archive by the path the listing names it by: a file's
 /// name, or the path of an archive inside it.
 struct RecordedArchive {
   std::string path;
   ArchiveRow row;
+  bool operator==(const RecordedArchive&) const = default;
 };
 
 /// A catalog file, open for searching or for recording.
@@ -126,6 +141,9 @@ class CatalogStore {
   bool LoadArchivesOf(int64_t dir, std::vector<RecordedArchive>* archives);
   /// Every DIZ row of dir with its archive's name, ordered by name.
   bool LoadDizzesOf(int64_t dir, std::vector<std::pair<std::string, DizRow>>* dizzes);
+  /// The child directories of parent as (name, id), ordered by name
+  /// (bytes).
+  bool LoadChildren(int64_t parent, std::vector<std::pair<std::string, int64_t>>* children);
 
   // The narrowing index.
   /// Whether the catalog has the index (an older layout has none).
@@ -151,25 +169,31 @@ class CatalogStore {
   /// Starts a segment of the index: the directories added from now on
   /// belong to it. Returns false when it cannot be made.
   bool BeginSegment();
-  /// Stores the grams of the directories added since BeginSegment, which
-  /// were count directories.
+  /// Stores the grams of the directories added or updated since
+  /// BeginSegment, which were count directories; a segment of none goes.
   bool EndSegment(const GramPostings& postings, int64_t count);
-  /// Adds the NoisyBits bits to directory id's.
-  bool MarkNoisy(int64_t id, int bits);
   bool SetTreeTop(int64_t tree, int64_t top);
   /// Moves tree to the end of the recording order.
   bool MoveTreeLast(int64_t tree);
   int64_t AddDirectory(int64_t tree, std::optional<int64_t> parent,
                        std::string_view name, const DirectoryRow& row);
+  /// Rewrites directory id in place (its tree, parent and name stay)
+  /// and moves it to the segment being recorded; old is its row as
+  /// loaded, whose segment has one directory fewer from now on.
+  bool UpdateDirectory(int64_t id, const DirectoryRow& old, const DirectoryRow& row);
+  /// Adds archive name of dir, or replaces the one of that name.
   bool AddArchive(int64_t dir, std::string_view name, const ArchiveRow& row);
+  bool DeleteArchive(int64_t dir, std::string_view name);
+  /// Adds the DIZ row of archive file name of dir, or replaces it.
   bool AddDiz(int64_t dir, std::string_view name, const DizRow& row);
+  bool DeleteDiz(int64_t dir, std::string_view name);
   /// Deletes directory id and everything below it; returns how many
   /// directories went.
   int64_t DeleteSubtree(int64_t id);
   /// Deletes tree and every directory of it.
   bool DeleteTree(int64_t tree);
-  /// Deletes tree's own row only: its directories stay until DeleteTree.
-  bool ForgetTree(int64_t tree);
+  /// Sets whether tree lies on a fixed drive.
+  bool SetTreeFixed(int64_t tree, bool fixed);
 
  private:
   CatalogOpen CheckMark();
@@ -183,6 +207,9 @@ class CatalogStore {
   /// live ones: select_sql gives (segment, count) rows, with key as its
   /// parameter when it has one. Drops the segments none is left of.
   bool ForgetSegmentDirectories(const char* select_sql, int64_t key);
+  /// Takes count directories away from each segment of counts (segment,
+  /// count), dropping those none is left of.
+  bool LeaveSegments(const std::vector<std::pair<int64_t, int64_t>>& counts);
   SqliteStatement& Cached(int slot, const char* sql);
   bool Ok(bool ok) {
     if (!ok) failed_ = true;
@@ -195,6 +222,8 @@ class CatalogStore {
   int64_t version_ = kCatalogLayoutVersion;
   /// The segment the directories being recorded belong to (0: none).
   int64_t segment_ = 0;
+  /// How many directories moved from each older segment to segment_.
+  std::vector<std::pair<int64_t, int64_t>> moved_;
   std::vector<SqliteStatement> cached_;
 };
 

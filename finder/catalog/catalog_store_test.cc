@@ -304,6 +304,65 @@ TEST(CatalogStore, SegmentsOfTheIndexGoWithTheirDirectories) {
   EXPECT_FALSE(store.failed());
 }
 
+TEST(CatalogStore, DirectoriesUpdatedInPlaceMoveToTheNewSegment) {
+  ScopedTempDir temp;
+  CatalogStore store;
+  ASSERT_EQ(store.OpenForRecording(temp.Path("c.db"), false), CatalogOpen::kOk);
+  std::vector<Gram> doom, quake;
+  AddNameGrams("doom", &doom);
+  AddNameGrams("quake", &quake);
+  SortGrams(&doom);
+  SortGrams(&quake);
+  auto postings_of = [&](Gram gram) {
+    std::vector<int64_t> ids;
+    EXPECT_TRUE(store.LoadPostings(gram, &ids));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  ASSERT_TRUE(store.Begin());
+  const int64_t tree = store.AddTree("/a");
+  ASSERT_TRUE(store.BeginSegment());
+  DirectoryRow row;
+  const int64_t top = store.AddDirectory(tree, std::nullopt, "/a", row);
+  const int64_t games = store.AddDirectory(tree, top, "games", row);
+  GramPostings first;
+  first.Add(top, doom);
+  first.Add(games, doom);
+  ASSERT_TRUE(store.EndSegment(first, 2));
+  ASSERT_TRUE(store.Commit());
+
+  // One of the two rewritten: the first segment stays for the other, and
+  // still names it under its old grams (a search reads it once more).
+  auto update = [&](const std::vector<int64_t>& ids) {
+    ASSERT_TRUE(store.Begin());
+    ASSERT_TRUE(store.BeginSegment());
+    GramPostings postings;
+    for (int64_t id : ids) {
+      DirectoryRow old;
+      ASSERT_TRUE(store.LoadDirectory(id, &old));
+      ASSERT_TRUE(old.seg.has_value());
+      DirectoryRow now;
+      now.entries = "changed";
+      ASSERT_TRUE(store.UpdateDirectory(id, old, now));
+      postings.Add(id, quake);
+    }
+    ASSERT_TRUE(store.EndSegment(postings, int64_t(ids.size())));
+    ASSERT_TRUE(store.Commit());
+  };
+  update({games});
+  EXPECT_EQ(postings_of(doom[0]), (std::vector<int64_t>{top, games}));
+  EXPECT_EQ(postings_of(quake[0]), (std::vector<int64_t>{games}));
+  // Both rewritten, the later id first: the lists are stored in order,
+  // and the segments left with no directory go.
+  update({games, top});
+  EXPECT_TRUE(postings_of(doom[0]).empty());
+  EXPECT_EQ(postings_of(quake[0]), (std::vector<int64_t>{top, games}));
+  DirectoryRow loaded;
+  ASSERT_TRUE(store.LoadDirectory(games, &loaded));
+  EXPECT_EQ(loaded.entries, "changed");
+  EXPECT_FALSE(store.failed());
+}
+
 TEST(CatalogStore, AnUnfinishedTransactionLeavesTheCatalogAsItWas) {
   ScopedTempDir temp;
   const std::string path = temp.Path("c.db");

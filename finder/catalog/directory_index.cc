@@ -129,6 +129,8 @@ std::vector<Gram>* DirectoryIndexer::grams() {
 }
 
 void GramPostings::Add(int64_t id, const std::vector<Gram>& grams) {
+  if (id <= last_) ascending_ = false;
+  last_ = id;
   for (Gram gram : grams) ListOf(gram).push_back(id);
 }
 

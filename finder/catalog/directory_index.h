@@ -6,6 +6,7 @@
 #ifndef KESTRA_FINDER_CATALOG_DIRECTORY_INDEX_H_
 #define KESTRA_FINDER_CATALOG_DIRECTORY_INDEX_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,16 +51,23 @@ class DirectoryIndexer {
 /// of the index.
 class GramPostings {
  public:
-  /// Adds directory id (above every id added before) under its grams.
+  /// Adds directory id (not added before) under its grams.
   void Add(int64_t id, const std::vector<Gram>& grams);
   /// Each gram's directories, encoded; calls write for each and stops
   /// when it returns false. Returns whether every write succeeded.
   template <typename Write>
   bool ForEach(Write write) const {
     std::string blob;
+    std::vector<int64_t> sorted;
     for (const auto& [gram, ids] : lists_) {
       blob.clear();
-      EncodePostings(ids, &blob);
+      if (ascending_) {
+        EncodePostings(ids, &blob);
+      } else {
+        sorted = ids;
+        std::sort(sorted.begin(), sorted.end());
+        EncodePostings(sorted, &blob);
+      }
       if (!write(gram, std::string_view(blob))) return false;
     }
     return true;
@@ -73,6 +81,11 @@ class GramPostings {
 
   std::vector<uint32_t> slots_;
   std::vector<std::pair<Gram, std::vector<int64_t>>> lists_;
+  /// Every id was added above those before it (as new directories are):
+  /// the lists need no sort. A recording that updates directories in
+  /// place adds older ids among new ones.
+  bool ascending_ = true;
+  int64_t last_ = 0;
 };
 
 }  // namespace kestra

@@ -87,6 +87,11 @@ struct Recorder::Level {
   std::optional<int64_t> old_id;
   std::vector<std::string> subdirectories;
   size_t next = 0;
+  /// The old recording's subdirectories of it, by name, and which of
+  /// them this recording met again: the others go with what is below
+  /// them once it is done.
+  std::vector<std::pair<std::string, int64_t>> old_children;
+  std::vector<bool> old_kept;
 };
 
 Recorder::Recorder(FileSystem* fs, CatalogStore* store, const FinderOptions& opts)
@@ -125,7 +130,7 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
       if (have_old && row.desc_stamp && old.desc_stamp == row.desc_stamp &&
           old.desc_name == row.desc_name) {
         row.desc_code = old.desc_code;
-        row.desc_bytes = std::move(old.desc_bytes);
+        row.desc_bytes = old.desc_bytes;
         ++counts->reused;
       } else {
         row.desc_code = dir->ReadFile(row.desc_name, &row.desc_bytes);
@@ -137,19 +142,19 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
     entries.clear();
     stamps.clear();
   }
-  // The old recording's archives and DIZ rows, for those unchanged.
+  // The old recording's archives, DIZ rows and subdirectories: the first
+  // two for those unchanged, all to be compared with what is read now.
   old_archives_.clear();
   old_dizzes_.clear();
+  level->old_children.clear();
   if (have_old && (!store_->LoadArchivesOf(*old_id, &old_archives_) ||
-                   !store_->LoadDizzesOf(*old_id, &old_dizzes_)))
+                   !store_->LoadDizzesOf(*old_id, &old_dizzes_) ||
+                   !store_->LoadChildren(*old_id, &level->old_children)))
     return false;
-  indexer_.Reset();
-  indexer_.Directory(row, entries);
-  row.noisy = indexer_.noisy();
-  const int64_t id = store_->AddDirectory(tree, parent, name, row);
-  if (id == 0) return false;
-  ++counts->directories;
+  level->old_kept.assign(level->old_children.size(), false);
 
+  archives_.clear();
+  dizzes_.clear();
   for (size_t at = 0; at < entries.size(); ++at) {
     const FindRecord& entry = entries[at];
     if ((entry.Attr & kAttrDirectory) != 0) {
@@ -166,10 +171,9 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
     if (!listed && !diz) continue;
     const std::optional<FileStamp> stamp = at < stamps.size() ? stamps[at] : std::nullopt;
     if (diz) {
-      const DizRow row = DizOf(dir.get(), entry, stamp, counts);
+      DizRow diz_row = DizOf(dir.get(), entry, stamp, counts);
       if (buffer_.Stopped() || diz_buffer_.Stopped() || BreakRequested()) return false;
-      if (!store_->AddDiz(id, entry.Name, row)) return false;
-      indexer_.Diz(row);
+      dizzes_.emplace_back(entry.Name, std::move(diz_row));
     }
     if (!listed) continue;
     std::vector<RecordedArchive> recorded;
@@ -188,18 +192,99 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
     }
     // A break ends the recording before it is committed.
     if (buffer_.Stopped() || BreakRequested()) return false;
-    for (const RecordedArchive& archive : recorded) {
+    for (RecordedArchive& archive : recorded) {
       counts->members += int64_t(CountMembers(archive.row.members));
-      if (!store_->AddArchive(id, archive.path, archive.row)) return false;
-      indexer_.Archive(archive.path, archive.row);
+      archives_.push_back(std::move(archive));
     }
   }
-  postings->Add(id, *indexer_.grams());
-  if (indexer_.noisy() != row.noisy && !store_->MarkNoisy(id, indexer_.noisy()))
-    return false;
+  SortArchives(&archives_);
+  std::sort(dizzes_.begin(), dizzes_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  int64_t id = 0;
+  if (have_old && SameRecording(row, old) && archives_ == old_archives_ &&
+      dizzes_ == old_dizzes_) {
+    // Unchanged: its rows, and its grams in the segment that holds them,
+    // stand as they are.
+    id = *old_id;
+  } else {
+    indexer_.Reset();
+    indexer_.Directory(row, entries);
+    for (const auto& [diz_name, diz_row] : dizzes_) indexer_.Diz(diz_row);
+    for (const RecordedArchive& archive : archives_) indexer_.Archive(archive.path, archive.row);
+    row.noisy = indexer_.noisy();
+    if (have_old) {
+      id = *old_id;
+      if (!store_->UpdateDirectory(id, old, row) || !WriteDifferences(id)) return false;
+    } else {
+      id = store_->AddDirectory(tree, parent, name, row);
+      if (id == 0) return false;
+      for (const auto& [diz_name, diz_row] : dizzes_)
+        if (!store_->AddDiz(id, diz_name, diz_row)) return false;
+      for (const RecordedArchive& archive : archives_)
+        if (!store_->AddArchive(id, archive.path, archive.row)) return false;
+    }
+    postings->Add(id, *indexer_.grams());
+    ++segment_directories_;
+  }
+  ++counts->directories;
   level->dir = std::move(dir);
   level->id = id;
   level->old_id = old_id;
+  return true;
+}
+
+void Recorder::SortArchives(std::vector<RecordedArchive>* archives) {
+  std::stable_sort(archives->begin(), archives->end(),
+                   [](const RecordedArchive& a, const RecordedArchive& b) {
+                     return a.path < b.path;
+                   });
+  // Two archives inside one archive may have one path: the one read last
+  // is the one kept, as storing each over the one before keeps it.
+  size_t kept = 0;
+  for (size_t i = 0; i < archives->size(); ++i) {
+    if (i + 1 < archives->size() && (*archives)[i + 1].path == (*archives)[i].path) continue;
+    if (kept != i) (*archives)[kept] = std::move((*archives)[i]);
+    ++kept;
+  }
+  archives->resize(kept);
+}
+
+bool Recorder::WriteDifferences(int64_t id) {
+  // Both lists are ordered by name: one pass writes what is new or
+  // changed and deletes what is gone.
+  for (size_t now = 0, before = 0; now < archives_.size() || before < old_archives_.size();) {
+    if (before == old_archives_.size() ||
+        (now < archives_.size() && archives_[now].path < old_archives_[before].path)) {
+      if (!store_->AddArchive(id, archives_[now].path, archives_[now].row)) return false;
+      ++now;
+    } else if (now == archives_.size() || old_archives_[before].path < archives_[now].path) {
+      if (!store_->DeleteArchive(id, old_archives_[before].path)) return false;
+      ++before;
+    } else {
+      if (!(archives_[now].row == old_archives_[before].row) &&
+          !store_->AddArchive(id, archives_[now].path, archives_[now].row))
+        return false;
+      ++now;
+      ++before;
+    }
+  }
+  for (size_t now = 0, before = 0; now < dizzes_.size() || before < old_dizzes_.size();) {
+    if (before == old_dizzes_.size() ||
+        (now < dizzes_.size() && dizzes_[now].first < old_dizzes_[before].first)) {
+      if (!store_->AddDiz(id, dizzes_[now].first, dizzes_[now].second)) return false;
+      ++now;
+    } else if (now == dizzes_.size() || old_dizzes_[before].first < dizzes_[now].first) {
+      if (!store_->DeleteDiz(id, old_dizzes_[before].first)) return false;
+      ++before;
+    } else {
+      if (!(dizzes_[now].second == old_dizzes_[before].second) &&
+          !store_->AddDiz(id, dizzes_[now].first, dizzes_[now].second))
+        return false;
+      ++now;
+      ++before;
+    }
+  }
   return true;
 }
 
@@ -276,6 +361,8 @@ RecordResult Recorder::Record(const std::string& root_path, RecordingCounts* cou
   // until then it is read for the files that did not change.
   std::vector<int64_t> replaced_trees;
   std::optional<int64_t> old_top;
+  // The tree recorded at root before is recorded again in place.
+  int64_t same_tree = 0;
   // A tree that holds root gets the new recording in root's place.
   int64_t host_tree = 0;
   std::optional<int64_t> host_parent;
@@ -283,8 +370,12 @@ RecordResult Recorder::Record(const std::string& root_path, RecordingCounts* cou
   size_t host_length = 0;
   for (const TreeRow& tree : store_->Trees()) {
     if (PathHolds(root, tree.root)) {
-      replaced_trees.push_back(tree.id);
-      if (tree.root == root) old_top = tree.top;
+      if (tree.root == root) {
+        same_tree = tree.id;
+        old_top = tree.top;
+      } else {
+        replaced_trees.push_back(tree.id);
+      }
       continue;
     }
     if (!PathHolds(tree.root, root) || tree.root.size() < host_length) continue;
@@ -314,14 +405,16 @@ RecordResult Recorder::Record(const std::string& root_path, RecordingCounts* cou
   };
 
   int64_t tree = host_tree;
-  if (tree == 0) {
-    // The old tree of this root gives up its place first: roots are unique.
-    for (int64_t old : replaced_trees)
-      if (!store_->ForgetTree(old)) return fail();
+  if (tree == 0 && same_tree != 0) {
+    tree = same_tree;
+    if (!store_->SetTreeFixed(tree, fixed_drive_)) return fail();
+  } else if (tree == 0) {
     tree = store_->AddTree(root, fixed_drive_);
     if (tree == 0) return fail();
   }
-  // The directories recorded now make one segment of the index.
+  // Unchanged directories keep their rows; the directories written now
+  // make one segment of the index.
+  segment_directories_ = 0;
   GramPostings postings;
   if (!store_->BeginSegment()) return fail();
   std::vector<Level> levels(1);
@@ -335,6 +428,11 @@ RecordResult Recorder::Record(const std::string& root_path, RecordingCounts* cou
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next == level.subdirectories.size()) {
+      // Old subdirectories not met again (removed, renamed, moved, now a
+      // link or unreadable) go, with everything below them.
+      for (size_t i = 0; i < level.old_children.size(); ++i)
+        if (!level.old_kept[i] && store_->DeleteSubtree(level.old_children[i].second) == 0)
+          return fail();
       levels.pop_back();
       continue;
     }
@@ -353,18 +451,30 @@ RecordResult Recorder::Record(const std::string& root_path, RecordingCounts* cou
         }))
       continue;
     std::optional<int64_t> old_id;
-    int64_t old_child = 0;
-    if (level.old_id && store_->FindChild(*level.old_id, name, &old_child))
-      old_id = old_child;
+    const auto old_child = std::lower_bound(
+        level.old_children.begin(), level.old_children.end(), name,
+        [](const std::pair<std::string, int64_t>& child, const std::string& key) {
+          return child.first < key;
+        });
+    if (old_child != level.old_children.end() && old_child->first == name)
+      old_id = old_child->second;
     if (code != kDosOk) {
-      // Reported by every search that reaches it.
+      // Reported by every search that reaches it. An old row that says
+      // the same stays; any other goes with what is below it.
+      ++counts->directories;
       DirectoryRow row;
       row.open_code = code;
       row.noisy = kNoisyAlways;
+      DirectoryRow old;
+      if (old_id && store_->LoadDirectory(*old_id, &old) && SameRecording(row, old)) {
+        level.old_kept[size_t(old_child - level.old_children.begin())] = true;
+        continue;
+      }
       if (store_->AddDirectory(tree, level.id, name, row) == 0) return fail();
-      ++counts->directories;
+      ++segment_directories_;
       continue;
     }
+    if (old_id) level.old_kept[size_t(old_child - level.old_children.begin())] = true;
     const int64_t parent = level.id;
     Level next;
     if (!RecordDirectory(std::move(dir), tree, parent, name, old_id, counts, &next,
@@ -380,8 +490,7 @@ RecordResult Recorder::Record(const std::string& root_path, RecordingCounts* cou
     if (levels.size() > kKeptStep + 1 && spare % kKeptStep != 0) levels[spare].dir.reset();
   }
 
-  if (!store_->EndSegment(postings, counts->directories)) return fail();
-  if (host_tree != 0 && old_top && store_->DeleteSubtree(*old_top) == 0) return fail();
+  if (!store_->EndSegment(postings, segment_directories_)) return fail();
   for (int64_t old : replaced_trees)
     if (!store_->DeleteTree(old)) return fail();
   if (host_tree == 0 && !store_->MoveTreeLast(tree)) return fail();

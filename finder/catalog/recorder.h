@@ -76,7 +76,13 @@ class Recorder {
   // is not recorded or changed.
   bool OldArchiveTree(const std::string& name, const FileStamp& stamp,
                       std::vector<RecordedArchive>* recorded) const;
-  // Reads dir and adds its row (and its archives); fills level.
+  // Orders archives by path, keeping the last of those of one path.
+  static void SortArchives(std::vector<RecordedArchive>* archives);
+  // Writes the archives and DIZ rows of directory id that differ from
+  // the old recording's, and deletes those gone.
+  bool WriteDifferences(int64_t id);
+  // Reads dir and writes what changed of its rows (all of them for a
+  // directory not recorded before); fills level.
   bool RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
                        std::optional<int64_t> parent, const std::string& name,
                        std::optional<int64_t> old_id, RecordingCounts* counts,
@@ -100,6 +106,11 @@ class Recorder {
   /// archives and FILE_ID.DIZ files, ordered by name: read in one go.
   std::vector<RecordedArchive> old_archives_;
   std::vector<std::pair<std::string, DizRow>> old_dizzes_;
+  /// What this recording found of them, ordered the same way.
+  std::vector<RecordedArchive> archives_;
+  std::vector<std::pair<std::string, DizRow>> dizzes_;
+  /// The directories written in this recording's segment of the index.
+  int64_t segment_directories_ = 0;
 };
 
 /// The path without trailing "/"s ("/" stays) and whether child lies
