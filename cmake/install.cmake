@@ -73,6 +73,27 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KESTRA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libarchive is loaded while the programs run, so dpkg-shlibdeps does not
+# see it in the binaries: the package that holds the library file the
+# build loads is named here, at least in the version built against.
+find_program(KESTRA_DPKG_QUERY dpkg-query)
+if(KESTRA_DPKG_QUERY)
+  get_filename_component(libarchive_dir ${KESTRA_LIBARCHIVE_FILE} DIRECTORY)
+  get_filename_component(libarchive_real ${KESTRA_LIBARCHIVE_FILE} REALPATH)
+  foreach(file ${libarchive_dir}/${KESTRA_LIBARCHIVE_SONAME} ${libarchive_real})
+    execute_process(COMMAND ${KESTRA_DPKG_QUERY} -S ${file}
+                    OUTPUT_VARIABLE owner RESULT_VARIABLE status ERROR_QUIET)
+    if(status EQUAL 0 AND owner MATCHES "^([a-z0-9][a-z0-9+.-]+)[:,]")
+      set(CPACK_DEBIAN_PACKAGE_DEPENDS
+          "${CMAKE_MATCH_1} (>= ${LIBARCHIVE_VERSION})")
+      break()
+    endif()
+  endforeach()
+  if(NOT CPACK_DEBIAN_PACKAGE_DEPENDS)
+    message(WARNING "No package holds ${KESTRA_LIBARCHIVE_SONAME}: the Debian "
+                    "package will not depend on libarchive")
+  endif()
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

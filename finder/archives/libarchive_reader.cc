@@ -15,6 +15,133 @@
 
 namespace kestra {
 
+const char kLibarchiveName[] = KESTRA_LIBARCHIVE_SONAME;
+
+/// Every libarchive function the readers call, by its type in the
+/// library's header, with the decompressions of a compressed tar that the
+/// library has built in.
+struct Libarchive::Functions {
+  using Enable = int (*)(struct archive*);
+
+  struct archive* (*read_new)();
+  int (*read_free)(struct archive*);
+  int (*read_set_read_callback)(struct archive*, archive_read_callback*);
+  int (*read_set_seek_callback)(struct archive*, archive_seek_callback*);
+  int (*read_set_skip_callback)(struct archive*, archive_skip_callback*);
+  int (*read_set_callback_data)(struct archive*, void*);
+  void (*set_error)(struct archive*, int, const char*, ...);
+  Enable filter_gzip;
+  Enable filter_bzip2;
+  Enable filter_xz;
+  Enable filter_zstd;
+  Enable format_7zip;
+  Enable format_cab;
+  Enable format_tar;
+  Enable format_rar;
+  Enable format_rar5;
+  Enable format_iso9660;
+  Enable format_zip_seekable;
+  Enable format_lha;
+  int (*read_open1)(struct archive*);
+  int (*read_next_header)(struct archive*, struct archive_entry**);
+  la_ssize_t (*read_data)(struct archive*, void*, size_t);
+  int (*format)(struct archive*);
+  int (*read_has_encrypted_entries)(struct archive*);
+  const char* (*entry_pathname)(struct archive_entry*);
+  const char* (*entry_pathname_utf8)(struct archive_entry*);
+  __LA_MODE_T (*entry_filetype)(struct archive_entry*);
+  int (*entry_size_is_set)(struct archive_entry*);
+  la_int64_t (*entry_size)(struct archive_entry*);
+  int (*entry_mtime_is_set)(struct archive_entry*);
+  time_t (*entry_mtime)(struct archive_entry*);
+  int (*entry_is_encrypted)(struct archive_entry*);
+
+  /// Those of filter_gzip, filter_bzip2, filter_xz and filter_zstd that
+  /// decompress in the library: one it would run as an outside program is
+  /// never used, so no archive starts a program.
+  std::vector<Enable> tar_filters;
+};
+
+namespace {
+
+/// Sets *function to the library's function called name; false when it
+/// has none.
+template <typename Function>
+bool Find(SharedLibrary* library, const char* name, Function* function) {
+  *function = reinterpret_cast<Function>(library->Symbol(name));
+  return *function != nullptr;
+}
+
+/// Fills f from library; false when a function is missing.
+bool FindFunctions(SharedLibrary* library, Libarchive::Functions* f) {
+  return Find(library, "archive_read_new", &f->read_new) &&
+         Find(library, "archive_read_free", &f->read_free) &&
+         Find(library, "archive_read_set_read_callback", &f->read_set_read_callback) &&
+         Find(library, "archive_read_set_seek_callback", &f->read_set_seek_callback) &&
+         Find(library, "archive_read_set_skip_callback", &f->read_set_skip_callback) &&
+         Find(library, "archive_read_set_callback_data", &f->read_set_callback_data) &&
+         Find(library, "archive_set_error", &f->set_error) &&
+         Find(library, "archive_read_support_filter_gzip", &f->filter_gzip) &&
+         Find(library, "archive_read_support_filter_bzip2", &f->filter_bzip2) &&
+         Find(library, "archive_read_support_filter_xz", &f->filter_xz) &&
+         Find(library, "archive_read_support_filter_zstd", &f->filter_zstd) &&
+         Find(library, "archive_read_support_format_7zip", &f->format_7zip) &&
+         Find(library, "archive_read_support_format_cab", &f->format_cab) &&
+         Find(library, "archive_read_support_format_tar", &f->format_tar) &&
+         Find(library, "archive_read_support_format_rar", &f->format_rar) &&
+         Find(library, "archive_read_support_format_rar5", &f->format_rar5) &&
+         Find(library, "archive_read_support_format_iso9660", &f->format_iso9660) &&
+         Find(library, "archive_read_support_format_zip_seekable", &f->format_zip_seekable) &&
+         Find(library, "archive_read_support_format_lha", &f->format_lha) &&
+         Find(library, "archive_read_open1", &f->read_open1) &&
+         Find(library, "archive_read_next_header", &f->read_next_header) &&
+         Find(library, "archive_read_data", &f->read_data) &&
+         Find(library, "archive_format", &f->format) &&
+         Find(library, "archive_read_has_encrypted_entries", &f->read_has_encrypted_entries) &&
+         Find(library, "archive_entry_pathname", &f->entry_pathname) &&
+         Find(library, "archive_entry_pathname_utf8", &f->entry_pathname_utf8) &&
+         Find(library, "archive_entry_filetype", &f->entry_filetype) &&
+         Find(library, "archive_entry_size_is_set", &f->entry_size_is_set) &&
+         Find(library, "archive_entry_size", &f->entry_size) &&
+         Find(library, "archive_entry_mtime_is_set", &f->entry_mtime_is_set) &&
+         Find(library, "archive_entry_mtime", &f->entry_mtime) &&
+         Find(library, "archive_entry_is_encrypted", &f->entry_is_encrypted);
+}
+
+/// Whether the library decompresses a filter itself (it answers
+/// ARCHIVE_WARN for one it would run as an outside program).
+bool FilterIsBuiltIn(const Libarchive::Functions& f, Libarchive::Functions::Enable enable) {
+  struct archive* probe = f.read_new();
+  if (probe == nullptr) return false;
+  const bool built_in = enable(probe) == ARCHIVE_OK;
+  f.read_free(probe);
+  return built_in;
+}
+
+}  // namespace
+
+Libarchive::Libarchive(SharedLibraryLoader* loader, const std::string& name)
+    : library_(loader->Open(name)) {
+  if (library_ == nullptr) return;
+  auto functions = std::make_unique<Functions>();
+  if (!FindFunctions(library_.get(), functions.get())) return;
+  for (Functions::Enable e : {functions->filter_gzip, functions->filter_bzip2,
+                              functions->filter_xz, functions->filter_zstd}) {
+    if (FilterIsBuiltIn(*functions, e)) functions->tar_filters.push_back(e);
+  }
+  functions_ = std::move(functions);
+}
+
+Libarchive::~Libarchive() = default;
+
+const Libarchive& Libarchive::Shared() {
+  static const Libarchive* const shared = [] {
+    RealSharedLibraryLoader loader;
+    return new Libarchive(&loader);
+  }();
+  return *shared;
+}
+
 namespace {
 
 /// The block libarchive is handed, by a listing and an unpacking alike.
@@ -23,6 +150,8 @@ constexpr size_t kUnpackBlock = 64 * 1024;
 /// Where libarchive's callbacks take their bytes: one source, at a
 /// position of our own, read into a block of fixed size.
 struct CallbackSource {
+  /// The library, for the error a failed read reports.
+  const Libarchive::Functions* library = nullptr;
   ArchiveSource* source = nullptr;
   uint64_t length = 0;
   uint64_t position = 0;
@@ -62,8 +191,8 @@ la_ssize_t ReadCallback(struct archive* a, void* data, const void** out) {
     }
     s->failed = true;
   }
-  archive_set_error(a, s->stopped ? EINTR : EIO, "%s",
-                    s->stopped ? "stopped" : "read failed");
+  s->library->set_error(a, s->stopped ? EINTR : EIO, "%s",
+                        s->stopped ? "stopped" : "read failed");
   return ARCHIVE_FATAL;
 }
 
@@ -90,53 +219,26 @@ la_int64_t SkipCallback(struct archive*, void* data, la_int64_t request) {
   return static_cast<la_int64_t>(n);
 }
 
-/// Whether libarchive decompresses a filter itself: one it would run as
-/// an outside program is never used, so no archive starts a program.
-bool FilterIsBuiltIn(int (*enable)(struct archive*)) {
-  struct archive* probe = archive_read_new();
-  const bool built_in = enable(probe) == ARCHIVE_OK;
-  archive_read_free(probe);
-  return built_in;
-}
-
-/// The decompressions of a compressed tar that libarchive has built in,
-/// asked once.
-void EnableTarFilters(struct archive* a) {
-  using Enable = int (*)(struct archive*);
-  static const std::vector<Enable> filters = [] {
-    std::vector<Enable> found;
-    for (Enable e : {&archive_read_support_filter_gzip,
-                     &archive_read_support_filter_bzip2,
-                     &archive_read_support_filter_xz,
-                     &archive_read_support_filter_zstd}) {
-      if (FilterIsBuiltIn(e)) found.push_back(e);
-    }
-    return found;
-  }();
-  for (Enable e : filters) e(a);
-}
-
 /// Turns on the formats of kind; false for a kind libarchive cannot read.
-bool EnableKind(struct archive* a, ArchiveKind kind) {
+bool EnableKind(const Libarchive::Functions& f, struct archive* a, ArchiveKind kind) {
   switch (kind) {
     case ArchiveKind::kSevenZip:
-      return archive_read_support_format_7zip(a) == ARCHIVE_OK;
+      return f.format_7zip(a) == ARCHIVE_OK;
     case ArchiveKind::kCabinet:
-      return archive_read_support_format_cab(a) == ARCHIVE_OK;
+      return f.format_cab(a) == ARCHIVE_OK;
     case ArchiveKind::kCompressedTar:
-      EnableTarFilters(a);
-      return archive_read_support_format_tar(a) == ARCHIVE_OK;
+      for (Libarchive::Functions::Enable e : f.tar_filters) e(a);
+      return f.format_tar(a) == ARCHIVE_OK;
     case ArchiveKind::kTar:
-      return archive_read_support_format_tar(a) == ARCHIVE_OK;
+      return f.format_tar(a) == ARCHIVE_OK;
     case ArchiveKind::kRar:
-      return archive_read_support_format_rar(a) == ARCHIVE_OK &&
-             archive_read_support_format_rar5(a) == ARCHIVE_OK;
+      return f.format_rar(a) == ARCHIVE_OK && f.format_rar5(a) == ARCHIVE_OK;
     case ArchiveKind::kIso:
-      return archive_read_support_format_iso9660(a) == ARCHIVE_OK;
+      return f.format_iso9660(a) == ARCHIVE_OK;
     case ArchiveKind::kZip:
-      return archive_read_support_format_zip_seekable(a) == ARCHIVE_OK;
+      return f.format_zip_seekable(a) == ARCHIVE_OK;
     case ArchiveKind::kLzh:
-      return archive_read_support_format_lha(a) == ARCHIVE_OK;
+      return f.format_lha(a) == ARCHIVE_OK;
     case ArchiveKind::kArj:
     case ArchiveKind::kArc:
       return false;
@@ -186,19 +288,25 @@ class Utf8ThreadLocale {
 /// libarchive over one source, freed at the end of the scope.
 class LibarchiveHandle {
  public:
-  explicit LibarchiveHandle(CallbackSource* source) : archive_(archive_read_new()) {
-    archive_read_set_read_callback(archive_, &ReadCallback);
-    archive_read_set_seek_callback(archive_, &SeekCallback);
-    archive_read_set_skip_callback(archive_, &SkipCallback);
-    archive_read_set_callback_data(archive_, source);
+  LibarchiveHandle(const Libarchive::Functions& f, CallbackSource* source)
+      : f_(f), archive_(f.read_new()) {
+    if (archive_ == nullptr) return;
+    f.read_set_read_callback(archive_, &ReadCallback);
+    f.read_set_seek_callback(archive_, &SeekCallback);
+    f.read_set_skip_callback(archive_, &SkipCallback);
+    f.read_set_callback_data(archive_, source);
   }
-  ~LibarchiveHandle() { archive_read_free(archive_); }
+  ~LibarchiveHandle() {
+    if (archive_ != nullptr) f_.read_free(archive_);
+  }
   LibarchiveHandle(const LibarchiveHandle&) = delete;
   LibarchiveHandle& operator=(const LibarchiveHandle&) = delete;
 
+  /// Null when libarchive had no memory for it.
   struct archive* get() const { return archive_; }
 
  private:
+  const Libarchive::Functions& f_;
   struct archive* archive_;
 };
 
@@ -210,33 +318,33 @@ bool NamesAreBytes(ArchiveKind kind) {
 }
 
 /// The entry's path as libarchive gives it under Utf8ThreadLocale.
-const char* EntryPath(struct archive_entry* entry) {
-  const char* path = archive_entry_pathname(entry);
-  return path != nullptr ? path : archive_entry_pathname_utf8(entry);
+const char* EntryPath(const Libarchive::Functions& f, struct archive_entry* entry) {
+  const char* path = f.entry_pathname(entry);
+  return path != nullptr ? path : f.entry_pathname_utf8(entry);
 }
 
 /// Fills member from entry as the listing hands it over.
-void TakeEntry(ArchiveKind kind, struct archive_entry* entry,
-               ArchiveMember* member) {
+void TakeEntry(const Libarchive::Functions& f, ArchiveKind kind,
+               struct archive_entry* entry, ArchiveMember* member) {
   member->ClearName();
-  const char* path = EntryPath(entry);
+  const char* path = EntryPath(f, entry);
   for (const char* p = path != nullptr ? path : ""; *p != '\0'; ++p) {
     // A path as stored keeps its "./" prefix and its "\" in tar; the kinds
     // of DOS and Windows store "\" between parts.
     const char c = *p;
     member->AppendNameByte(c == '\\' && !NamesAreBytes(kind) ? '/' : c);
   }
-  const bool directory = archive_entry_filetype(entry) == AE_IFDIR;
+  const bool directory = f.entry_filetype(entry) == AE_IFDIR;
   if (directory && (member->StoredLength == 0 || member->Name().back() != '/'))
     member->AppendNameByte('/');
-  const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+  const la_int64_t size = f.entry_size_is_set(entry) ? f.entry_size(entry) : 0;
   member->Size = directory || size < 0 ? 0 : static_cast<uint64_t>(size);
   member->CompressedSize = member->Size;
-  member->Time = PackUnixTime(archive_entry_mtime_is_set(entry)
-                                  ? static_cast<time_t>(archive_entry_mtime(entry))
+  member->Time = PackUnixTime(f.entry_mtime_is_set(entry)
+                                  ? static_cast<time_t>(f.entry_mtime(entry))
                                   : 0);
   member->Attr = 0;
-  member->Encrypted = archive_entry_is_encrypted(entry) != 0;
+  member->Encrypted = f.entry_is_encrypted(entry) != 0;
   member->PackedKnown = false;
   member->DataInPlace = false;
   member->Method = 0;
@@ -285,10 +393,10 @@ bool SamePath(std::string_view a, std::string_view b) {
 /// Tells whether the path libarchive gives for entry names member: its
 /// stored name, or the Unicode name beside it (libarchive gives a RAR
 /// 1.5-4 member's Unicode form where it has one).
-bool SameName(ArchiveKind kind, struct archive_entry* entry,
-              const ArchiveMember& member) {
+bool SameName(const Libarchive::Functions& f, ArchiveKind kind,
+              struct archive_entry* entry, const ArchiveMember& member) {
   ArchiveMember listed;
-  TakeEntry(kind, entry, &listed);
+  TakeEntry(f, kind, entry, &listed);
   return SamePath(listed.Name(), member.Name()) ||
          (member.UnicodeLength > 0 && !member.UnicodeCut &&
           SamePath(listed.Name(), member.Unicode()));
@@ -302,7 +410,8 @@ bool LibarchiveListsKind(ArchiveKind kind) {
 }
 
 void ReadLibarchiveMembers(ArchiveKind kind, ArchiveSource* source,
-                           BlockReader* buffer, ArchiveVisitor* visitor) {
+                           BlockReader* buffer, ArchiveVisitor* visitor,
+                           const Libarchive& library) {
   // Open's first read also tells the length of a file opened without
   // its status.
   buffer->Open(source, 0);
@@ -323,8 +432,15 @@ void ReadLibarchiveMembers(ArchiveKind kind, ArchiveSource* source,
       return;
     }
   }
+  const Libarchive::Functions* f = library.functions();
+  if (f == nullptr) {
+    // Without the library no archive of these kinds can be read.
+    EndMessage(visitor, kind, "damaged or unreadable archive!");
+    return;
+  }
   Utf8ThreadLocale utf8(!NamesAreBytes(kind));
   CallbackSource callbacks;
+  callbacks.library = f;
   callbacks.source = source;
   callbacks.length = buffer->Length();
   callbacks.buffer = buffer;
@@ -332,17 +448,21 @@ void ReadLibarchiveMembers(ArchiveKind kind, ArchiveSource* source,
   // block: some of its format checks look only at the bytes a read gave,
   // so a smaller block could change what it finds.
   callbacks.own.resize(kUnpackBlock);
-  LibarchiveHandle handle(&callbacks);
+  LibarchiveHandle handle(*f, &callbacks);
   struct archive* a = handle.get();
-  if (!EnableKind(a, kind)) return;
-  int result = archive_read_open1(a);
+  if (a == nullptr) {
+    EndMessage(visitor, kind, "damaged or unreadable archive!");
+    return;
+  }
+  if (!EnableKind(*f, a, kind)) return;
+  int result = f->read_open1(a);
   ArchiveMember member;
   struct archive_entry* entry = nullptr;
   while (result == ARCHIVE_OK) {
-    result = archive_read_next_header(a, &entry);
+    result = f->read_next_header(a, &entry);
     if (result != ARCHIVE_OK && result != ARCHIVE_WARN) break;
     if (callbacks.stopped || buffer->Stopped()) return;
-    TakeEntry(kind, entry, &member);
+    TakeEntry(*f, kind, entry, &member);
     visitor->Member(member);
     result = ARCHIVE_OK;
   }
@@ -353,8 +473,8 @@ void ReadLibarchiveMembers(ArchiveKind kind, ArchiveSource* source,
   // libarchive answers the question about encryption only once a format
   // took the archive.
   const bool names_encrypted = kind == ArchiveKind::kSevenZip &&
-                               archive_format(a) == ARCHIVE_FORMAT_7ZIP &&
-                               archive_read_has_encrypted_entries(a) > 0;
+                               f->format(a) == ARCHIVE_FORMAT_7ZIP &&
+                               f->read_has_encrypted_entries(a) > 0;
   EndMessage(visitor, kind,
              names_encrypted ? "the list of members is encrypted!"
                              : "damaged or unreadable archive!");
@@ -363,10 +483,14 @@ void ReadLibarchiveMembers(ArchiveKind kind, ArchiveSource* source,
 LibarchiveUnpack UnpackWithLibarchive(ArchiveKind kind, ArchiveSource* source,
                                       const ArchiveMember& member, size_t cap,
                                       BlockReader::StopQuery stop,
-                                      std::string* out) {
+                                      std::string* out,
+                                      const Libarchive& library) {
   out->clear();
+  const Libarchive::Functions* f = library.functions();
+  if (f == nullptr) return LibarchiveUnpack::kNotFound;
   Utf8ThreadLocale utf8(!NamesAreBytes(kind));
   CallbackSource callbacks;
+  callbacks.library = f;
   callbacks.source = source;
   callbacks.stop = stop;
   callbacks.own.resize(kUnpackBlock);
@@ -377,25 +501,25 @@ LibarchiveUnpack UnpackWithLibarchive(ArchiveKind kind, ArchiveSource* source,
   if (first < 0) return LibarchiveUnpack::kFailed;
   callbacks.first_valid = static_cast<size_t>(first);
   callbacks.first_held = true;
-  LibarchiveHandle handle(&callbacks);
+  LibarchiveHandle handle(*f, &callbacks);
   struct archive* a = handle.get();
-  if (!EnableKind(a, kind) || archive_read_open1(a) != ARCHIVE_OK)
+  if (a == nullptr || !EnableKind(*f, a, kind) || f->read_open1(a) != ARCHIVE_OK)
     return LibarchiveUnpack::kNotFound;
   struct archive_entry* entry = nullptr;
   for (;;) {
-    const int result = archive_read_next_header(a, &entry);
+    const int result = f->read_next_header(a, &entry);
     if (result != ARCHIVE_OK && result != ARCHIVE_WARN)
       return LibarchiveUnpack::kNotFound;
-    if (archive_entry_filetype(entry) == AE_IFDIR) continue;
-    const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+    if (f->entry_filetype(entry) == AE_IFDIR) continue;
+    const la_int64_t size = f->entry_size_is_set(entry) ? f->entry_size(entry) : -1;
     if (size >= 0 && static_cast<uint64_t>(size) == member.Size &&
-        SameName(kind, entry, member))
+        SameName(*f, kind, entry, member))
       break;
   }
   char chunk[16 * 1024];
   while (out->size() < cap) {
     const size_t want = cap - out->size() < sizeof chunk ? cap - out->size() : sizeof chunk;
-    const la_ssize_t n = archive_read_data(a, chunk, want);
+    const la_ssize_t n = f->read_data(a, chunk, want);
     if (n < 0) return LibarchiveUnpack::kFailed;
     if (n == 0) break;
     out->append(chunk, static_cast<size_t>(n));

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "finder/archives/rar_reader.h"
 #include "testing/archives/archive_test_support.h"
+#include "testing/fake_shared_library.h"
 #include "testing/fixtures.h"
 #include "testing/scoped_time_zone.h"
 
@@ -16,11 +18,12 @@ namespace {
 class LibarchiveReaderTest : public ::testing::Test {
  protected:
   RecordingVisitor List(ArchiveKind kind, const std::string& bytes,
-                        BlockReader* buffer = nullptr) {
+                        BlockReader* buffer = nullptr,
+                        const Libarchive& library = Libarchive::Shared()) {
     BlockReader own(4096);
     MemoryArchiveSource source(bytes);
     RecordingVisitor visitor;
-    ReadLibarchiveMembers(kind, &source, buffer ? buffer : &own, &visitor);
+    ReadLibarchiveMembers(kind, &source, buffer ? buffer : &own, &visitor, library);
     return visitor;
   }
 
@@ -188,6 +191,68 @@ TEST_F(LibarchiveReaderTest, UnpacksAMemberByNameAndSize) {
     member.Size = 13201;  // no such member
     EXPECT_EQ(LibarchiveUnpack::kNotFound,
               UnpackWithLibarchive(c.kind, &source, member, 100, nullptr, &out));
+  }
+}
+
+// A system without libarchive, or with one that lacks a function the
+// readers call, reads every archive of its kinds as one it cannot read:
+// the listing says so, and no member is unpacked.
+TEST_F(LibarchiveReaderTest, WithoutTheLibraryArchivesAreUnreadable) {
+  struct Case {
+    const char* name;
+    std::set<std::string> missing_libraries;
+    std::set<std::string> missing_symbols;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"all there", {}, {}, true},
+      {"no library", {kLibarchiveName}, {}, false},
+      {"no zstd filter", {}, {"archive_read_support_filter_zstd"}, false},
+      {"no entry names", {}, {"archive_entry_pathname"}, false},
+  };
+  struct Archive {
+    const char* fixture;
+    ArchiveKind kind;
+    size_t members;
+    const char* message;
+  };
+  const Archive archives[] = {
+      {"members.7z", ArchiveKind::kSevenZip, 8,
+       "7-Zip file error: damaged or unreadable archive!"},
+      {"members.cab", ArchiveKind::kCabinet, 5,
+       "Cabinet file error: damaged or unreadable archive!"},
+      {"members.tgz", ArchiveKind::kCompressedTar, 8,
+       "tar file error: damaged or unreadable archive!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSharedLibraryLoader loader;
+    loader.missing_libraries = c.missing_libraries;
+    loader.missing_symbols = c.missing_symbols;
+    const Libarchive library(&loader);
+    EXPECT_EQ(c.loaded, library.Loaded());
+    EXPECT_EQ(std::vector<std::string>{kLibarchiveName}, loader.opened);
+    for (const Archive& a : archives) {
+      SCOPED_TRACE(a.fixture);
+      const std::string bytes = ReadFixture(a.fixture);
+      const RecordingVisitor v = List(a.kind, bytes, nullptr, library);
+      if (c.loaded) {
+        EXPECT_EQ(a.members, v.members.size());
+        EXPECT_TRUE(v.messages.empty());
+      } else {
+        EXPECT_TRUE(v.members.empty());
+        EXPECT_EQ((std::vector<std::string>{a.message, ""}), v.messages);
+      }
+      MemoryArchiveSource source(bytes);
+      ArchiveMember member;
+      for (char ch : std::string("readme.txt")) member.AppendNameByte(ch);
+      member.Size = 32;
+      std::string out = "left over";
+      EXPECT_EQ(c.loaded ? LibarchiveUnpack::kDone : LibarchiveUnpack::kNotFound,
+                UnpackWithLibarchive(a.kind, &source, member, 100, nullptr, &out,
+                                     library));
+      EXPECT_EQ(c.loaded ? 32u : 0u, out.size());
+    }
   }
 }
 
