@@ -51,7 +51,7 @@ class ArchiveDizCommandsTest : public ::testing::Test {
   }
   std::string DescOf(const std::string& name) {
     h.Select(name);
-    return h.editor.view.currentRecord->GetDesc();
+    return std::string(h.editor.view.currentRecord->GetDesc());
   }
   BrowserHarness h;
 };

@@ -139,7 +139,7 @@ void DrawRow(Editor* e, int index, int anchor, int column, bool marking,
     // Plain ASCII, the common case, needs no decoding: every byte is a
     // character of one cell, and RowTemplate lays the row out as the
     // cells would.
-    const std::string& desc = rec->GetDesc();
+    const std::string_view desc = rec->GetDesc();
     const RowWindow w = PlaceWindow(width, anchor, column, marking, [](int col) {
       return col <= 1 ? size_t(0) : size_t(col - 1);
     });

@@ -26,7 +26,8 @@ bool SelectEntry(const FileRecord& rec, const FinderOptions& opts,
       return text.find(opts.DescSearch) != std::string_view::npos;
     };
     if (found_in(rec.GetDesc())) return true;
-    std::string_view more = rec.GetContinuation();
+    const std::string continuation = rec.GetContinuation();
+    std::string_view more = continuation;
     while (!more.empty()) {
       const size_t end = more.find("\r\n");
       if (found_in(more.substr(0, end))) return true;

@@ -41,7 +41,7 @@ class DirectoryReaderTest : public ::testing::Test {
     const PatternSelection& part = reading.patterns[p];
     for (int i : part.selected) {
       const FileRecord& rec = *part.list->At(i);
-      text += (text.empty() ? "" : " ") + rec.FullName() + "=" + rec.GetDesc();
+      text += (text.empty() ? "" : " ") + rec.FullName() + "=" + std::string(rec.GetDesc());
     }
     return text;
   }

@@ -65,7 +65,7 @@ std::string OrderedNames(const std::vector<std::unique_ptr<FileRecord>>& records
   for (const auto& rec : records) {
     if (!names.empty()) names += ' ';
     names += rec->FullName();
-    if (!rec->GetDesc().empty()) names += "#" + rec->GetDesc();
+    if (!rec->GetDesc().empty()) names += "#" + std::string(rec->GetDesc());
   }
   return names;
 }

@@ -144,6 +144,14 @@ void AppendContinuation(std::string_view lines, std::string* out) {
   }
 }
 
+// Appends continuation lines as read, each followed by CR LF.
+void AppendLines(std::span<const DescriptionLine> lines, std::string* out) {
+  for (const DescriptionLine& line : lines) {
+    out->append(line.text);
+    out->append("\r\n");
+  }
+}
+
 }  // namespace
 
 void DescriptionFile::Clear(TextEncoding default_encoding,
@@ -159,8 +167,13 @@ void DescriptionFile::Clear(TextEncoding default_encoding,
   encoding = default_encoding;
   encoding_basis = EncodingBasis::kDefault;
   code_page = &default_code_page;
-  unlisted_lines.clear();
-  leading_lines.clear();
+  text_.clear();
+  lines_.clear();
+  fates_.clear();
+  leading_count_ = 0;
+  entry_names_.clear();
+  line_of_entry_.clear();
+  index_ = NameIndex();
 }
 
 DescriptionLine ParseDescriptionLine(std::string_view line) {
@@ -202,20 +215,21 @@ void ForEachDescriptionLine(std::string_view bytes, bool* has_bom, Visit&& visit
   }
 }
 
-// The records of a list by the characters of their names, for lines whose
-// names match no record byte for byte: exactly, then with A-Z folded. Made
-// on the first look-up.
+// The given names by their characters, for lines whose names match no
+// name byte for byte: exactly, then with A-Z folded. Made on the first
+// look-up.
 class CharacterNameIndex {
  public:
-  explicit CharacterNameIndex(FileList* list) : list_(list) {}
+  CharacterNameIndex(const std::vector<std::string>& names, const CodePage& page)
+      : names_(names), page_(page) {}
 
-  FileRecord* Find(std::string_view name, TextEncoding encoding) {
+  int32_t Find(std::string_view name, TextEncoding encoding) {
     if (!built_) Build();
-    std::u32string chars = DecodeText(name, encoding, *list_->DescFile.code_page);
+    std::u32string chars = DecodeText(name, encoding, page_);
     auto found = exact_.find(chars);
-    if (found != exact_.end()) return list_->At(found->second);
+    if (found != exact_.end()) return found->second;
     found = caseless_.find(Folded(std::move(chars)));
-    return found == caseless_.end() ? nullptr : list_->At(found->second);
+    return found == caseless_.end() ? -1 : found->second;
   }
 
  private:
@@ -227,18 +241,19 @@ class CharacterNameIndex {
 
   void Build() {
     built_ = true;
-    // The first record of a name in list order keeps it.
-    for (int i = 0; i < list_->Count(); ++i) {
-      std::u32string chars = DecodeName(list_->At(i)->FullName(), *list_->DescFile.code_page);
-      caseless_.emplace(Folded(chars), i);
-      exact_.emplace(std::move(chars), i);
+    // The first name in list order keeps its characters.
+    for (size_t i = 0; i < names_.size(); ++i) {
+      std::u32string chars = DecodeName(names_[i], page_);
+      caseless_.emplace(Folded(chars), int32_t(i));
+      exact_.emplace(std::move(chars), int32_t(i));
     }
   }
 
-  FileList* list_;
+  const std::vector<std::string>& names_;
+  const CodePage& page_;
   bool built_ = false;
-  std::unordered_map<std::u32string, int> exact_;
-  std::unordered_map<std::u32string, int> caseless_;
+  std::unordered_map<std::u32string, int32_t> exact_;
+  std::unordered_map<std::u32string, int32_t> caseless_;
 };
 
 // The description text of a line: a continuation line, or the
@@ -249,134 +264,142 @@ std::string_view DecidingText(const DescriptionLine& line) {
   return text.substr(0, text.find(kCtrlD));
 }
 
-// The code page of a file decided by its texts under auto: the one the
-// description texts of the file's bytes, each followed by CR LF, are
-// detected in.
-const CodePage& DetectedCodePage(std::string_view bytes) {
-  std::string texts;
-  bool has_bom = false;
-  ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
-    texts.append(DecidingText(line));
-    texts.append("\r\n");
-  });
-  return DetectCodePage(texts);
-}
-
-// The code page of the texts and names of a file of the given bytes:
-// under auto, for a file decided by texts in a code page, the one they are
-// detected in; else the setting's.
-const CodePage& FileCodePage(std::string_view bytes, const EncodingDecision& decision,
-                             const CodePageSetting& code_pages) {
-  return code_pages.automatic && decision.basis == EncodingBasis::kTexts &&
-                 decision.encoding == TextEncoding::kCp437
-             ? DetectedCodePage(bytes)
-             : code_pages.Fixed();
-}
-
-// The encoding the lines of bytes decide. Bytes of plain ASCII hold
-// neither a byte order mark nor a text beyond ASCII: they leave it to the
-// default, and need no pass over their lines.
-EncodingDecision DecideFileEncoding(std::string_view bytes, TextEncoding default_encoding) {
+// The encoding of a file of the given bytes, given its lines: bytes of
+// plain ASCII hold neither a byte order mark nor a text beyond ASCII, and
+// leave it to the default. Under auto, a file decided by texts in a code
+// page takes the code page they are detected in; any other the setting's.
+template <typename Lines>
+EncodingDecision DecideEncoding(std::string_view bytes, const Lines& lines,
+                                TextEncoding default_encoding,
+                                const CodePageSetting& code_pages, const CodePage** page) {
   EncodingDetector encoding;
-  bool has_bom = false;
-  if (!IsAscii(bytes)) {
-    ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
+  if (!IsAscii(bytes))
+    lines([&](const DescriptionLine& line) {
       encoding.Add(line.continuation ? line.text : line.desc, line.cut);
     });
+  const EncodingDecision decision =
+      encoding.Decide(bytes.substr(0, 3) == kUtf8Bom, default_encoding);
+  *page = &code_pages.Fixed();
+  if (code_pages.automatic && decision.basis == EncodingBasis::kTexts &&
+      decision.encoding == TextEncoding::kCp437) {
+    std::string texts;
+    lines([&](const DescriptionLine& line) {
+      texts.append(DecidingText(line));
+      texts.append("\r\n");
+    });
+    *page = &DetectCodePage(texts);
   }
-  return encoding.Decide(has_bom, default_encoding);
+  return decision;
 }
 
 // Whether a reading of the bytes text would decide the encoding and code
 // page list has.
 bool ReadsAsList(std::string_view text, const FileList& list) {
-  const EncodingDecision decision =
-      DecideFileEncoding(text, list.settings().DefaultEncoding);
-  return decision.encoding == list.DescFile.encoding &&
-         &FileCodePage(text, decision, list.settings().CodePages) == list.DescFile.code_page;
-}
-
-// Reads the lines of bytes into list. from_utf16 tells that bytes are the
-// UTF-8 text a UTF-16 file holds: its texts and names are characters.
-void ReadDescriptionLines(std::string_view bytes, FileList* list, bool from_utf16) {
-  // The encoding is decided from every line before names are matched,
-  // since a name that matches no record byte for byte is compared by its
-  // characters in that encoding: a first pass over the lines decides it,
-  // a second one matches them. The text of a UTF-16 file needs no first
-  // pass: its mark decides.
-  list->DescFile.has_bom = bytes.substr(0, 3) == kUtf8Bom;
-  const EncodingDecision decision =
-      from_utf16 ? EncodingDecision{TextEncoding::kUtf8, EncodingBasis::kMark}
-                 : DecideFileEncoding(bytes, list->settings().DefaultEncoding);
-  list->DescFile.encoding = decision.encoding;
-  list->DescFile.encoding_basis = decision.basis;
-  list->DescFile.code_page = &FileCodePage(bytes, decision, list->settings().CodePages);
-
-  NameIndex index(list);
-  CharacterNameIndex by_characters(list);
-  // Where a continuation line goes: the top of the file until a line names
-  // something, then the line above it.
-  enum class Owner { kTop, kRecord, kUnlisted, kDropped } owner = Owner::kTop;
-  FileRecord* owner_rec = nullptr;
-  bool has_bom = false;
-  ForEachDescriptionLine(bytes, &has_bom, [&](const DescriptionLine& line) {
-    if (line.cut) list->DescFile.too_long = true;
-    if (line.continuation) {
-      switch (owner) {
-        case Owner::kTop:
-          list->DescFile.leading_lines.append(line.text);
-          list->DescFile.leading_lines.append("\r\n");
-          break;
-        case Owner::kRecord:
-          owner_rec->AddContinuationLine(line.text);
-          break;
-        case Owner::kUnlisted:
-          list->DescFile.unlisted_lines.back().continuation.append(line.text);
-          list->DescFile.unlisted_lines.back().continuation.append("\r\n");
-          break;
-        case Owner::kDropped:
-          break;
-      }
-      return;
-    }
-    FileRecord* rec = index.Find(line.name);
-    bool by_chars = false;
-    if (rec == nullptr && !IsAscii(line.name)) {
-      rec = by_characters.Find(line.name, list->DescFile.encoding);
-      by_chars = rec != nullptr;
-    }
-    if (rec != nullptr) {
-      rec->AssignDesc(Stripped(line.desc), list->DescFile.encoding);
-      // A later line for the same entry replaces what an earlier one gave
-      // (the setters make nothing for an empty text a record lacks).
-      rec->AssignProgInfo(line.prog_info);
-      rec->AssignContinuation(std::string_view());
-      rec->SetLineName(by_chars ? line.name : std::string_view());
-      rec->LineRead = true;
-      owner = Owner::kRecord;
-      owner_rec = rec;
-    } else if (!line.name.empty()) {
-      list->DescFile.unlisted_lines.push_back(UnlistedLine{std::string(line.text), std::string()});
-      owner = Owner::kUnlisted;
-    } else {
-      owner = Owner::kDropped;
-    }
-  });
+  const CodePage* page = nullptr;
+  const EncodingDecision decision = DecideEncoding(
+      text,
+      [text](auto&& visit) {
+        bool has_bom = false;
+        ForEachDescriptionLine(text, &has_bom, visit);
+      },
+      list.settings().DefaultEncoding, list.settings().CodePages, &page);
+  return decision.encoding == list.DescFile.encoding && page == list.DescFile.code_page;
 }
 
 }  // namespace
 
-void ReadDescriptionText(std::string_view bytes, FileList* list) {
-  list->DescFile.form = FileFormOf(bytes);
-  if (list->DescFile.form == FileForm::kBytes) {
-    ReadDescriptionLines(bytes, list, false);
-    return;
+void DescriptionFile::Read(std::string bytes, std::vector<std::string> entry_names,
+                           TextEncoding default_encoding, const CodePageSetting& code_pages) {
+  form = FileFormOf(bytes);
+  if (form == FileForm::kBytes) {
+    text_ = std::move(bytes);
+  } else {
+    // A UTF-16 file is read as the UTF-8 text it holds.
+    text_ = Utf16ToUtf8(std::string_view(bytes).substr(FileFormMark(form).size()),
+                        form == FileForm::kUtf16Be, &odd_byte);
   }
-  // A UTF-16 file is read as the UTF-8 text it holds.
-  const std::string text =
-      Utf16ToUtf8(bytes.substr(FileFormMark(list->DescFile.form).size()),
-                  list->DescFile.form == FileForm::kUtf16Be, &list->DescFile.odd_byte);
-  ReadDescriptionLines(text, list, true);
+  has_bom = text_.substr(0, 3) == kUtf8Bom;
+  ParseLines();
+  // The encoding is decided from every line before names are matched,
+  // since a name that matches no entry byte for byte is compared by its
+  // characters in that encoding. The text of a UTF-16 file is decided by
+  // its mark.
+  if (form == FileForm::kBytes) {
+    const EncodingDecision decision = DecideEncoding(
+        text_,
+        [this](auto&& visit) {
+          for (const DescriptionLine& line : lines_) visit(line);
+        },
+        default_encoding, code_pages, &code_page);
+    encoding = decision.encoding;
+    encoding_basis = decision.basis;
+  } else {
+    encoding = TextEncoding::kUtf8;
+    encoding_basis = EncodingBasis::kMark;
+    code_page = &code_pages.Fixed();
+  }
+  entry_names_ = std::move(entry_names);
+  index_ = NameIndex(&entry_names_);
+  MatchLines();
+}
+
+void DescriptionFile::ParseLines() {
+  bool bom = false;
+  // Where a continuation line goes: the top of the file until a line names
+  // something, then the line above it.
+  size_t owner = SIZE_MAX;
+  ForEachDescriptionLine(text_, &bom, [&](const DescriptionLine& line) {
+    if (line.cut) too_long = true;
+    if (line.continuation) {
+      if (owner == SIZE_MAX)
+        ++leading_count_;
+      else
+        ++lines_[owner].more_count;
+    } else {
+      owner = lines_.size();
+    }
+    lines_.push_back(line);
+  });
+  fates_.assign(lines_.size(), Fate::kContinuation);
+}
+
+void DescriptionFile::MatchLines() {
+  line_of_entry_.assign(entry_names_.size(), -1);
+  CharacterNameIndex by_characters(entry_names_, *code_page);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    DescriptionLine& line = lines_[i];
+    if (line.continuation) continue;
+    if (line.name.empty()) {
+      fates_[i] = Fate::kDropped;
+      continue;
+    }
+    int32_t entry = index_.Find(line.name);
+    if (entry < 0 && !IsAscii(line.name)) {
+      entry = by_characters.Find(line.name, encoding);
+      line.by_characters = entry >= 0;
+    }
+    if (entry < 0) {
+      fates_[i] = Fate::kUnlisted;
+      continue;
+    }
+    // A later line for the same entry replaces an earlier one, which is
+    // dropped with its continuation lines.
+    int32_t& taken = line_of_entry_[size_t(entry)];
+    if (taken >= 0) fates_[size_t(taken)] = Fate::kDropped;
+    taken = int32_t(i);
+    fates_[i] = Fate::kEntry;
+  }
+}
+
+const DescriptionLine* DescriptionFile::Find(std::string_view entry_name) const {
+  const int32_t entry = index_.FindExact(entry_name);
+  if (entry < 0) return nullptr;
+  const int32_t line = line_of_entry_[size_t(entry)];
+  return line < 0 ? nullptr : &lines_[size_t(line)];
+}
+
+void ReadDescriptionText(std::string_view bytes, FileList* list) {
+  list->ReadDescriptions(std::string(bytes));
 }
 
 namespace {
@@ -510,7 +533,7 @@ void ReadDescriptionFile(FileSystem* fs, FileList* list,
     list->DescFile.unreadable = true;
     return;
   }
-  ReadDescriptionText(bytes, list);
+  list->ReadDescriptions(std::move(bytes));
 }
 
 void ReadDescriptionFile(FileSystem* fs, FileList* list) {
@@ -614,16 +637,17 @@ std::string WriteLines(const FileList& list, const EntryExists& entry_exists,
                        bool* encoded_names) {
   std::string out;
   if (list.DescFile.has_bom) out = kUtf8Bom;
-  AppendContinuation(list.DescFile.leading_lines, &out);
-  size_t lines = list.DescFile.leading_lines.empty() ? 0 : 1;
+  const DescriptionFile& file = list.DescFile;
+  AppendLines(file.LeadingLines(), &out);
+  size_t lines = file.LeadingLines().empty() ? 0 : 1;
   FirstTimeNames first_time(list, entry_exists);
   *encoded_names = false;
   const bool utf16 = list.DescFile.form != FileForm::kBytes;
   for (int i = 0; i < list.Count(); ++i) {
     const FileRecord& rec = *list.At(i);
     std::string name;
-    if (rec.LineRead || !rec.GetLineName().empty() || !encode_names) {
-      name = rec.GetLineName().empty() ? rec.FullName() : rec.GetLineName();
+    if (rec.LineRead() || !rec.GetLineName().empty() || !encode_names) {
+      name = rec.GetLineName().empty() ? rec.FullName() : std::string(rec.GetLineName());
     } else {
       name = first_time.NameOf(rec);
       if (name != rec.FullName()) *encoded_names = true;
@@ -638,13 +662,13 @@ std::string WriteLines(const FileList& list, const EntryExists& entry_exists,
       unwritable->push_back(rec.FullName());
     }
   }
-  for (const UnlistedLine& unlisted : list.DescFile.unlisted_lines) {
-    if (unlisted.text.empty() || HasLineEnd(unlisted.text)) continue;
-    DescriptionLine line = ParseDescriptionLine(unlisted.text);
-    if (line.continuation || line.name.empty() || !entry_exists(line.name)) continue;
+  // The lines that describe no entry of the list, byte for byte, while
+  // the entry they name exists.
+  for (const DescriptionLine& line : file.Lines()) {
+    if (!file.Unlisted(line) || !entry_exists(line.name)) continue;
     out.append(line.text);
     out.append("\r\n");
-    AppendContinuation(unlisted.continuation, &out);
+    AppendLines(line.More(), &out);
     ++lines;
   }
   if (lines == 0) return std::string();

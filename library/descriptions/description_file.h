@@ -1,6 +1,6 @@
 // The directory's description file (DESCRIPT.ION): the one rule that finds
-// it, the DescriptionFile value a file list keeps of it, reading its lines
-// into the list's records, and producing the bytes a save writes.
+// it, the DescriptionFile value that holds its lines and tells which line
+// describes which entry, and producing the bytes a save writes.
 //
 // A line is a name, one blank or tab, the description and optionally the
 // program information, which begins at the first Ctrl-D after the name.
@@ -14,13 +14,17 @@
 #ifndef KESTRA_LIBRARY_DESCRIPTION_FILE_H_
 #define KESTRA_LIBRARY_DESCRIPTION_FILE_H_
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "library/descriptions/description_line.h"
+#include "library/descriptions/name_index.h"
 #include "library/platform/dos_types.h"
 #include "library/platform/file_system.h"
 #include "library/text/code_page.h"
@@ -34,9 +38,6 @@ class FileList;
 class FileSystem;
 struct FileRecord;
 
-/// The longest line read; the bytes of a line beyond it are dropped.
-constexpr size_t kMaxDescLine = 65536;
-
 /// The name preferred when looking for the description file.
 constexpr char kDescFileName[] = "DESCRIPT.ION";
 /// The name a new description file is written under.
@@ -46,19 +47,17 @@ constexpr char kBackupFileName[] = "DESCRIPT.OLD";
 /// The UTF-8 byte order mark some programs put at the start of the file.
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-/// A line of the description file that named no record, with the
-/// continuation lines that followed it (each followed by CR LF).
-struct UnlistedLine {
-  std::string text;
-  std::string continuation;
-  bool operator==(const UnlistedLine&) const = default;
-};
-
 /// One directory's description file as it was found and read: its name,
-/// how its bytes hold its text, and what of it belongs to no entry (the
-/// descriptions themselves go to the records of the list it was read
-/// into). The save writes the file it names, as it describes it.
-struct DescriptionFile {
+/// how its bytes hold its text, and its lines, read once, each matched to
+/// the entry it describes. Find answers "the description of this name";
+/// the save writes the file it names, as it describes it.
+class DescriptionFile {
+ public:
+  DescriptionFile() = default;
+  // The lines point into the text: the value stays where it was made.
+  DescriptionFile(const DescriptionFile&) = delete;
+  DescriptionFile& operator=(const DescriptionFile&) = delete;
+
   /// The name the file was read under ("DESCRIPT.ION", "descript.ion",
   /// ..., or the backup's name), empty when the directory had none.
   std::string name;
@@ -91,44 +90,61 @@ struct DescriptionFile {
   /// or under auto the one the file's texts were detected in (437 for a
   /// file not decided by its texts). Never null.
   const CodePage* code_page = &CodePage::Cp437();
-  /// Lines that named no record of the list, as read and in the order read
-  /// (hidden entries, entries beyond a full list, entries since deleted).
-  std::vector<UnlistedLine> unlisted_lines;
-  /// Continuation lines that stood above every other line of the file,
-  /// each followed by CR LF; a save keeps them on top.
-  std::string leading_lines;
+
+  /// Takes the bytes of a description file: its form, encoding and code
+  /// page (under "codepage=auto", the one its description texts are
+  /// detected in when they decide a code page), and its lines, each line
+  /// matched to one of entry_names (the directory's entries in list
+  /// order): its exact name, else the first entry whose name is the same
+  /// without regard to the case of A-Z, else, for a name beyond ASCII, the
+  /// first whose characters are the same, exactly and then without regard
+  /// to case. A later line for the same entry replaces an earlier one; a
+  /// line takes its continuation lines with it. Sets too_long when a line
+  /// is longer than kMaxDescLine.
+  void Read(std::string bytes, std::vector<std::string> entry_names,
+            TextEncoding default_encoding, const CodePageSetting& code_pages);
+
+  /// The line that describes the entry named entry_name (one of the names
+  /// the file was read for), or null when none does.
+  const DescriptionLine* Find(std::string_view entry_name) const;
+
+  /// The lines read, in file order, empty lines left out.
+  const std::vector<DescriptionLine>& Lines() const { return lines_; }
+  /// The continuation lines above every other line of the file, which a
+  /// save keeps on top.
+  std::span<const DescriptionLine> LeadingLines() const {
+    return {lines_.data(), leading_count_};
+  }
+  /// Whether line (one of Lines()) names something but describes no entry
+  /// read for (a hidden entry, one beyond a full list, one since deleted):
+  /// a save keeps it, with its continuation lines, while its entry exists.
+  bool Unlisted(const DescriptionLine& line) const {
+    return fates_[size_t(&line - lines_.data())] == Fate::kUnlisted;
+  }
 
   /// Forgets the file: none found, its texts in encoding and code_page
   /// until one is read. The room its lines took is kept.
   void Clear(TextEncoding default_encoding, const CodePage& default_code_page);
+
+ private:
+  enum class Fate : uint8_t { kContinuation, kEntry, kUnlisted, kDropped };
+  void ParseLines();
+  void MatchLines();
+
+  std::string text_;  // the text the lines point into (UTF-8 for UTF-16)
+  std::vector<DescriptionLine> lines_;
+  std::vector<Fate> fates_;  // one for each line
+  size_t leading_count_ = 0;
+  std::vector<std::string> entry_names_;
+  std::vector<int32_t> line_of_entry_;  // for each entry, its line or -1
+  // Finds entries by name; it remembers where it found the last one, so
+  // that names asked in list order are found without a table.
+  mutable NameIndex index_;
 };
 
-/// One line of a description file taken apart. The views point into the
-/// text that was parsed.
-struct DescriptionLine {
-  std::string_view text;       ///< the line as kept (cut), without its end
-  std::string_view name;       ///< the entry's name, without quotes
-  std::string_view desc;       ///< the description, not stripped
-  std::string_view prog_info;  ///< from the Ctrl-D marker on, or empty
-  /// The line begins with a blank or a tab: it names no entry and carries
-  /// on the description of the line above it.
-  bool continuation = false;
-  bool cut = false;  ///< the line was longer than kMaxDescLine
-};
-
-/// Takes one line (without its line end) apart, cutting it to its length
-/// limit first.
-DescriptionLine ParseDescriptionLine(std::string_view line);
-
-/// Reads the bytes of a description file into list: each line goes to the
-/// record of its name (the exact name first, then without regard to the
-/// case of A-Z), a later line replacing an earlier one, and takes its
-/// continuation lines with it; lines that name no record are kept with
-/// theirs in list->DescFile.unlisted_lines, continuation lines above every other line
-/// in list->DescFile.leading_lines. Sets list->DescFile.too_long when a line is longer than
-/// kMaxDescLine, list->DescFile.has_bom, the file's encoding and its code page (under
-/// "codepage=auto", the one its description texts are detected in when
-/// they decide a code page).
+/// Reads the bytes of a description file into list: its DescFile reads
+/// them for the list's records, and each record takes the line that
+/// describes it.
 void ReadDescriptionText(std::string_view bytes, FileList* list);
 
 /// The backup's name for a description file name: the extension's letters

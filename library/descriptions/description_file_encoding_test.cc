@@ -6,6 +6,7 @@
 
 #include "library/descriptions/description_file.h"
 #include "library/descriptions/file_list.h"
+#include "testing/unlisted_lines.h"
 
 namespace kestra {
 namespace {
@@ -137,8 +138,8 @@ TEST(DescriptionFileEncoding, LongDescriptionsComeBackWhole) {
     auto list = EmptyList();
     ReadDescriptionText(c.bytes, list.get());
     EXPECT_EQ(list->DescFile.too_long, c.too_long) << c.what;
-    ASSERT_EQ(list->DescFile.unlisted_lines.size(), 1u) << c.what;
-    EXPECT_EQ(list->DescFile.unlisted_lines[0].text.size(), c.line_bytes) << c.what;
+    ASSERT_EQ(UnlistedLines(list->DescFile).size(), 1u) << c.what;
+    EXPECT_EQ(UnlistedLines(list->DescFile)[0].text.size(), c.line_bytes) << c.what;
   }
 }
 

@@ -71,8 +71,8 @@ void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_
   Check(list->DescFile.code_page != nullptr);
 
   for (int i = 0; i < list->Count(); ++i) {
-    const std::string& desc = list->At(i)->GetDesc();
-    const std::string& info = list->At(i)->GetProgInfo();
+    const std::string_view desc = list->At(i)->GetDesc();
+    const std::string_view info = list->At(i)->GetProgInfo();
     Check(desc.size() <= kestra::kMaxDescLine);
     Check(desc.empty() || (!IsBlankOrTab(desc.front()) && !IsBlankOrTab(desc.back())));
     Check(desc.find('\x04') == std::string::npos);
@@ -81,7 +81,7 @@ void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_
   // The entries the file did not describe are described now.
   for (int i = 0; i < list->Count(); ++i) {
     FileRecord* rec = list->At(i);
-    if (!rec->LineRead && rec->GetDesc().empty() && rec->GetContinuation().empty())
+    if (!rec->LineRead() && rec->GetDesc().empty() && rec->GetContinuation().empty())
       rec->AssignDesc("new", list->DescFile.encoding);
   }
 
@@ -93,7 +93,7 @@ void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_
     const FileRecord* before = list->At(i);
     const FileRecord* after = again->At(i);
     Check(before->FullName() == after->FullName());
-    const std::string& desc = before->GetDesc();
+    const std::string_view desc = before->GetDesc();
     const bool written = !desc.empty() || !before->GetContinuation().empty();
     const bool writable = std::find(unwritable.begin(), unwritable.end(), before->FullName()) ==
                           unwritable.end();
@@ -110,15 +110,25 @@ void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_
       Check(after->GetContinuation() == before->GetContinuation());
     }
   }
-  size_t kept = 0;
-  Check(again->DescFile.leading_lines == list->DescFile.leading_lines);
-  for (const kestra::UnlistedLine& line : list->DescFile.unlisted_lines) {
-    std::string_view name = kestra::ParseDescriptionLine(line.text).name;
-    if (!OnDisk(name)) continue;
-    Check(kept < again->DescFile.unlisted_lines.size() && again->DescFile.unlisted_lines[kept] == line);
-    ++kept;
-  }
-  Check(kept == again->DescFile.unlisted_lines.size());
+  // The lines on top come back as they were; the lines that describe no
+  // entry come back while their entry exists, in their order.
+  const auto leading = [](const kestra::DescriptionFile& file) {
+    std::vector<std::string_view> texts;
+    for (const kestra::DescriptionLine& line : file.LeadingLines()) texts.push_back(line.text);
+    return texts;
+  };
+  const auto unlisted = [](const kestra::DescriptionFile& file, bool on_disk_only) {
+    std::vector<std::string> texts;
+    for (const kestra::DescriptionLine& line : file.Lines()) {
+      if (!file.Unlisted(line) || (on_disk_only && !OnDisk(line.name))) continue;
+      std::string text(line.text);
+      for (const kestra::DescriptionLine& more : line.More()) text += "\n" + std::string(more.text);
+      texts.push_back(text);
+    }
+    return texts;
+  };
+  Check(leading(again->DescFile) == leading(list->DescFile));
+  Check(unlisted(again->DescFile, false) == unlisted(list->DescFile, true));
   Check(kestra::WriteDescriptionText(*again, OnDisk) == written);
   // What is written keeps the form the file was read in.
   Check(written.empty() || again->DescFile.form == list->DescFile.form);

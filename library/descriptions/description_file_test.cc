@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/descriptions/file_list.h"
+#include "testing/unlisted_lines.h"
 #include "library/platform/forwarding_file_system.h"
 #include "library/platform/real_file_system.h"
 #include "library/text/code_page.h"
@@ -161,7 +162,7 @@ TEST(ReadDescriptionText, UnmatchedLinesAreKeptAsRead) {
   ReadDescriptionText(".profile dot file\x04p\r\n\r\nreadme.txt r\r\n" + long_line +
                           "\n  more of it\r\nreadme.txt\tx\r\n   \r\n",
                       list.get());
-  EXPECT_EQ(list->DescFile.unlisted_lines,
+  EXPECT_EQ(UnlistedLines(list->DescFile),
             (std::vector<UnlistedLine>{{".profile dot file\x04p", ""},
                                        {long_line, "  more of it\r\n"}}));
   EXPECT_EQ(list->At(0)->GetDesc(), "x");
@@ -190,13 +191,13 @@ TEST(ReadDescriptionText, ContinuationLinesStayWithTheirLine) {
       "c.txt\r\n"
       "  only continuation\r\n",
       list.get());
-  EXPECT_EQ(list->DescFile.leading_lines, "  top one\r\n\ttop two\r\n");
+  EXPECT_EQ(LeadingText(list->DescFile), "  top one\r\n\ttop two\r\n");
   EXPECT_EQ(Find(*list, "a.txt")->GetDesc(), "second a");
   EXPECT_EQ(Find(*list, "a.txt")->GetContinuation(), " a more\r\n");
   EXPECT_EQ(Find(*list, "b.txt")->GetContinuation(), "   bee more\r\n\tbee tab\r\n");
   EXPECT_EQ(Find(*list, "c.txt")->GetDesc(), "");
   EXPECT_EQ(Find(*list, "c.txt")->GetContinuation(), "  only continuation\r\n");
-  EXPECT_EQ(list->DescFile.unlisted_lines,
+  EXPECT_EQ(UnlistedLines(list->DescFile),
             (std::vector<UnlistedLine>{{"gone.txt deleted", "  gone more\r\n"}}));
 
   // The save: top lines first, each entry's lines after it, a line for an
@@ -356,6 +357,8 @@ TEST(WriteDescriptionText, WhatIsWrittenReadsBack) {
       "./", "../", "SRC/", "readme.txt", "my file.txt", "\"odd\"", "Readme", "README",
       std::string(60, 'x') + ".long name", "tab\tname", "a\" b"};
   auto list = ListOf(entries);
+  // Lines of entries the list does not hold: kept while the entry exists.
+  ReadDescriptionText(".hidden kept\r\nmissing dropped\r\n", list.get());
   const char* descs[] = {"dot", "dotdot", "sources", "read", "spaced", "quoted",
                          "mixed", "upper", "long", "tab", "lost"};
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -367,7 +370,6 @@ TEST(WriteDescriptionText, WhatIsWrittenReadsBack) {
     rec->AssignDesc(std::string(descs[i]) + " " + std::string(100 + i, 'd'));
     rec->AssignProgInfo("\x04" + std::string(100, 'p'));
   }
-  list->DescFile.unlisted_lines = {{".hidden kept", ""}, {"missing dropped", ""}};
   std::string written = WriteDescriptionText(
       *list, [](std::string_view name) { return name == ".hidden"; });
 
@@ -384,7 +386,7 @@ TEST(WriteDescriptionText, WhatIsWrittenReadsBack) {
     EXPECT_EQ(b->GetDesc(), a->GetDesc()) << a->FullName();
     EXPECT_EQ(b->GetProgInfo(), a->GetProgInfo()) << a->FullName();
   }
-  EXPECT_EQ(again->DescFile.unlisted_lines, (std::vector<UnlistedLine>{{".hidden kept", ""}}));
+  EXPECT_EQ(UnlistedLines(again->DescFile), (std::vector<UnlistedLine>{{".hidden kept", ""}}));
 }
 
 // ASCII text as UTF-16 code units: each byte followed (little-endian) or
@@ -484,7 +486,7 @@ TEST(ReadDescriptionText, NamesMatchByTheirCharacters) {
     const FileRecord* rec = Find(*list, c.on_disk);
     ASSERT_NE(rec, nullptr) << c.what;
     EXPECT_NE(rec->GetDesc(), "") << c.what;
-    EXPECT_TRUE(list->DescFile.unlisted_lines.empty()) << c.what;
+    EXPECT_TRUE(UnlistedLines(list->DescFile).empty()) << c.what;
     EXPECT_EQ(WriteDescriptionText(*list, Never), c.file) << c.what;
   }
   // Bytes first: a line that names an entry exactly is not taken by
@@ -734,7 +736,7 @@ TEST(WriteDescriptionText, FirstTimeNamesInTheFilesEncoding) {
     ReadDescriptionText(written, again.get());
     ASSERT_NE(Find(*again, c.described), nullptr);
     EXPECT_EQ(Find(*again, c.described)->GetDesc(), "Notes");
-    EXPECT_TRUE(again->DescFile.unlisted_lines.empty());
+    EXPECT_TRUE(UnlistedLines(again->DescFile).empty());
     EXPECT_EQ(WriteDescriptionText(*again, on_disk), c.written);
   }
 }

@@ -117,7 +117,17 @@ TEST(DescriptionLookup, LinesDescribeTheirEntries) {
       EXPECT_EQ(rec.GetDesc(), want.desc) << want.entry;
       EXPECT_EQ(rec.GetProgInfo(), want.prog_info) << want.entry;
       EXPECT_EQ(rec.GetContinuation(), want.continuation) << want.entry;
+      // The file itself answers the same for the entry's name.
+      const DescriptionLine* line = list->DescFile.Find(want.entry);
+      EXPECT_EQ(line != nullptr, rec.LineRead()) << want.entry;
+      if (line == nullptr) continue;
+      std::string more;
+      for (const DescriptionLine& next : line->More()) more += std::string(next.text) + "\r\n";
+      EXPECT_EQ(line->desc.substr(0, want.desc.size()), want.desc) << want.entry;
+      EXPECT_EQ(line->prog_info, want.prog_info) << want.entry;
+      EXPECT_EQ(more, want.continuation) << want.entry;
     }
+    EXPECT_EQ(list->DescFile.Find("no such entry"), nullptr);
   }
 }
 

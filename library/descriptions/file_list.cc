@@ -567,10 +567,20 @@ void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
       DescFile.unreadable = true;
       return;
     }
-    ReadDescriptionText(desc_bytes, this);
+    ReadDescriptions(std::string(desc_bytes));
   } catch (const std::bad_alloc&) {
     Status = kListOutOfMemory;
   }
+}
+
+void FileList::ReadDescriptions(std::string bytes) {
+  std::vector<std::string> names;
+  names.reserve(records_.size());
+  for (const std::unique_ptr<FileRecord>& rec : records_) names.push_back(rec->FullName());
+  DescFile.Read(std::move(bytes), std::move(names), settings_.DefaultEncoding,
+                settings_.CodePages);
+  for (const std::unique_ptr<FileRecord>& rec : records_)
+    rec->SetLine(DescFile.Find(rec->FullName()));
 }
 
 void FileList::Scan(const std::vector<FindRecord>& entries,

@@ -56,9 +56,9 @@ bool OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
                      int criterion);
 
 /// The records of one directory scan, kept in Compare order, with a
-/// capacity fixed when the list is made. Each record holds its own
-/// description; the rest of what the directory's description file held is
-/// in DescFile, so that a save can write it back whole.
+/// capacity fixed when the list is made. The directory's description file
+/// is DescFile, which the records take their descriptions from; an edited
+/// description is the record's own.
 class FileList {
  public:
   /// A list that scans through fs and sorts by settings.SortCriterion;
@@ -128,9 +128,16 @@ class FileList {
   int Capacity = 0;                ///< number of records the list can hold
   int FindError = 0;  ///< the scan's failure code; 0 when it ran to its end
 
-  /// The directory's description file as the scan found and read it; a
-  /// save writes the file it names.
+  /// The directory's description file as the scan found and read it: the
+  /// records take their descriptions from its lines, and a save writes the
+  /// file it names.
   DescriptionFile DescFile;
+
+  /// Reads the bytes of the description file for the records: DescFile
+  /// takes them, matched to the records' names in list order, and each
+  /// record takes the line that describes it. Throws std::bad_alloc when
+  /// memory runs out.
+  void ReadDescriptions(std::string bytes);
 
  /// Empties the list: no records and nothing learnt from a description
   /// file, as a list just made. It keeps the room its records took.

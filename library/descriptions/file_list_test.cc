@@ -1,4 +1,5 @@
 #include "library/descriptions/file_list.h"
+#include "testing/unlisted_lines.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -395,7 +396,7 @@ TEST_F(FileListFake, PatternMatchingNothingStillReadsTheDescriptionFile) {
   EXPECT_EQ(list.Status, kListComplete);
   EXPECT_EQ(list.FindError, 0);
   EXPECT_EQ(list.DescFile.name, "DESCRIPT.ION");
-  EXPECT_EQ(list.DescFile.unlisted_lines, (std::vector<UnlistedLine>{{"a.txt text", ""}}));
+  EXPECT_EQ(UnlistedLines(list.DescFile), (std::vector<UnlistedLine>{{"a.txt text", ""}}));
 }
 
 // A list read again fills the records it held before: nothing of the
@@ -439,7 +440,7 @@ TEST_F(FileListFake, ReadAgainKeepsNothingOfTheRecordsBefore) {
     EXPECT_EQ(rec.Time, made.Time);
     EXPECT_EQ(rec.Attr, made.Attr);
     EXPECT_EQ(rec.IsDir, i < 3);
-    EXPECT_FALSE(rec.LineRead);
+    EXPECT_FALSE(rec.LineRead());
     EXPECT_EQ(rec.GetDesc(), "");
     EXPECT_EQ(rec.GetContinuation(), "");
     EXPECT_EQ(rec.GetProgInfo(), "");
@@ -462,7 +463,7 @@ TEST_F(FileListFake, FullListKeepsWhatFitsAndTheOtherLines) {
   EXPECT_EQ(list.FindError, 0);
   EXPECT_EQ(list.At(2)->GetDesc(), "ay");
   EXPECT_EQ(list.At(3)->GetDesc(), "bee");
-  EXPECT_EQ(list.DescFile.unlisted_lines, (std::vector<UnlistedLine>{{"c see", ""}}));
+  EXPECT_EQ(UnlistedLines(list.DescFile), (std::vector<UnlistedLine>{{"c see", ""}}));
 
   FileList big(&fs_, ListSettings());
   big.Init("/data", "*.*", 99999);
@@ -487,7 +488,7 @@ TEST(FileList, FailedScanKeepsItsCodeAndReadsNoDescriptions) {
   EXPECT_EQ(list.FindError, kDosNotReady);
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.DescFile.name, "");
-  EXPECT_TRUE(list.DescFile.unlisted_lines.empty());
+  EXPECT_TRUE(UnlistedLines(list.DescFile).empty());
 }
 
 // A listing that memory ran out for tells nothing of the directory: a
@@ -568,7 +569,7 @@ TEST_F(FileListFake, ResortKeepsTextsAndFitsCapacityToCount) {
   EXPECT_EQ(list.settings().SortCriterion, kSortSize);
   // What the save needs survives the re-sort.
   EXPECT_EQ(list.DescFile.name, "DESCRIPT.ION");
-  EXPECT_EQ(list.DescFile.unlisted_lines.size(), 2u);
+  EXPECT_EQ(UnlistedLines(list.DescFile).size(), 2u);
   EXPECT_TRUE(list.DescFile.too_long);
 }
 
@@ -626,7 +627,7 @@ TEST_F(FileListRealDir, ReadsDescriptionsOfRealFiles) {
   EXPECT_EQ(list.At(2)->GetDesc(), "striped");
   EXPECT_EQ(list.At(3)->GetDesc(), "no");  // a tab ends the name
   EXPECT_EQ(list.DescFile.name, "descript.ion");
-  EXPECT_EQ(list.DescFile.unlisted_lines, (std::vector<UnlistedLine>{{".rc hidden one", ""}}));
+  EXPECT_EQ(UnlistedLines(list.DescFile), (std::vector<UnlistedLine>{{".rc hidden one", ""}}));
 }
 
 // A directory holding only the backup of a save cut short: its lines are

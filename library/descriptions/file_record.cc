@@ -23,9 +23,7 @@ void FileRecord::ReuseFor(const FindRecord& entry) {
   Name.assign(name.data(), ext);
   Ext.assign(name.data() + ext, name.size() - ext);
   SetStatus(entry);
-  LineRead = false;
-  desc_.clear();
-  rare_ = Rare();
+  SetLine(nullptr);
 }
 
 void FileRecord::SetStatus(const FindRecord& entry) {
@@ -35,12 +33,58 @@ void FileRecord::SetStatus(const FindRecord& entry) {
   Size = IsDir ? 0 : entry.Size;
 }
 
+namespace {
+
+std::string_view Stripped(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+void FileRecord::SetLine(const DescriptionLine* line) {
+  line_ = line;
+  desc_.clear();
+  desc_set_ = false;
+  rare_ = Rare();
+}
+
 void FileRecord::AssignDesc(std::string_view text, TextEncoding /*encoding*/) {
   try {
     desc_.assign(text);
+    desc_set_ = true;
   } catch (const std::bad_alloc&) {
     RaiseError("AssignDesc: NIL Pointer detected!");
   }
+}
+
+std::string_view FileRecord::GetDesc() const {
+  if (desc_set_ || line_ == nullptr) return desc_;
+  return Stripped(line_->desc);
+}
+
+std::string_view FileRecord::GetProgInfo() const {
+  const RareTexts& rare = rare_.Get();
+  if (rare.prog_info_set || line_ == nullptr) return rare.prog_info;
+  return line_->prog_info;
+}
+
+std::string FileRecord::GetContinuation() const {
+  const RareTexts& rare = rare_.Get();
+  if (rare.continuation_set || line_ == nullptr) return rare.continuation;
+  std::string lines;
+  for (const DescriptionLine& more : line_->More()) {
+    lines.append(more.text);
+    lines.append("\r\n");
+  }
+  return lines;
+}
+
+std::string_view FileRecord::GetLineName() const {
+  const RareTexts& rare = rare_.Get();
+  if (rare.line_name_set || line_ == nullptr) return rare.line_name;
+  return line_->by_characters ? line_->name : std::string_view();
 }
 
 const FileRecord::RareTexts FileRecord::Rare::kNoTexts;
@@ -51,18 +95,22 @@ FileRecord::RareTexts& FileRecord::Rare::Set() {
 }
 
 void FileRecord::AssignProgInfo(std::string_view text) {
-  if (text.empty() && !rare_.Made()) return;
+  if (text.empty() && GetProgInfo().empty()) return;
   try {
-    rare_.Set().prog_info.assign(text);
+    RareTexts& rare = rare_.Set();
+    rare.prog_info.assign(text);
+    rare.prog_info_set = true;
   } catch (const std::bad_alloc&) {
     RaiseError("AssignProgInfo: NIL Pointer detected!");
   }
 }
 
 void FileRecord::AssignContinuation(std::string_view lines) {
-  if (lines.empty() && !rare_.Made()) return;
+  if (lines.empty() && GetContinuation().empty()) return;
   try {
-    rare_.Set().continuation.assign(lines);
+    RareTexts& rare = rare_.Set();
+    rare.continuation.assign(lines);
+    rare.continuation_set = true;
   } catch (const std::bad_alloc&) {
     RaiseError("AssignDesc: NIL Pointer detected!");
   }
@@ -70,17 +118,22 @@ void FileRecord::AssignContinuation(std::string_view lines) {
 
 void FileRecord::AddContinuationLine(std::string_view line) {
   try {
-    std::string& continuation = rare_.Set().continuation;
-    continuation.append(line);
-    continuation.append("\r\n");
+    std::string lines = GetContinuation();
+    lines.append(line);
+    lines.append("\r\n");
+    RareTexts& rare = rare_.Set();
+    rare.continuation = std::move(lines);
+    rare.continuation_set = true;
   } catch (const std::bad_alloc&) {
     RaiseError("AssignDesc: NIL Pointer detected!");
   }
 }
 
 void FileRecord::SetLineName(std::string_view name) {
-  if (name.empty() && !rare_.Made()) return;
-  rare_.Set().line_name.assign(name);
+  if (name.empty() && GetLineName().empty()) return;
+  RareTexts& rare = rare_.Set();
+  rare.line_name.assign(name);
+  rare.line_name_set = true;
 }
 
 }  // namespace kestra

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/descriptions/description_line.h"
 #include "library/platform/dos_types.h"
 #include "library/text/text_codec.h"
 
@@ -38,6 +39,11 @@ struct FileRecord {
     return desc_.capacity() <= kReusedDescRoom && !rare_.Made();
   }
 
+  /// Takes its description, program information and continuation lines
+  /// from line, the line of the description file read that describes the
+  /// entry (which outlives the record's use of it), or none when null.
+  void SetLine(const DescriptionLine* line);
+
   /// Stores text whole as the description (encoding is the file's, in
   /// which text is written); an empty text leaves none. Stops the program
   /// when the copy cannot be made.
@@ -54,22 +60,27 @@ struct FileRecord {
   /// Adds one continuation line (without its line end).
   void AddContinuationLine(std::string_view line);
 
-  /// The description, empty when there is none.
-  const std::string& GetDesc() const { return desc_; }
+  /// The description, empty when there is none: the one stored, else that
+  /// of the line read, without the blanks and tabs around it.
+  std::string_view GetDesc() const;
   /// The program information, empty when there is none.
-  const std::string& GetProgInfo() const { return rare_.Get().prog_info; }
+  std::string_view GetProgInfo() const;
 
   /// The continuation lines, each followed by CR LF; empty when there are
   /// none.
-  const std::string& GetContinuation() const { return rare_.Get().continuation; }
+  std::string GetContinuation() const;
 
   /// The bytes of the name on the description file's line when that line
   /// matched this entry by the characters of its name only (a name written
   /// in a code page, the entry's name in UTF-8 on disk); a save writes the
   /// line under these bytes. Empty otherwise.
-  const std::string& GetLineName() const { return rare_.Get().line_name; }
+  std::string_view GetLineName() const;
   /// Sets the name GetLineName gives (empty for none).
   void SetLineName(std::string_view name);
+
+  /// The description file read had a line for this entry. A line written
+  /// for the first time names the entry in the file's encoding.
+  bool LineRead() const { return line_ != nullptr; }
 
   /// Name followed by Ext: the entry's name as the directory holds it.
   std::string FullName() const { return Name + Ext; }
@@ -80,17 +91,17 @@ struct FileRecord {
   int64_t Size = 0;    ///< size in bytes, 0 for a directory
   DateTime Time;       ///< last-write date and time
   uint8_t Attr = 0;    ///< DOS attribute bits
-  /// The description file read had a line for this entry. A line written
-  /// for the first time names the entry in the file's encoding.
-  bool LineRead = false;
 
  private:
   // The texts few entries have, kept apart so that a record stays small:
-  // a list holds thousands.
+  // a list holds thousands. Each one set stands in place of the line's.
   struct RareTexts {
     std::string prog_info;
     std::string continuation;
     std::string line_name;
+    bool prog_info_set = false;
+    bool continuation_set = false;
+    bool line_name_set = false;
   };
   // The rare texts of a record, made when one of them is first set; copied
   // with the record.
@@ -126,7 +137,11 @@ struct FileRecord {
   // Sets the time, attributes, kind and size from entry.
   void SetStatus(const FindRecord& entry);
 
+  // The line read for the entry, or null; the texts stored stand in place
+  // of its own.
+  const DescriptionLine* line_ = nullptr;
   std::string desc_;
+  bool desc_set_ = false;
   Rare rare_;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "library/descriptions/file_list.h"
 #include "library/text/text_helpers.h"
 
 namespace kestra {
@@ -78,79 +77,32 @@ uint64_t HashName(std::string_view name, bool caseless) {
   return hash.Value();
 }
 
-uint64_t HashRecord(const FileRecord& rec, bool caseless) {
-  NameHash hash(caseless);
-  hash.Add(rec.Name);
-  hash.Add(rec.Ext);
-  return hash.Value();
-}
-
-// Whether rec's full name is size bytes long: the quick test that passes
-// over most other records.
-inline bool SameSize(const FileRecord& rec, size_t size) {
-  return rec.Name.size() + rec.Ext.size() == size;
-}
-
-// Whether rec may be named name exactly, by its size and the last byte of
-// its name part, where names alike at their start (FILE01, FILE02) differ.
-inline bool MayBeNamed(const FileRecord& rec, std::string_view name) {
-  return SameSize(rec, name.size()) &&
-         (rec.Name.empty() || name[rec.Name.size() - 1] == rec.Name.back());
-}
-
-// Whether rec's full name, of the same size as name, is name byte for
-// byte. Inline: the exact searches call it for every candidate.
-inline bool SameBytes(const FileRecord& rec, std::string_view name) {
-  const size_t split = rec.Name.size();
-  return (split == 0 || std::memcmp(name.data(), rec.Name.data(), split) == 0) &&
-         (rec.Ext.empty() ||
-          std::memcmp(name.data() + split, rec.Ext.data(), rec.Ext.size()) == 0);
-}
-
-bool SameName(const FileRecord& rec, std::string_view name, bool caseless) {
-  const size_t split = rec.Name.size();
-  if (name.size() != split + rec.Ext.size()) return false;
-  if (caseless) {
-    return EqualsIgnoringCase(name.substr(0, split), rec.Name) &&
-           EqualsIgnoringCase(name.substr(split), rec.Ext);
-  }
-  return SameBytes(rec, name);
-}
-
-// Whether rec's name is the name given in two parts.
-bool SameName(const FileRecord& rec, std::string_view name, std::string_view ext,
-              bool caseless) {
-  if (name.size() + ext.size() != rec.Name.size() + rec.Ext.size()) return false;
-  if (name.size() == rec.Name.size()) {
-    if (caseless) return EqualsIgnoringCase(name, rec.Name) && EqualsIgnoringCase(ext, rec.Ext);
-    return name == rec.Name && ext == rec.Ext;
-  }
-  return SameName(rec, std::string(name) + std::string(ext), caseless);
+bool SameName(std::string_view a, std::string_view b, bool caseless) {
+  return caseless ? EqualsIgnoringCase(a, b) : a == b;
 }
 
 }  // namespace
 
-NameIndex::NameIndex(FileList* list) : list_(list) {
+NameIndex::NameIndex(const std::vector<std::string>* names) : names_(names) {
   size_t slots = 8;
-  while (slots < 2 * size_t(list->Count())) slots *= 2;
+  while (slots < 2 * names->size()) slots *= 2;
   mask_ = slots - 1;
 }
 
 void NameIndex::Build() {
-  // Both tables in one pass over the records.
+  // Both tables in one pass over the names.
   exact_.assign(mask_ + 1, Slot());
   caseless_.assign(mask_ + 1, Slot());
-  for (int i = 0; i < list_->Count(); ++i) {
-    const FileRecord& rec = *list_->At(i);
-    Insert(&exact_, rec, i, false);
-    Insert(&caseless_, rec, i, true);
+  for (int32_t i = 0; i < Count(); ++i) {
+    Insert(&exact_, i, false);
+    Insert(&caseless_, i, true);
   }
   built_ = true;
 }
 
-void NameIndex::Insert(Table* table, const FileRecord& rec, int32_t index,
-                       bool caseless) const {
-  const uint64_t hash = HashRecord(rec, caseless);
+void NameIndex::Insert(Table* table, int32_t index, bool caseless) const {
+  const std::string& name = (*names_)[size_t(index)];
+  const uint64_t hash = HashName(name, caseless);
   const uint32_t check = uint32_t(hash >> 32);
   for (size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
     Slot& at = (*table)[slot];
@@ -158,9 +110,8 @@ void NameIndex::Insert(Table* table, const FileRecord& rec, int32_t index,
       at = {index, check};
       return;
     }
-    // An earlier record of the same name keeps its place.
-    if (at.check == check && SameName(*list_->At(at.index), rec.Name, rec.Ext, caseless))
-      return;
+    // An earlier name that is the same keeps its place.
+    if (at.check == check && SameName((*names_)[size_t(at.index)], name, caseless)) return;
   }
 }
 
@@ -170,55 +121,51 @@ int32_t NameIndex::Lookup(const Table& table, bool caseless,
   const uint32_t check = uint32_t(hash >> 32);
   for (size_t slot = hash & mask_; table[slot].index >= 0; slot = (slot + 1) & mask_) {
     const Slot& at = table[slot];
-    if (at.check == check && SameName(*list_->At(at.index), name, caseless)) return at.index;
+    if (at.check == check && SameName((*names_)[size_t(at.index)], name, caseless))
+      return at.index;
   }
   return -1;
 }
 
 int32_t NameIndex::SearchInOrder(bool caseless, std::string_view name) const {
-  for (int32_t i = 0; i < list_->Count(); ++i) {
-    const FileRecord& rec = *list_->At(i);
-    if (SameSize(rec, name.size()) && SameName(rec, name, caseless)) return i;
-  }
+  for (int32_t i = 0; i < Count(); ++i)
+    if (SameName((*names_)[size_t(i)], name, caseless)) return i;
   return -1;
 }
 
 int32_t NameIndex::SearchOnward(std::string_view name) const {
-  const int32_t count = list_->Count();
+  const int32_t count = Count();
   int32_t i = last_ + 1;
   for (int32_t tried = 0; tried < count; ++tried, ++i) {
     if (i == count) i = 0;
-    const FileRecord& rec = *list_->At(i);
-    if (MayBeNamed(rec, name) && SameBytes(rec, name)) return i;
+    if ((*names_)[size_t(i)] == name) return i;
   }
   return -1;
 }
 
-FileRecord* NameIndex::Find(std::string_view name) {
-  // Names are unique, so an exact match is the record, wherever it is
-  // found. The records after the last one found are tried first: a file
-  // written by a save names them in list order, and entries without a
-  // description leave gaps between those named.
+int32_t NameIndex::Find(std::string_view name, bool caseless) {
+  // Names are unique, so an exact match is the one, wherever it is found.
+  // The names after the last one found are tried first: a file written by
+  // a save names them in list order, and entries without a description
+  // leave gaps between those named.
   int32_t at = -1;
-  if (list_->Count() <= kSearchedInOrder) {
+  if (Count() <= kSearchedInOrder) {
     at = SearchOnward(name);
-    if (at < 0) at = SearchInOrder(true, name);
+    if (at < 0 && caseless) at = SearchInOrder(true, name);
   } else {
-    const int32_t end = std::min(last_ + 1 + kLookAhead, list_->Count());
+    const int32_t end = std::min(last_ + 1 + kLookAhead, Count());
     for (int32_t next = last_ + 1; next < end; ++next) {
-      FileRecord* rec = list_->At(next);
-      if (SameSize(*rec, name.size()) && SameBytes(*rec, name)) {
+      if ((*names_)[size_t(next)] == name) {
         last_ = next;
-        return rec;
+        return next;
       }
     }
     if (!built_) Build();
     at = Lookup(exact_, false, name);
-    if (at < 0) at = Lookup(caseless_, true, name);
+    if (at < 0 && caseless) at = Lookup(caseless_, true, name);
   }
-  if (at < 0) return nullptr;
-  last_ = at;
-  return list_->At(at);
+  if (at >= 0) last_ = at;
+  return at;
 }
 
 }  // namespace kestra

@@ -2,38 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "library/descriptions/file_list.h"
 
 namespace kestra {
 namespace {
 
-// index finds the record named found for name (none when found is null).
-void ExpectFinds(NameIndex* index, const char* name, const char* found) {
-  FileRecord* rec = index->Find(name);
+// index finds the name found for name (none when found is null).
+void ExpectFinds(NameIndex* index, const std::vector<std::string>& names, const char* name,
+                 const char* found) {
+  const int32_t at = index->Find(name);
   if (found == nullptr) {
-    EXPECT_EQ(rec, nullptr) << name;
+    EXPECT_EQ(at, -1) << name;
   } else {
-    ASSERT_NE(rec, nullptr) << name;
-    EXPECT_EQ(rec->FullName(), found) << name;
+    ASSERT_GE(at, 0) << name;
+    EXPECT_EQ(names[size_t(at)], found) << name;
   }
 }
 
-std::unique_ptr<FileList> ListOf(const std::vector<std::string>& names) {
-  ListSettings settings;
-  settings.SortCriterion = kSortName;
-  auto list = std::make_unique<FileList>(nullptr, settings);
-  list->Init("", "", int(names.size()));
-  for (const std::string& name : names) {
-    FindRecord entry;
-    entry.Name = name;
-    auto rec = std::make_unique<FileRecord>(FileRecord::InitFromFind(entry));
-    EXPECT_TRUE(list->Insert(&rec));
-  }
-  return list;
+// The names in list order: sorted by their bytes, as a list sorted by
+// name holds files.
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A short list is searched in order, a long one through tables: both
@@ -43,8 +37,8 @@ TEST(NameIndex, ExactThenFirstCaselessInListOrder) {
     std::vector<std::string> names = {"Readme", "README", "readme.txt", "..", "a.b.c", "x"};
     for (int i = 0; i < fillers; ++i) names.push_back("filler" + std::to_string(i));
     SCOPED_TRACE(names.size());
-    auto list = ListOf(names);
-    NameIndex index(list.get());
+    const std::vector<std::string> list = Sorted(names);
+    NameIndex index(&list);
     struct Case {
       const char* name;
       const char* found;  // nullptr: none
@@ -63,7 +57,7 @@ TEST(NameIndex, ExactThenFirstCaselessInListOrder) {
         {"X", "x"},
         {"FILLER3", fillers > 3 ? "filler3" : nullptr},
     };
-    for (const Case& c : cases) ExpectFinds(&index, c.name, c.found);
+    for (const Case& c : cases) ExpectFinds(&index, list, c.name, c.found);
   }
 }
 
@@ -71,33 +65,32 @@ TEST(NameIndex, ExactThenFirstCaselessInListOrder) {
 TEST(NameIndex, EveryNameOfALargeList) {
   std::vector<std::string> names;
   for (int i = 0; i < 3000; ++i) names.push_back("File" + std::to_string(i) + ".Txt");
-  auto list = ListOf(names);
-  NameIndex index(list.get());
+  const std::vector<std::string> list = Sorted(names);
+  NameIndex index(&list);
   for (const std::string& name : names) {
-    FileRecord* rec = index.Find(name);
-    ASSERT_NE(rec, nullptr) << name;
-    EXPECT_EQ(rec->FullName(), name);
+    ExpectFinds(&index, list, name.c_str(), name.c_str());
     std::string lower = name;
     for (char& c : lower) c = char(tolower(c));
-    rec = index.Find(lower);
-    ASSERT_NE(rec, nullptr) << lower;
-    EXPECT_EQ(rec->FullName(), name);
+    ExpectFinds(&index, list, lower.c_str(), name.c_str());
+    EXPECT_EQ(index.FindExact(lower), -1) << lower;
   }
-  EXPECT_EQ(index.Find("File3000.Txt"), nullptr);
+  EXPECT_EQ(index.Find("File3000.Txt"), -1);
 }
 
 TEST(NameIndex, EmptyList) {
-  auto list = ListOf({});
-  NameIndex index(list.get());
-  EXPECT_EQ(index.Find("a"), nullptr);
-  EXPECT_EQ(index.Find(""), nullptr);
+  const std::vector<std::string> list;
+  NameIndex index(&list);
+  EXPECT_EQ(index.Find("a"), -1);
+  EXPECT_EQ(index.Find(""), -1);
+  NameIndex none;
+  EXPECT_EQ(none.Find("a"), -1);
 }
 
 // Names asked for in list order, as a save writes them, with names out of
 // that order, names in another case and missing names between them.
 TEST(NameIndex, NamesInListOrderAndOutOfIt) {
-  auto list = ListOf({"a.txt", "b.TXT", "c.txt", "d.txt", "e"});
-  NameIndex index(list.get());
+  const std::vector<std::string> list = {"a.txt", "b.TXT", "c.txt", "d.txt", "e"};
+  NameIndex index(&list);
   struct Case {
     const char* name;
     const char* found;  // nullptr: none
@@ -106,7 +99,7 @@ TEST(NameIndex, NamesInListOrderAndOutOfIt) {
       {"x.txt", nullptr}, {"e", "e"},         {"b.txt", "b.TXT"}, {"a.txt", "a.txt"},
       {"e", "e"},         {"c.txt", "c.txt"}, {"E", "e"},         {"", nullptr},
   };
-  for (const Case& c : cases) ExpectFinds(&index, c.name, c.found);
+  for (const Case& c : cases) ExpectFinds(&index, list, c.name, c.found);
 }
 
 }  // namespace

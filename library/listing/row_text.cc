@@ -23,11 +23,11 @@ const size_t kSizeField = 9;
 const size_t kDateField = 8;
 const size_t kTimeField = 6;
 
-std::string DescriptionSlice(const std::string& desc, int start, int count) {
+std::string DescriptionSlice(std::string_view desc, int start, int count) {
   if (count <= 0) return std::string();
   size_t from = start < 1 ? 0 : size_t(start) - 1;
   if (from >= desc.size()) return std::string();
-  return desc.substr(from, size_t(count));
+  return std::string(desc.substr(from, size_t(count)));
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ struct BrowserHarness : EditorHarness {
   }
   /// The description of entry index.
   std::string Desc(int index) const {
-    return editor.view.CurrentList->At(index)->GetDesc();
+    return std::string(editor.view.CurrentList->At(index)->GetDesc());
   }
   /// The screen row of the bar.
   int BarRow() const { return editor.view.currentIndex - editor.view.topIndex + 3; }
