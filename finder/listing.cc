@@ -87,11 +87,13 @@ void Listing::Count(int64_t size) {
 
 void Listing::ListShownEntry(const FileRecord& rec, std::string_view directory,
                              TextEncoding desc_encoding, const CodePage& page) {
+  // Every line is built in line_, which keeps its room from line to line.
+  line_.clear();
   if (bare_) {
-    std::string line(directory);
-    line += rec.Name;
-    line += rec.Ext;
-    out_->WriteLine(line);
+    line_ += directory;
+    line_ += rec.Name;
+    line_ += rec.Ext;
+    out_->WriteLine(line_);
     return;
   }
   if (DirEntryCount == 0) {
@@ -99,45 +101,46 @@ void Listing::ListShownEntry(const FileRecord& rec, std::string_view directory,
     out_->ListLine(directory);
   }
   const bool is_dir = (rec.Attr & 0x10) != 0 || rec.IsDir;
-  const std::string size =
-      is_dir ? std::string("<DIR>") : SizeText(rec.Size, 10);
-  const std::string date = CutTo(formats_->FormatDate(rec.Time), 8);
-  const std::string time = CutTo(formats_->FormatTime(rec.Time), 6);
+  // Each field is short enough to stay within its string: none allocates.
+  const std::string size = is_dir ? std::string("<DIR>") : SizeText(rec.Size, 10);
+  const std::string date_text = formats_->FormatDate(rec.Time);
+  const std::string time_text = formats_->FormatTime(rec.Time);
+  const std::string_view date = std::string_view(date_text).substr(0, 8);
+  const std::string_view time = std::string_view(time_text).substr(0, 6);
   const std::string attr = AttributeLetters(rec.Attr);
   // Printable ASCII shows as its bytes, one cell each, in any locale.
   if (out_->ShowsCharacters() &&
       !(IsPrintableAscii(rec.Name) && IsPrintableAscii(rec.Ext) &&
         IsPrintableAscii(rec.GetDesc()))) {
-    out_->ListLine(CellLine(rec, size, date, time, attr, desc_encoding, page));
+    AppendCellLine(rec, size, date, time, attr, desc_encoding, page);
   } else {
     const std::string name = ShortenWithTilde(rec.Name, 8);
     const std::string ext = ShortenWithTilde(rec.Ext, 4);
-    out_->ListLine(FormatStr(
-        list_line_, {name, ext, size, date, time, attr, rec.GetDesc()}));
+    AppendFormatStr(&line_, list_line_,
+                    {name, ext, size, date, time, attr, rec.GetDesc()});
   }
+  out_->ListLine(line_);
   Count(is_dir ? 0 : rec.Size);
 }
 
 // The fields around the description are ASCII and take one cell a byte;
 // the name, the extension and the description are laid out in cells.
-std::string Listing::CellLine(const FileRecord& rec, const std::string& size,
-                              const std::string& date, const std::string& time,
-                              const std::string& attr,
-                              TextEncoding desc_encoding,
-                              const CodePage& page) const {
-  std::string line = ShowNameField(rec.Name, page, 8, Align::kLeft);
-  line += ShowNameField(rec.Ext, page, 4, Align::kRight);
-  line += FormatStr(middle_fields_, {size, date, time, attr});
+void Listing::AppendCellLine(const FileRecord& rec, std::string_view size,
+                             std::string_view date, std::string_view time,
+                             std::string_view attr, TextEncoding desc_encoding,
+                             const CodePage& page) {
+  line_ += ShowNameField(rec.Name, page, 8, Align::kLeft);
+  line_ += ShowNameField(rec.Ext, page, 4, Align::kRight);
+  AppendFormatStr(&line_, middle_fields_, {size, date, time, attr});
   if (widths_.DescWidth) {
-    line += ShowPadded(rec.GetDesc(), desc_encoding, page, size_t(*widths_.DescWidth));
+    line_ += ShowPadded(rec.GetDesc(), desc_encoding, page, size_t(*widths_.DescWidth));
   } else {
     // As long as the text formatter's longest line allows, nothing added.
     const size_t before =
         size_t(kFixedCells + widths_.DateWidth + widths_.TimeWidth);
     if (before < kMaxLine)
-      line += ShowText(rec.GetDesc(), desc_encoding, page, kMaxLine - before);
+      line_ += ShowText(rec.GetDesc(), desc_encoding, page, kMaxLine - before);
   }
-  return line;
 }
 
 std::string Listing::SizeText(int64_t bytes, int width) const {
@@ -147,11 +150,12 @@ std::string Listing::SizeText(int64_t bytes, int width) const {
 // A count wider than its field widens it: the count text comes padded to
 // the field's width and goes into the line whole.
 void Listing::PrintDirTotal() {
-  const std::string format = std::string("%s entr") +
-                             (DirEntryCount == 1 ? "y,  " : "ies,") +
-                             " %10s Bytes";
-  out_->ListLine(FormatStr(format, {formats_->FormatCount(DirEntryCount, 4),
-                                    SizeText(DirByteTotal, 10)}));
+  const std::string_view format = DirEntryCount == 1 ? "%s entry,   %10s Bytes"
+                                                     : "%s entries, %10s Bytes";
+  line_.clear();
+  AppendFormatStr(&line_, format,
+                  {formats_->FormatCount(DirEntryCount, 4), SizeText(DirByteTotal, 10)});
+  out_->ListLine(line_);
 }
 
 void Listing::PrintTotals() {

@@ -106,11 +106,11 @@ class Listing {
   /// line on the console.
   void ListShownEntry(const FileRecord& rec, std::string_view directory,
                       TextEncoding desc_encoding, const CodePage& page);
-  /// The entry line in cells, as UTF-8 for the terminal.
-  std::string CellLine(const FileRecord& rec, const std::string& size,
-                       const std::string& date, const std::string& time,
-                       const std::string& attr, TextEncoding desc_encoding,
-                       const CodePage& page) const;
+  /// Appends the entry line in cells to line_, as UTF-8 for the terminal.
+  void AppendCellLine(const FileRecord& rec, std::string_view size,
+                      std::string_view date, std::string_view time,
+                      std::string_view attr, TextEncoding desc_encoding,
+                      const CodePage& page);
 
   Output* out_;
   const Formats* formats_;
@@ -119,6 +119,7 @@ class Listing {
   bool stored_lines_;  ///< bare lines to a file or pipe: the paths' bytes
   std::string list_line_;
   std::string middle_fields_;
+  std::string line_;  ///< the line being built, kept for its room
 };
 
 }  // namespace kestra

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "finder/output.h"
 #include "library/descriptions/file_list.h"
 #include "library/descriptions/file_record.h"
@@ -84,6 +87,33 @@ TEST(ListingTest, ShortensNamesAndMovesLargeSizesToAUnit) {
   EXPECT_EQ("\n/\naverylo~.ht~     10'240M  5.03.24 14:07 .... cut at",
             text.substr(0, text.size() - 1));
   EXPECT_EQ(int64_t(10) << 30, listing.ByteTotal);
+}
+
+// Each line is built in the same buffer: one that follows a longer line,
+// or a line laid out in cells, holds nothing of it.
+TEST(ListingTest, ALineHoldsNothingOfTheLongerOneBefore) {
+  Formats f = PinnedFormats();
+  for (Charset charset : {Charset::kBytes, Charset::kUtf8}) {
+    std::string text;
+    Output out(&text, false, charset);
+    Listing listing(&out, &f, ComputeColumnWidths(f, std::nullopt, false, 80), false);
+    const FileRecord short_one = File("a", ".c", 5);
+    for (const FileRecord& rec :
+         {short_one, File("long", ".txt", 5, std::string(300, 'd')),
+          File("caf\xC3\xA9", ".txt", 5, "caf\xC3\xA9 " + std::string(40, 'x')),
+          short_one}) {
+      listing.ListEntry(rec, "/x/", TextEncoding::kUtf8, CodePage::Cp437());
+    }
+    out.Flush();
+    // The heading's empty line and directory, then the four entry lines.
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(text.substr(at, end - at));
+    ASSERT_EQ(6u, lines.size()) << text;
+    EXPECT_EQ("a       " "  .c" "           5  5.03.24 14:07 .... ", lines[2]);
+    EXPECT_EQ(255u, lines[3].size());  // cut where the longest line ends
+    EXPECT_EQ(lines[2], lines[5]) << int(charset);
+  }
 }
 
 TEST(ListingTest, BareLinesNeitherHeadNorCount) {

@@ -16,12 +16,6 @@ namespace kestra {
 
 namespace {
 
-/// The date and time columns: right-aligned fields of the given widths.
-std::string DateTimeFormat(ArchiveColumns widths) {
-  return "%" + std::to_string(widths.DateWidth) + "s %" +
-         std::to_string(widths.TimeWidth) + "s";
-}
-
 int64_t AsSigned(uint64_t v) {
   return v > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
                                               : static_cast<int64_t>(v);
@@ -32,6 +26,24 @@ bool IsPrintableAsciiChars(std::u32string_view text) {
   for (char32_t c : text)
     if (c < 0x20 || c > 0x7E) return false;
   return true;
+}
+
+/// Room for a member line, and for an archive line's columns after its
+/// name, so that each is built in one allocation.
+constexpr size_t kLineRoom = 64;
+
+/// Appends the size, date and time columns of an archive or member line:
+/// the size grouped in 8 (its last 8 characters), the date and time
+/// right-aligned in their widths, one blank between.
+void AppendSizeDateTime(std::string* line, uint64_t size, uint32_t time,
+                        const Formats& formats, ArchiveColumns widths) {
+  const DateTime dt = UnpackDateTime(time);
+  AppendRightField(line, formats.FormatSize(AsSigned(size), 8, 8, SizeDigits::kGrouped),
+                   8);
+  line->push_back(' ');
+  AppendRightField(line, formats.FormatDate(dt), size_t(std::max(widths.DateWidth, 0)));
+  line->push_back(' ');
+  AppendRightField(line, formats.FormatTime(dt), size_t(std::max(widths.TimeWidth, 0)));
 }
 
 }  // namespace
@@ -58,15 +70,16 @@ namespace {
 std::string ArchiveLineWith(std::string_view name_field, ArchiveKind kind,
                             uint64_t size, uint32_t time, uint8_t attr,
                             const Formats& formats, ArchiveColumns widths) {
-  const DateTime dt = UnpackDateTime(time);
-  const std::string size_text =
-      formats.FormatSize(AsSigned(size), 8, 8, SizeDigits::kGrouped);
-  const std::string date = formats.FormatDate(dt);
-  const std::string time_text = formats.FormatTime(dt);
-  const std::string attr_text = ArchiveAttrText(kind, attr);
-  return "(" + std::string(name_field) +
-         FormatStr("   %8s " + DateTimeFormat(widths) + " %4s)",
-                   {size_text, date, time_text, attr_text});
+  std::string line;
+  line.reserve(1 + name_field.size() + kLineRoom);
+  line += '(';
+  line += name_field;
+  line += "   ";
+  AppendSizeDateTime(&line, size, time, formats, widths);
+  line += ' ';
+  line += ArchiveAttrText(kind, attr);
+  line += ')';
+  return line;
 }
 
 }  // namespace
@@ -102,25 +115,23 @@ std::string NestedArchiveLine(ArchiveKind kind, std::string_view path,
 std::string MemberLine(std::u32string_view short_name, uint64_t size,
                        uint32_t time, const Formats& formats,
                        ArchiveColumns widths, MemberNames how) {
-  const DateTime dt = UnpackDateTime(time);
-  const std::string size_text =
-      formats.FormatSize(AsSigned(size), 8, 8, SizeDigits::kGrouped);
-  const std::string date = formats.FormatDate(dt);
-  const std::string time_text = formats.FormatTime(dt);
+  std::string line;
+  line.reserve(kLineRoom);
+  line += "+ ";
   if (how == MemberNames::kCharacters && !IsPrintableAsciiChars(short_name)) {
     // Laid out in 12 cells; the rest of the line is ASCII.
-    return "+ " +
-           ToDisplayUtf8(PadToCells(ShortenToCells(short_name, kMemberNameWidth),
-                                    kMemberNameWidth)) +
-           FormatStr("  %8s " + DateTimeFormat(widths),
-                     {size_text, date, time_text});
+    line += ToDisplayUtf8(
+        PadToCells(ShortenToCells(short_name, kMemberNameWidth), kMemberNameWidth));
+  } else {
+    // Each character a byte, padded to 12 (the common case).
+    char bytes[kMemberNameWidth];
+    const size_t length = std::min(short_name.size(), kMemberNameWidth);
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(short_name[i]);
+    AppendLeftField(&line, std::string_view(bytes, length), kMemberNameWidth);
   }
-  // Each character a byte, padded by the text formatter (the common case).
-  char bytes[kMemberNameWidth];
-  const size_t length = std::min(short_name.size(), kMemberNameWidth);
-  for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(short_name[i]);
-  return FormatStr("+ %-12s  %8s " + DateTimeFormat(widths),
-                   {std::string_view(bytes, length), size_text, date, time_text});
+  line += "  ";
+  AppendSizeDateTime(&line, size, time, formats, widths);
+  return line;
 }
 
 }  // namespace kestra

@@ -2,21 +2,43 @@
 
 namespace kestra {
 
-std::string FormatStr(std::string_view format,
-                      std::initializer_list<std::string_view> params,
-                      size_t max_length) {
-  std::string out;
+void AppendLeftField(std::string* out, std::string_view text, size_t width) {
+  if (text.size() >= width) {
+    out->append(text.substr(0, width));
+  } else {
+    out->append(text);
+    out->append(width - text.size(), ' ');
+  }
+}
+
+void AppendRightField(std::string* out, std::string_view text, size_t width) {
+  if (text.size() >= width) {
+    out->append(text.substr(text.size() - width));
+  } else {
+    out->append(width - text.size(), ' ');
+    out->append(text);
+  }
+}
+
+void AppendFormatStr(std::string* out, std::string_view format,
+                     std::initializer_list<std::string_view> params,
+                     size_t max_length) {
+  const size_t start = out->size();
   const std::string_view* next = params.begin();
   size_t i = 0;
-  while (i < format.size() && out.size() < max_length) {
-    char c = format[i];
-    if (c != '%') {
-      out += c;
-      ++i;
+  // Each step only appends, so a step may pass max_length: the cut at
+  // the end keeps the first max_length characters, as stopping there would.
+  while (i < format.size() && out->size() - start < max_length) {
+    if (format[i] != '%') {
+      // The plain text up to the next "%" goes in at once.
+      size_t end = format.find('%', i);
+      if (end == std::string_view::npos) end = format.size();
+      out->append(format.substr(i, end - i));
+      i = end;
       continue;
     }
     if (i + 1 < format.size() && format[i + 1] == '%') {
-      out += '%';
+      out->push_back('%');
       i += 2;
       continue;
     }
@@ -35,26 +57,28 @@ std::string FormatStr(std::string_view format,
       ++j;
     }
     if (j >= format.size() || format[j] != 's') {
-      out += c;  // not a field: the percent sign stands as written
+      out->push_back('%');  // not a field: the percent sign stands as written
       ++i;
       continue;
     }
     std::string_view text;
     if (next != params.end()) text = *next++;
-    if (!has_width) {
-      out += text;
-    } else if (text.size() >= width) {
-      out += left ? text.substr(0, width) : text.substr(text.size() - width);
-    } else if (left) {
-      out += text;
-      out.append(width - text.size(), ' ');
-    } else {
-      out.append(width - text.size(), ' ');
-      out += text;
-    }
+    if (!has_width)
+      out->append(text);
+    else if (left)
+      AppendLeftField(out, text, width);
+    else
+      AppendRightField(out, text, width);
     i = j + 1;
   }
-  if (out.size() > max_length) out.resize(max_length);
+  if (out->size() - start > max_length) out->resize(start + max_length);
+}
+
+std::string FormatStr(std::string_view format,
+                      std::initializer_list<std::string_view> params,
+                      size_t max_length) {
+  std::string out;
+  AppendFormatStr(&out, format, params, max_length);
   return out;
 }
 

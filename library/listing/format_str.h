@@ -19,6 +19,21 @@ std::string FormatStr(std::string_view format,
                       std::initializer_list<std::string_view> params,
                       size_t max_length = 255);
 
+/// Appends what FormatStr gives to *out, whose text stays in front (and
+/// does not count against max_length). A line built in a buffer that is
+/// kept from line to line then costs no allocation.
+void AppendFormatStr(std::string* out, std::string_view format,
+                     std::initializer_list<std::string_view> params,
+                     size_t max_length = 255);
+
+/// Appends text as "%-Ns" shows it for N = width: its first width
+/// characters, blanks after it up to width.
+void AppendLeftField(std::string* out, std::string_view text, size_t width);
+
+/// Appends text as "%Ns" shows it for N = width: blanks before it up to
+/// width, its last width characters.
+void AppendRightField(std::string* out, std::string_view text, size_t width);
+
 }  // namespace kestra
 
 #endif  // KESTRA_LIBRARY_FORMAT_STR_H_

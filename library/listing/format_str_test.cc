@@ -38,5 +38,18 @@ TEST(FormatStr, ResultIsCutToLimit) {
   EXPECT_EQ(FormatStr("ab%s", {"cdef"}, 4), "abcd");
 }
 
+// A line built in a buffer kept from line to line: the text already in
+// it stays, and only what is appended counts against the limit.
+TEST(AppendFormatStr, AppendsAfterTheTextAndCutsWhatItAppends) {
+  std::string line = "+ ";
+  AppendFormatStr(&line, "%-4s|%3s", {"ab", "12345"});
+  EXPECT_EQ("+ ab  |345", line);
+  AppendFormatStr(&line, "[%s]", {"cdef"}, 3);
+  EXPECT_EQ("+ ab  |345[cd", line);
+  line.clear();
+  AppendFormatStr(&line, "%s", {std::string(300, 'x')});
+  EXPECT_EQ(std::string(255, 'x'), line);
+}
+
 }  // namespace
 }  // namespace kestra

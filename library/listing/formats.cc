@@ -1,6 +1,7 @@
 #include "library/listing/formats.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "library/settings/settings.h"
 #include "library/text/text_helpers.h"
@@ -17,39 +18,66 @@ constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr",
 // its value (a corrupt packed time can give hour 31; a caller's DateTime
 // can hold anything) shows its value modulo 100, so the text never grows
 // beyond its pattern's width.
+//
+// The texts are put together in small arrays and made strings once: a
+// listing formats a date, a time and a size for every line it writes.
 
-/// Two digits with a leading blank below 10.
-std::string BlankPadded(unsigned v) {
+/// Writes two digits at to, a leading blank below 10; returns the end.
+char* PutBlankPadded(unsigned v, char* to) {
   v %= 100;
-  std::string s(2, ' ');
-  if (v >= 10) s[0] = char('0' + v / 10);
-  s[1] = char('0' + v % 10);
-  return s;
+  to[0] = v >= 10 ? char('0' + v / 10) : ' ';
+  to[1] = char('0' + v % 10);
+  return to + 2;
 }
 
-/// Two digits with a leading zero below 10.
-std::string ZeroPadded(unsigned v) {
+/// Writes two digits at to, a leading zero below 10; returns the end.
+char* PutZeroPadded(unsigned v, char* to) {
   v %= 100;
-  return std::string{char('0' + v / 10), char('0' + v % 10)};
+  to[0] = char('0' + v / 10);
+  to[1] = char('0' + v % 10);
+  return to + 2;
 }
 
-/// The decimal digits of v with ThousandsSep between groups of three.
-std::string Grouped(uint64_t v, char sep) {
-  std::string digits = std::to_string(v);
-  std::string out;
-  out.reserve(digits.size() + digits.size() / 3);
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += sep;
-    out += digits[i];
+/// A number's text before its padding. The longest, a grouped 64-bit
+/// magnitude with its sign, takes 27 characters; a unit letter follows.
+struct NumberText {
+  char chars[32];
+  size_t size = 0;
+  void push_back(char c) { chars[size++] = c; }
+};
+
+/// The decimal digits of v with sep between groups of three, after a
+/// minus sign when negative.
+NumberText Grouped(uint64_t v, char sep, bool negative = false) {
+  char digits[20];
+  const size_t count = size_t(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+  NumberText text;
+  if (negative) text.push_back('-');
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) text.push_back(sep);
+    text.push_back(digits[i]);
   }
-  return out;
+  return text;
+}
+
+/// The decimal digits of v, after a minus sign when negative.
+NumberText Plain(int64_t v) {
+  NumberText text;
+  text.size = size_t(std::to_chars(text.chars, text.chars + sizeof text.chars, v).ptr -
+                     text.chars);
+  return text;
+}
+
+/// The length a text of size characters takes padded to width (0-255).
+size_t PaddedSize(size_t size, int width) {
+  return std::max(size, size_t(std::clamp(width, 0, int(kMaxText))));
 }
 
 /// text with blanks in front up to width (0-255); never cut.
-std::string PadTo(std::string text, int width) {
-  size_t w = size_t(std::clamp(width, 0, int(kMaxText)));
-  if (text.size() < w) text.insert(0, w - text.size(), ' ');
-  return text;
+std::string PadTo(const NumberText& text, int width) {
+  std::string out(PaddedSize(text.size, width) - text.size, ' ');
+  out.append(text.chars, text.size);
+  return out;
 }
 
 }  // namespace
@@ -127,70 +155,106 @@ void Formats::BuildPatterns() {
   if (time_layout_ == TimeLayout::k12Hour) time_pattern_ += 'p';
 }
 
+namespace {
+
+/// Writes three two-digit date fields with sep between them, the first
+/// blank-padded when blank_first, else zero-padded; returns the end.
+char* PutDateFields(char* to, unsigned first, bool blank_first, char sep,
+                    unsigned second, unsigned third) {
+  to = blank_first ? PutBlankPadded(first, to) : PutZeroPadded(first, to);
+  *to++ = sep;
+  to = PutZeroPadded(second, to);
+  *to++ = sep;
+  return PutZeroPadded(third, to);
+}
+
+/// FormatThousands's text of v before its padding; widens *width to what
+/// it is padded to at least.
+NumberText ThousandsText(int64_t v, char sep, int* width) {
+  // No caller passes a negative value; show it plainly with its sign.
+  if (v < 0) return Grouped(uint64_t(0) - uint64_t(v), sep, true);
+  // Values of four to six digits keep their thousands group right-aligned
+  // in three positions, so that such sizes line up in their column.
+  if (v >= 1000 && v < 1000000) *width = std::max(*width, 7);
+  return Grouped(uint64_t(v), sep);
+}
+
+}  // namespace
+
 std::string Formats::FormatDate(const DateTime& dt) const {
+  char text[8];
+  char* end = text;
   switch (date_layout_) {
     case DateLayout::kDayMonthYear:
-      return BlankPadded(dt.Day) + DateSep + ZeroPadded(dt.Month) + DateSep +
-             ZeroPadded(dt.Year);
+      end = PutDateFields(text, dt.Day, true, DateSep, dt.Month, dt.Year);
+      break;
     case DateLayout::kMonthDayYear:
-      return BlankPadded(dt.Month) + DateSep + ZeroPadded(dt.Day) + DateSep +
-             ZeroPadded(dt.Year);
+      end = PutDateFields(text, dt.Month, true, DateSep, dt.Day, dt.Year);
+      break;
     case DateLayout::kYearMonthDay:
-      return ZeroPadded(dt.Year) + DateSep + ZeroPadded(dt.Month) + DateSep +
-             ZeroPadded(dt.Day);
+      end = PutDateFields(text, dt.Year, false, DateSep, dt.Month, dt.Day);
+      break;
     case DateLayout::kMonthName: {
       const char* month =
           dt.Month >= 1 && dt.Month <= 12 ? kMonthNames[dt.Month - 1] : "???";
-      return BlankPadded(dt.Day) + month + ZeroPadded(dt.Year);
+      end = PutBlankPadded(dt.Day, end);
+      end = std::copy(month, month + 3, end);
+      end = PutZeroPadded(dt.Year, end);
+      break;
     }
   }
-  return std::string();
+  return std::string(text, end);
 }
 
 std::string Formats::FormatTime(const DateTime& dt) const {
-  if (time_layout_ == TimeLayout::k24Hour)
-    return BlankPadded(dt.Hour) + TimeSep + ZeroPadded(dt.Min);
+  char text[6];
+  if (time_layout_ == TimeLayout::k24Hour) {
+    char* end = PutBlankPadded(dt.Hour, text);
+    *end++ = TimeSep;
+    end = PutZeroPadded(dt.Min, end);
+    return std::string(text, end);
+  }
   // Hours 0 and 12 both show as 0. An hour past 23 (only a corrupt time
   // has one) is counted on from 12 like the afternoon hours.
-  bool afternoon = dt.Hour >= 12;
-  unsigned hour = afternoon ? dt.Hour - 12u : dt.Hour;
-  return BlankPadded(hour) + TimeSep + ZeroPadded(dt.Min) +
-         (afternoon ? 'p' : 'a');
+  const bool afternoon = dt.Hour >= 12;
+  const unsigned hour = afternoon ? dt.Hour - 12u : dt.Hour;
+  char* end = PutBlankPadded(hour, text);
+  *end++ = TimeSep;
+  end = PutZeroPadded(dt.Min, end);
+  *end++ = afternoon ? 'p' : 'a';
+  return std::string(text, end);
 }
 
 std::string Formats::FormatThousands(int64_t v, int width) const {
-  if (v < 0) {
-    // No caller passes a negative value; show it plainly with its sign.
-    uint64_t magnitude = uint64_t(0) - uint64_t(v);
-    return PadTo("-" + Grouped(magnitude, ThousandsSep), width);
-  }
-  std::string text = Grouped(uint64_t(v), ThousandsSep);
-  // Values of four to six digits keep their thousands group right-aligned
-  // in three positions, so that such sizes line up in their column.
-  if (v >= 1000 && v < 1000000) text = PadTo(text, 7);
+  const NumberText text = ThousandsText(v, ThousandsSep, &width);
   return PadTo(text, width);
 }
 
 std::string Formats::FormatSize(int64_t bytes, int width, int room,
                                 SizeDigits digits, bool in_kilobytes) const {
   static const char kUnits[] = "KMGTPE";
-  auto number = [&](int64_t v, int w) {
-    return digits == SizeDigits::kGrouped ? FormatThousands(v, w)
-                                          : PadTo(std::to_string(v), w);
+  // A number's text, and the width it is padded to in a field of *w.
+  auto number = [&](int64_t v, int* w) {
+    return digits == SizeDigits::kGrouped ? ThousandsText(v, ThousandsSep, w)
+                                          : Plain(v);
   };
   int64_t value = bytes;
-  size_t unit = 0;
   if (!in_kilobytes) {
-    std::string text = number(value, width);
-    if (int(text.size()) <= room) return text;
+    int w = width;
+    const NumberText text = number(value, &w);
+    if (int(PaddedSize(text.size, w)) <= room) return PadTo(text, w);
   }
   // Every step divides by 1,024, so the largest value fits within the
   // six units; the last one is taken whatever its length.
-  for (;;) {
+  for (size_t unit = 0;; ++unit) {
     value /= 1024;
-    std::string text = number(value, width - 1) + kUnits[unit];
-    if (int(text.size()) <= room || unit + 1 == sizeof(kUnits) - 1) return text;
-    ++unit;
+    int w = width - 1;
+    const NumberText text = number(value, &w);
+    if (int(PaddedSize(text.size, w)) + 1 <= room || unit + 1 == sizeof(kUnits) - 1) {
+      std::string shown = PadTo(text, w);
+      shown += kUnits[unit];
+      return shown;
+    }
   }
 }
 
