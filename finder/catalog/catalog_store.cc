@@ -242,8 +242,42 @@ bool CatalogStore::Upgrade() {
 }
 
 bool CatalogStore::IndexEverything() {
+  return IndexDirectories("SELECT id FROM dirs ORDER BY id");
+}
+
+bool CatalogStore::MergeSmallSegments() {
+  std::vector<int64_t> small;
+  SqliteStatement select = db_.Prepare("SELECT id FROM segments WHERE live <= ?1");
+  select.BindInt(1, kSmallSegment);
+  for (;;) {
+    const StepResult step = select.Step();
+    if (step == StepResult::kDone) break;
+    if (!Ok(step == StepResult::kRow)) return false;
+    small.push_back(select.ColumnInt(0));
+  }
+  if (small.size() <= kSmallSegmentsKept) return true;
+  if (!Ok(db_.Exec("CREATE TEMP TABLE IF NOT EXISTS merged(id INTEGER PRIMARY KEY);"
+                   "DELETE FROM temp.merged;")))
+    return false;
+  SqliteStatement insert = db_.Prepare("INSERT INTO temp.merged(id) VALUES(?1)");
+  for (int64_t id : small) {
+    insert.Reset();
+    insert.BindInt(1, id);
+    if (!Ok(insert.Run())) return false;
+  }
+  // Their directories indexed again as they are now make one segment;
+  // the lists of the old ones go, and with them the ids they still held
+  // of directories since rewritten or gone.
+  return Ok(IndexDirectories(
+             "SELECT id FROM dirs WHERE seg IN (SELECT id FROM temp.merged) ORDER BY id")) &&
+         Ok(db_.Exec("DELETE FROM grams WHERE seg IN (SELECT id FROM temp.merged);"
+                     "DELETE FROM segments WHERE id IN (SELECT id FROM temp.merged);"
+                     "DELETE FROM temp.merged;"));
+}
+
+bool CatalogStore::IndexDirectories(const char* select_sql) {
   if (!BeginSegment()) return false;
-  SqliteStatement dirs = db_.Prepare("SELECT id FROM dirs ORDER BY id");
+  SqliteStatement dirs = db_.Prepare(select_sql);
   std::vector<int64_t> ids;
   for (;;) {
     const StepResult step = dirs.Step();

@@ -172,6 +172,14 @@ class CatalogStore {
   /// Stores the grams of the directories added or updated since
   /// BeginSegment, which were count directories; a segment of none goes.
   bool EndSegment(const GramPostings& postings, int64_t count);
+  /// A recording that rewrites a few directories in place makes a small
+  /// segment, and the segments they left keep listing them under their
+  /// old grams: once more than kSmallSegmentsKept segments hold at most
+  /// kSmallSegment directories each, their directories are indexed again
+  /// into one, so that a search reads a bounded number of lists a gram.
+  bool MergeSmallSegments();
+  static constexpr int64_t kSmallSegment = 1024;
+  static constexpr size_t kSmallSegmentsKept = 8;
   bool SetTreeTop(int64_t tree, int64_t top);
   /// Moves tree to the end of the recording order.
   bool MoveTreeLast(int64_t tree);
@@ -203,6 +211,9 @@ class CatalogStore {
   /// Makes the index of every directory the catalog holds (a catalog of
   /// an older layout).
   bool IndexEverything();
+  /// Makes one new segment of the index of the directories select_sql
+  /// gives (their ids, ascending), which move to it.
+  bool IndexDirectories(const char* select_sql);
   /// Takes the directories about to be deleted away from their segments'
   /// live ones: select_sql gives (segment, count) rows, with key as its
   /// parameter when it has one. Drops the segments none is left of.

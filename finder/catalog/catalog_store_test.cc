@@ -9,6 +9,7 @@
 #include <string>
 
 #include "finder/catalog/directory_index.h"
+#include "finder/catalog/record_codec.h"
 #include "finder/catalog/sqlite_db.h"
 #include "testing/scoped_temp_dir.h"
 
@@ -360,6 +361,76 @@ TEST(CatalogStore, DirectoriesUpdatedInPlaceMoveToTheNewSegment) {
   DirectoryRow loaded;
   ASSERT_TRUE(store.LoadDirectory(games, &loaded));
   EXPECT_EQ(loaded.entries, "changed");
+  EXPECT_FALSE(store.failed());
+}
+
+TEST(CatalogStore, SmallSegmentsAreMergedAndForgetWhatTheirDirectoriesHeld) {
+  ScopedTempDir temp;
+  const std::string path = temp.Path("c.db");
+  CatalogStore store;
+  ASSERT_EQ(store.OpenForRecording(path, false), CatalogOpen::kOk);
+  std::vector<Gram> doom, quake;
+  AddNameGrams("doom", &doom);
+  AddNameGrams("quake", &quake);
+  SortGrams(&doom);
+  SortGrams(&quake);
+  auto holding = [](const char* name) {
+    FindRecord entry;
+    entry.Name = name;
+    DirectoryRow row;
+    EncodeEntries({entry}, &row.entries);
+    return row;
+  };
+  auto postings_of = [&](Gram gram) {
+    std::vector<int64_t> ids;
+    EXPECT_TRUE(store.LoadPostings(gram, &ids));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  auto segments = [&] {
+    SqliteDb db;
+    int64_t count = -1;
+    if (!db.Open(path, DbMode::kReadOnly)) return count;
+    SqliteStatement stmt = db.Prepare("SELECT COUNT(*) FROM segments");
+    if (stmt.Step() == StepResult::kRow) count = stmt.ColumnInt(0);
+    return count;
+  };
+  // As many small recordings as are kept, each of one directory holding
+  // doom.txt; the first also of the top.
+  ASSERT_TRUE(store.Begin());
+  const int64_t tree = store.AddTree("/a");
+  std::vector<int64_t> ids;
+  for (size_t i = 0; i < CatalogStore::kSmallSegmentsKept; ++i) {
+    ASSERT_TRUE(store.BeginSegment());
+    GramPostings postings;
+    if (i == 0) {
+      ids.push_back(store.AddDirectory(tree, std::nullopt, "/a", holding("doom.txt")));
+      postings.Add(ids.back(), doom);
+    }
+    ids.push_back(store.AddDirectory(tree, ids[0], "d" + std::to_string(i), holding("doom.txt")));
+    postings.Add(ids.back(), doom);
+    ASSERT_TRUE(store.EndSegment(postings, i == 0 ? 2 : 1));
+    ASSERT_TRUE(store.MergeSmallSegments());
+  }
+  ASSERT_TRUE(store.Commit());
+  EXPECT_EQ(segments(), int64_t(CatalogStore::kSmallSegmentsKept));
+  // One more, rewriting the top in place: its first segment still names
+  // it under doom, until the small segments are merged.
+  ASSERT_TRUE(store.Begin());
+  ASSERT_TRUE(store.BeginSegment());
+  DirectoryRow old;
+  ASSERT_TRUE(store.LoadDirectory(ids[0], &old));
+  DirectoryRow now = holding("quake.txt");
+  ASSERT_TRUE(store.UpdateDirectory(ids[0], old, now));
+  GramPostings postings;
+  postings.Add(ids[0], quake);
+  ASSERT_TRUE(store.EndSegment(postings, 1));
+  EXPECT_EQ(postings_of(doom[0]), ids);
+  ASSERT_TRUE(store.MergeSmallSegments());
+  ASSERT_TRUE(store.Commit());
+  EXPECT_EQ(segments(), 1);
+  EXPECT_EQ(postings_of(doom[0]), std::vector<int64_t>(ids.begin() + 1, ids.end()));
+  EXPECT_EQ(postings_of(quake[0]), std::vector<int64_t>{ids[0]});
   EXPECT_FALSE(store.failed());
 }
 

@@ -493,6 +493,7 @@ RecordResult Recorder::Record(const std::string& root_path, RecordingCounts* cou
   if (!store_->EndSegment(postings, segment_directories_)) return fail();
   for (int64_t old : replaced_trees)
     if (!store_->DeleteTree(old)) return fail();
+  if (!store_->MergeSmallSegments()) return fail();
   if (host_tree == 0 && !store_->MoveTreeLast(tree)) return fail();
   if (store_->failed() || !store_->Commit()) return fail();
   return RecordResult::kRecorded;
