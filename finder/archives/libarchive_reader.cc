@@ -9,6 +9,7 @@
 #include <ctime>
 #include <locale.h>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "library/platform/date_time.h"
@@ -17,19 +18,20 @@ namespace kestra {
 
 const char kLibarchiveName[] = KESTRA_LIBARCHIVE_SONAME;
 
-/// Every libarchive function the readers call, by its type in the
-/// library's header, with the decompressions of a compressed tar that the
-/// library has built in.
+/// Every libarchive function the readers call, each typed by its
+/// declaration in the library's header (decltype names no symbol, so the
+/// programs do not link the library), with the decompressions of a
+/// compressed tar that the library has built in.
 struct Libarchive::Functions {
   using Enable = int (*)(struct archive*);
 
-  struct archive* (*read_new)();
-  int (*read_free)(struct archive*);
-  int (*read_set_read_callback)(struct archive*, archive_read_callback*);
-  int (*read_set_seek_callback)(struct archive*, archive_seek_callback*);
-  int (*read_set_skip_callback)(struct archive*, archive_skip_callback*);
-  int (*read_set_callback_data)(struct archive*, void*);
-  void (*set_error)(struct archive*, int, const char*, ...);
+  decltype(&archive_read_new) read_new;
+  decltype(&archive_read_free) read_free;
+  decltype(&archive_read_set_read_callback) read_set_read_callback;
+  decltype(&archive_read_set_seek_callback) read_set_seek_callback;
+  decltype(&archive_read_set_skip_callback) read_set_skip_callback;
+  decltype(&archive_read_set_callback_data) read_set_callback_data;
+  decltype(&archive_set_error) set_error;
   Enable filter_gzip;
   Enable filter_bzip2;
   Enable filter_xz;
@@ -42,25 +44,27 @@ struct Libarchive::Functions {
   Enable format_iso9660;
   Enable format_zip_seekable;
   Enable format_lha;
-  int (*read_open1)(struct archive*);
-  int (*read_next_header)(struct archive*, struct archive_entry**);
-  la_ssize_t (*read_data)(struct archive*, void*, size_t);
-  int (*format)(struct archive*);
-  int (*read_has_encrypted_entries)(struct archive*);
-  const char* (*entry_pathname)(struct archive_entry*);
-  const char* (*entry_pathname_utf8)(struct archive_entry*);
-  __LA_MODE_T (*entry_filetype)(struct archive_entry*);
-  int (*entry_size_is_set)(struct archive_entry*);
-  la_int64_t (*entry_size)(struct archive_entry*);
-  int (*entry_mtime_is_set)(struct archive_entry*);
-  time_t (*entry_mtime)(struct archive_entry*);
-  int (*entry_is_encrypted)(struct archive_entry*);
+  decltype(&archive_read_open1) read_open1;
+  decltype(&archive_read_next_header) read_next_header;
+  decltype(&archive_read_data) read_data;
+  decltype(&archive_format) format;
+  decltype(&archive_read_has_encrypted_entries) read_has_encrypted_entries;
+  decltype(&archive_entry_pathname) entry_pathname;
+  decltype(&archive_entry_pathname_utf8) entry_pathname_utf8;
+  decltype(&archive_entry_filetype) entry_filetype;
+  decltype(&archive_entry_size_is_set) entry_size_is_set;
+  decltype(&archive_entry_size) entry_size;
+  decltype(&archive_entry_mtime_is_set) entry_mtime_is_set;
+  decltype(&archive_entry_mtime) entry_mtime;
+  decltype(&archive_entry_is_encrypted) entry_is_encrypted;
 
   /// Those of filter_gzip, filter_bzip2, filter_xz and filter_zstd that
   /// decompress in the library: one it would run as an outside program is
   /// never used, so no archive starts a program.
   std::vector<Enable> tar_filters;
 };
+static_assert(std::is_same_v<Libarchive::Functions::Enable,
+                             decltype(&archive_read_support_format_7zip)>);
 
 namespace {
 
