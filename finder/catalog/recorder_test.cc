@@ -167,6 +167,29 @@ TEST_F(RecorderTest, RecordingAgainSeesEveryChange) {
             0);
 }
 
+// Rows of the old recording that the new one does not make go, though
+// the directory's own status and its other rows stay as they were.
+TEST_F(RecorderTest, RowsTheNewRecordingDoesNotMakeGo) {
+  Record(tree_);
+  ASSERT_GT(Recorded(tree_, "members.zip").size(), 4u);
+  FinderOptions no_zip;
+  no_zip.SearchZip = false;
+  Recorder recorder(&fs_, &store_, no_zip);
+  RecordingCounts counts;
+  ASSERT_EQ(recorder.Record(tree_, &counts), RecordResult::kRecorded);
+  EXPECT_EQ(counts.members, 0);
+  std::vector<std::string> top = Recorded(tree_, "members.zip");
+  std::sort(top.begin(), top.end());  // in the directory's own order
+  EXPECT_EQ(top, (std::vector<std::string>{".", "..", "DESCRIPT.ION", "members.zip", "sub"}));
+  // A subdirectory that became a file goes with what was below it.
+  fs::remove_all(tree_ + "/sub");
+  Spit(tree_ + "/sub", "now a file");
+  Record(tree_);
+  EXPECT_EQ(Recorded(tree_ + "/sub", ""), std::vector<std::string>{"(no directory)"});
+  EXPECT_EQ(Recorded(tree_ + "/sub/deeper", ""), std::vector<std::string>{"(no directory)"});
+  EXPECT_FALSE(store_.failed());
+}
+
 TEST_F(RecorderTest, APartRecordedAgainReplacesThatPartAndDroppingRemovesIt) {
   Record(tree_);
   Spit(tree_ + "/sub/later.txt", "l");
