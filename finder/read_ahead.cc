@@ -71,7 +71,7 @@ SlowReads::SlowReads(std::chrono::microseconds threshold,
 bool SlowReads::Add(std::chrono::nanoseconds took) {
   sum_ += took;
   if (++count_ < kRound) return false;
-  const bool slow = sum_ > threshold_ * kRound && Waited();
+  const bool slow = sum_ > threshold_ * kRound && WaitedOften();
   sum_ = std::chrono::nanoseconds(0);
   count_ = 0;
   // The waits are counted once a round: the count is a call into the
@@ -82,7 +82,7 @@ bool SlowReads::Add(std::chrono::nanoseconds took) {
 
 bool SlowReads::AddLater(std::chrono::nanoseconds took) {
   sum_ += took;
-  return sum_ > threshold_ * kRound && Waited();
+  return sum_ > threshold_ * kRound && WaitedOften();
 }
 
 struct ReadAhead::Job {

@@ -38,9 +38,9 @@ struct ReadAheadSetting {
   /// directories in a row, is slow.
   std::chrono::microseconds slow_read{100};
   /// How often the walk's thread has waited so far (ThreadWaitCount when
-  /// null). Reads are slow only when the thread waited while it read: a
-  /// busy processor makes them take long too, and threads do not help
-  /// then.
+  /// null). Reads are slow only when the thread waited often while it
+  /// read: a busy processor makes them take long too, and threads do not
+  /// help then.
   std::function<uint64_t()> waits = nullptr;
 };
 
@@ -65,7 +65,7 @@ ReadAheadSetting ReadAheadThreads(std::string_view setting);
 /// Tells from the times of the walk's own directory reads whether they are
 /// slow: the reads are taken in rounds of a few, and a round whose reads
 /// took longer than the threshold on average, and during which the thread
-/// waited (as it does for a disk or a network), is slow. Used by one
+/// waited often (as it does for a disk or a network), is slow. Used by one
 /// thread, whose count of waits waits gives.
 class SlowReads {
  public:
@@ -80,11 +80,17 @@ class SlowReads {
 
   /// The reads of one round.
   static constexpr int kRound = 16;
+  /// The fewest waits of a slow round. A cold walk waits at nearly every
+  /// read; a warm one waits now and then for a block the system let go
+  /// for other programs' memory, and one such wait can take milliseconds,
+  /// enough for its round's average, while the rest of the walk still
+  /// comes from memory and threads would only cost.
+  static constexpr uint64_t kRoundWaits = kRound / 4;
 
  private:
-  // Whether the thread waited since the round began; asked only of a
-  // round slow by its time.
-  bool Waited() const { return waits_() != round_waits_; }
+  // Whether the thread waited often since the round began; asked only of
+  // a round slow by its time.
+  bool WaitedOften() const { return waits_() - round_waits_ >= kRoundWaits; }
 
   std::chrono::nanoseconds threshold_;
   std::function<uint64_t()> waits_;

@@ -18,11 +18,11 @@
 namespace kestra {
 namespace {
 
-// A count of waits that grows at every look: the thread waited during
-// every stretch of reads.
+// A count of waits that grows at every look by as many waits as a slow
+// round holds: the thread waited often during every stretch of reads.
 std::function<uint64_t()> AlwaysWaits() {
   auto count = std::make_shared<uint64_t>(0);
-  return [count] { return ++*count; };
+  return [count] { return *count += SlowReads::kRoundWaits; };
 }
 
 // A count of waits that never grows: the reads only took the processor.
@@ -89,17 +89,46 @@ TEST(SlowReadsTest, ReadsThatNeverWaitedAreNotSlow) {
   SlowReads busy(microseconds(100), NeverWaits());
   for (int i = 0; i < 2 * SlowReads::kRound; ++i) EXPECT_FALSE(busy.Add(microseconds(500)));
   EXPECT_FALSE(busy.AddLater(microseconds(5000)));
-  // A wait in the first round does not count in the second.
+  // Waits in the first round do not count in the second.
   uint64_t waits = 0;
   SlowReads once(microseconds(100), [&waits] { return waits; });
-  waits = 1;
+  waits = SlowReads::kRoundWaits;
   for (int i = 0; i < SlowReads::kRound - 1; ++i) EXPECT_FALSE(once.Add(microseconds(1)));
   EXPECT_FALSE(once.Add(microseconds(1)));
   for (int i = 0; i < SlowReads::kRound - 1; ++i) EXPECT_FALSE(once.Add(microseconds(500)));
   EXPECT_FALSE(once.Add(microseconds(500)));
-  waits = 2;
+  waits += SlowReads::kRoundWaits;
   for (int i = 0; i < SlowReads::kRound - 1; ++i) EXPECT_FALSE(once.Add(microseconds(500)));
   EXPECT_TRUE(once.Add(microseconds(500)));
+}
+
+// A warm walk waits now and then for a block the system let go, and one
+// such wait can take milliseconds: a round slow by its time is slow only
+// when the thread waited as often as a cold walk does.
+TEST(SlowReadsTest, AFewWaitsDoNotMakeARoundSlow) {
+  using std::chrono::microseconds;
+  using std::chrono::milliseconds;
+  static_assert(SlowReads::kRoundWaits > 1 && SlowReads::kRoundWaits < SlowReads::kRound);
+  struct Case {
+    uint64_t waits;  // during the round
+    bool slow;
+  } cases[] = {{1, false},
+               {SlowReads::kRoundWaits - 1, false},
+               {SlowReads::kRoundWaits, true},
+               {SlowReads::kRound, true}};
+  for (const Case& c : cases) {
+    uint64_t waits = 0;
+    SlowReads reads(microseconds(100), [&waits] { return waits; });
+    // One read that waited long for the disk, then reads from memory.
+    waits += c.waits;
+    EXPECT_FALSE(reads.Add(milliseconds(13)));
+    for (int i = 1; i < SlowReads::kRound - 1; ++i) EXPECT_FALSE(reads.Add(microseconds(10)));
+    EXPECT_EQ(c.slow, reads.Add(microseconds(10))) << c.waits << " waits";
+    // Time added later is judged by the same count.
+    SlowReads later(microseconds(100), [&waits] { return waits; });
+    waits += c.waits;
+    EXPECT_EQ(c.slow, later.AddLater(milliseconds(13))) << c.waits << " waits";
+  }
 }
 
 // A tree whose depth-first order is known, read through the pool by every

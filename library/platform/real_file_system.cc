@@ -555,15 +555,37 @@ class PosixDirectory : public Directory {
   bool listed_ = false;
 };
 
+// Tells whether st is the status of a directory this process owns and,
+// as its owner, may search: the owner's bits decide the owner's access,
+// access control lists or not. The programs never change their ids.
+bool OwnSearchableDirectory(const struct stat& st) {
+  static const uid_t euid = geteuid();
+  return st.st_uid == euid && (st.st_mode & S_IXUSR) != 0;
+}
+
+// Whether the last directory this thread held was its own searchable one:
+// the directories of one tree mostly share their owner.
+thread_local bool t_last_own = true;
+
 // Keeps the directory open on fd when its entries can be reached (status
 // read through "." needs the search permission, as entering it would);
-// closes fd otherwise.
+// closes fd otherwise. The status of a directory of one's own, which one
+// may search, is read from the descriptor, without the lookup of ".":
+// it costs half as much, and a walk holds every directory it enters.
 int HoldDirectory(int fd, std::unique_ptr<Directory>* dir) {
   struct stat st;
-  if (fstatat(fd, ".", &st, 0) != 0) {
-    const int err = errno;
-    close(fd);
-    return DosErrorFromErrno(err);
+  bool read = false;
+  if (t_last_own) {
+    read = fstat(fd, &st) == 0 && OwnSearchableDirectory(st);
+    t_last_own = read;
+  }
+  if (!read) {
+    if (fstatat(fd, ".", &st, 0) != 0) {
+      const int err = errno;
+      close(fd);
+      return DosErrorFromErrno(err);
+    }
+    t_last_own = OwnSearchableDirectory(st);
   }
   *dir = std::make_unique<PosixDirectory>(fd, uint64_t(st.st_dev), uint64_t(st.st_ino),
                                           IsRootDirectory(st.st_dev, st.st_ino));

@@ -466,6 +466,45 @@ TEST_F(RealFileSystemTest, OpenDirectoryReachesEntriesRelativeToIt) {
   EXPECT_EQ(fs_.OpenDirectory(Path("moved/f.txt"), &sub), kDosPathNotFound);
 }
 
+// A subdirectory is held when its entries can be reached, as a lookup of
+// "." inside it tells, whether or not it is this process's own and
+// whatever the directory held before it: the status of one's own
+// directory comes from its descriptor, of any other through ".".
+TEST_F(RealFileSystemTest, SubdirectoryIsHeldWhenItCanBeSearched) {
+  const mode_t modes[] = {0700, 0600, 0755, 0100, 0000, 0500, 0644, 0711};
+  for (size_t i = 0; i < std::size(modes); ++i) {
+    const std::string name = "m" + std::to_string(i);
+    ASSERT_EQ(mkdir(Path(name).c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(Path(name + "/in").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(Path(name).c_str(), modes[i]), 0);
+  }
+  std::unique_ptr<Directory> dir;
+  ASSERT_EQ(fs_.OpenDirectory(dir_, &dir), kDosOk);
+  // Twice over, so that each kind of directory follows each other kind.
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < std::size(modes); ++i) {
+      const size_t at = round == 0 ? i : std::size(modes) - 1 - i;
+      const std::string name = "m" + std::to_string(at);
+      const int fd = open(Path(name).c_str(), O_RDONLY | O_DIRECTORY);
+      struct stat st;
+      const bool searchable = fd >= 0 && fstatat(fd, ".", &st, 0) == 0;
+      if (fd >= 0) close(fd);
+      std::unique_ptr<Directory> sub;
+      const int code = dir->OpenSubdirectory(name, &sub);
+      EXPECT_EQ(code == kDosOk, searchable) << std::oct << modes[at];
+      if (code != kDosOk) continue;
+      ASSERT_EQ(stat(Path(name).c_str(), &st), 0);
+      EXPECT_EQ(sub->Inode(), uint64_t(st.st_ino));
+      EXPECT_EQ(sub->Device(), uint64_t(st.st_dev));
+      // Held, it reaches its entries.
+      std::unique_ptr<Directory> in;
+      EXPECT_EQ(sub->OpenSubdirectory("in", &in), kDosOk) << std::oct << modes[at];
+    }
+  }
+  for (size_t i = 0; i < std::size(modes); ++i)
+    ASSERT_EQ(chmod(Path("m" + std::to_string(i)).c_str(), 0700), 0);
+}
+
 // The stamps that come with a listing are those of the entries beside
 // them, also where entries whose status cannot be read were left out.
 TEST_F(RealFileSystemTest, StampedListingGivesEachEntryItsOwnStamp) {
