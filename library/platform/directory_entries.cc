@@ -24,25 +24,6 @@ constexpr size_t kBatchBytes = 32 * 1024;
 // open on the same thread gets a buffer of its own.
 thread_local std::unique_ptr<char[]> t_spare;
 
-// The length of the name in a record of length bytes (at least 20). A
-// record is padded to a multiple of 8 bytes, so the zero byte that ends
-// its name lies in its last 8 bytes: it is the first zero byte there that
-// follows the name's start (what the padding holds after it does not
-// matter).
-size_t NameLength(const char* record, size_t length) {
-  constexpr size_t kNameAt = 19;
-  if constexpr (std::endian::native == std::endian::little) {
-    const size_t last = length - 8;
-    uint64_t word;
-    std::memcpy(&word, record + last, sizeof word);
-    // The bytes before the name's start count as not zero.
-    if (last < kNameAt) word |= (uint64_t(1) << (8 * (kNameAt - last))) - 1;
-    const uint64_t zeros = (word - 0x0101010101010101) & ~word & 0x8080808080808080;
-    if (zeros != 0) return last + size_t(std::countr_zero(zeros) / 8) - kNameAt;
-  }
-  return strnlen(record + kNameAt, length - kNameAt);
-}
-
 }  // namespace
 
 DirectoryEntries::DirectoryEntries(int fd, bool rewind)
@@ -59,27 +40,16 @@ DirectoryEntries::~DirectoryEntries() {
   if (!t_spare) t_spare = std::move(buffer_);
 }
 
-bool DirectoryEntries::Next(std::string_view* name, unsigned char* type) {
+bool DirectoryEntries::BadRecord() {
+  error_ = EIO;
+  ended_ = true;
+  filled_ = next_ = 0;
+  return false;
+}
+
+bool DirectoryEntries::NextBatch(std::string_view* name, unsigned char* type) {
   for (;;) {
-    if (next_ < filled_) {
-      // The kernel's record: inode (8 bytes), offset (8), record length
-      // (2), type (1), then the name ended by a zero byte.
-      const char* record = buffer_.get() + next_;
-      unsigned short length;
-      std::memcpy(&length, record + 16, sizeof length);
-      const char* entry_name = record + 19;
-      const size_t room = static_cast<size_t>(filled_ - next_);
-      if (length < 20 || length > room) {
-        error_ = EIO;  // a record that does not fit its batch
-        ended_ = true;
-        filled_ = next_ = 0;
-        return false;
-      }
-      next_ += length;
-      *type = static_cast<unsigned char>(record[18]);
-      *name = std::string_view(entry_name, NameLength(record, length));
-      return true;
-    }
+    if (next_ < filled_) return TakeRecord(name, type);
     if (ended_) return false;
     const long got = syscall(SYS_getdents64, fd_, buffer_.get(), kBatchBytes);
     if (got < 0) {
@@ -120,7 +90,7 @@ DirectoryEntries::~DirectoryEntries() {
   if (stream_ != nullptr) closedir(stream_);
 }
 
-bool DirectoryEntries::Next(std::string_view* name, unsigned char* type) {
+bool DirectoryEntries::NextBatch(std::string_view* name, unsigned char* type) {
   if (stream_ == nullptr) return false;
   errno = 0;
   const struct dirent* ent = readdir(stream_);
