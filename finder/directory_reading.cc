@@ -4,6 +4,7 @@
 #include "finder/walked_archives.h"
 
 #include <new>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -193,6 +194,10 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
   if (plan.TakeDiz) diz.emplace(dir, plan.list_settings.CodePages, DizReader(),
                                  plan.archive_options.diz, reading->walked.get());
   const bool diz_selects = !plan.opts->DescSearch.empty();
+  // Nothing to look at in each record (no description text, attribute,
+  // status or FILE_ID.DIZ): a pattern's list is listed whole.
+  const bool takes_every_record = !diz && plan.opts->DescSearch.empty() &&
+                                  !plan.opts->AttrFilter && !(names_only && !plan.bare);
   for (size_t p = 0; p < patterns.size(); ++p) {
     PatternSelection& part = reading->patterns[p];
     try {
@@ -207,6 +212,11 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
                                    snapshot.DescRead);
       }
       const bool every_name = !one_list || MatchesEveryName(patterns[p]);
+      if (every_name && takes_every_record) {
+        part.selected.resize(size_t(part.list->Count()));
+        std::iota(part.selected.begin(), part.selected.end(), 0);
+        continue;
+      }
       part.selected.reserve(size_t(part.list->Count()));
       for (int i = 0; i < part.list->Count(); ++i) {
         FileRecord& rec = *part.list->At(i);

@@ -17,11 +17,22 @@ FileRecord FileRecord::InitFromFind(const FindRecord& entry) {
   return rec;
 }
 
+namespace {
+
+// Sets text to bytes in the room it has: emptied and appended to, it
+// skips the overlap checks of a general assignment.
+void SetShortText(std::string* text, const char* bytes, size_t size) {
+  text->clear();
+  text->append(bytes, size);
+}
+
+}  // namespace
+
 void FileRecord::ReuseFor(const FindRecord& entry) {
   const std::string_view name = entry.Name;
   const size_t ext = ExtensionStart(name);
-  Name.assign(name.data(), ext);
-  Ext.assign(name.data() + ext, name.size() - ext);
+  SetShortText(&Name, name.data(), ext);
+  SetShortText(&Ext, name.data() + ext, name.size() - ext);
   SetStatus(entry);
   SetLine(nullptr);
 }

@@ -6,12 +6,6 @@
 
 namespace kestra {
 
-size_t ExtensionStart(std::string_view name) {
-  const size_t dot = name.rfind('.');
-  const bool none = dot == std::string_view::npos || dot == 0 || (dot == 1 && name == "..");
-  return none ? name.size() : dot;
-}
-
 void SplitName(std::string_view name, std::string* base, std::string* ext) {
   const size_t dot = ExtensionStart(name);
   base->assign(name.substr(0, dot));

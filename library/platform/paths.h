@@ -27,8 +27,15 @@ SplitPathResult SplitPath(std::string_view path);
 
 /// Where the extension of a bare entry name begins: at its last dot that
 /// is not its first character; name.size() when it has none (and for
-/// "..").
-size_t ExtensionStart(std::string_view name);
+/// ".."). Inline: every entry a listing reads is split by it.
+inline size_t ExtensionStart(std::string_view name) {
+  // From the end, where an extension's dot lies near.
+  for (size_t i = name.size(); i-- > 1;) {
+    if (name[i] != '.') continue;
+    return i == 1 && name.size() == 2 && name[0] == '.' ? name.size() : i;
+  }
+  return name.size();
+}
 
 /// Splits a bare entry name into name part and extension (with its dot).
 void SplitName(std::string_view name, std::string* base, std::string* ext);
