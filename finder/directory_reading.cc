@@ -207,8 +207,12 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
         // A list an earlier reading shared is not filled for one pattern.
         if (part.list == nullptr || (!one_list && part.list.use_count() > 1))
           part.list = std::make_shared<FileList>(plan.fs, plan.list_settings);
+        // The list read last takes the file's bytes; the others a copy.
+        const bool last_list = one_list || p + 1 == patterns.size();
+        std::string& bytes = reading->snapshot.DescBytes;
         part.list->InitFromEntries(snapshot.Entries, one_list ? "*.*" : patterns[p], 0,
-                                   snapshot.DescFile, snapshot.DescBytes,
+                                   snapshot.DescFile,
+                                   last_list ? std::move(bytes) : std::string(bytes),
                                    snapshot.DescRead);
       }
       const bool every_name = !one_list || MatchesEveryName(patterns[p]);

@@ -87,12 +87,6 @@ size_t FindLineEnd(std::string_view bytes, size_t pos) {
   return FindStop(bytes, pos, 0x20, [](char c) { return IsLineEnd(c); });
 }
 
-std::string_view Stripped(std::string_view s) {
-  while (!s.empty() && IsBlankOrTab(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlankOrTab(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Where a line's name lies: the name itself, and the length of the field
 // that holds it on the line (quotes included).
 struct NameField {

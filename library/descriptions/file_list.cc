@@ -554,7 +554,7 @@ void FileList::Init(const std::string& path, const std::string& pattern,
 void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
                                const std::string& pattern, int limit,
                                const DescriptionFileLocation& desc_file,
-                               std::string_view desc_bytes, bool desc_read) {
+                               std::string desc_bytes, bool desc_read) {
   Clear();
   Capacity = (limit <= 0 || limit > kMaxListCapacity) ? kMaxListCapacity : limit;
   Scan(entries, pattern);
@@ -567,7 +567,7 @@ void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
       DescFile.unreadable = true;
       return;
     }
-    ReadDescriptions(std::string(desc_bytes));
+    ReadDescriptions(std::move(desc_bytes));
   } catch (const std::bad_alloc&) {
     Status = kListOutOfMemory;
   }

@@ -90,7 +90,7 @@ class FileList {
   void InitFromEntries(const std::vector<FindRecord>& entries,
                        const std::string& pattern, int limit,
                        const DescriptionFileLocation& desc_file,
-                       std::string_view desc_bytes, bool desc_read);
+                       std::string desc_bytes, bool desc_read);
 
   /// Puts rec before the first record that does not compare lower than it.
   /// Returns false, and leaves rec with the caller, when the list is full.

@@ -5,6 +5,7 @@
 #include "library/program/fatal_error.h"
 #include "library/platform/date_time.h"
 #include "library/platform/paths.h"
+#include "library/text/text_helpers.h"
 
 namespace kestra {
 
@@ -43,16 +44,6 @@ void FileRecord::SetStatus(const FindRecord& entry) {
   IsDir = (entry.Attr & kAttrDirectory) != 0;
   Size = IsDir ? 0 : entry.Size;
 }
-
-namespace {
-
-std::string_view Stripped(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
 
 void FileRecord::SetLine(const DescriptionLine* line) {
   line_ = line;

@@ -49,6 +49,12 @@ void Trim(std::string* s) {
   TrimLeft(s);
 }
 
+std::string_view Stripped(std::string_view s) {
+  while (!s.empty() && IsBlankOrTab(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlankOrTab(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   size_t i = 0;

@@ -48,6 +48,8 @@ void TrimLeft(std::string* s);
 void TrimRight(std::string* s);
 /// Removes leading and trailing blanks and tabs in place.
 void Trim(std::string* s);
+/// s without its leading and trailing blanks and tabs.
+std::string_view Stripped(std::string_view s);
 
 /// Tells whether a and b are equal without regard to the case of A-Z.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
