@@ -134,35 +134,10 @@ void GramPostings::Add(int64_t id, const std::vector<Gram>& grams) {
   for (Gram gram : grams) ListOf(gram).push_back(id);
 }
 
-namespace {
-
-size_t SlotOf(Gram gram, size_t mask) { return (size_t(gram) * 2654435761u) & mask; }
-
-}  // namespace
-
 std::vector<int64_t>& GramPostings::ListOf(Gram gram) {
-  if (slots_.empty()) slots_.assign(size_t{1} << 12, 0);
-  size_t mask = slots_.size() - 1;
-  for (size_t at = SlotOf(gram, mask);; at = (at + 1) & mask) {
-    if (slots_[at] != 0) {
-      if (lists_[slots_[at] - 1].first == gram) return lists_[slots_[at] - 1].second;
-      continue;
-    }
-    lists_.emplace_back(gram, std::vector<int64_t>());
-    slots_[at] = uint32_t(lists_.size());
-    break;
-  }
-  // Kept at most half full: grown, every list placed again.
-  if (lists_.size() * 2 > slots_.size()) {
-    slots_.assign(slots_.size() * 2, 0);
-    mask = slots_.size() - 1;
-    for (size_t i = 0; i < lists_.size(); ++i) {
-      size_t at = SlotOf(lists_[i].first, mask);
-      while (slots_[at] != 0) at = (at + 1) & mask;
-      slots_[at] = uint32_t(i + 1);
-    }
-  }
-  return lists_.back().second;
+  auto [at, added] = places_.try_emplace(gram, lists_.size());
+  if (added) lists_.emplace_back(gram, std::vector<int64_t>());
+  return lists_[at->second].second;
 }
 
 }  // namespace kestra

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "finder/catalog/catalog_store.h"
@@ -74,12 +75,12 @@ class GramPostings {
   }
 
  private:
-  // The list of gram, made when missing. The lists are found through an
-  // open-addressing table of their places (0: empty), which stays small
-  // enough for the cache: a recording adds every gram of every directory.
+  // The list of gram, made when missing.
   std::vector<int64_t>& ListOf(Gram gram);
 
-  std::vector<uint32_t> slots_;
+  // Where each gram's list stands in lists_, which keeps the order in
+  // which grams first came.
+  std::unordered_map<Gram, size_t> places_;
   std::vector<std::pair<Gram, std::vector<int64_t>>> lists_;
   /// Every id was added above those before it (as new directories are):
   /// the lists need no sort. A recording that updates directories in
