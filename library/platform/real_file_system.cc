@@ -344,11 +344,12 @@ int ListEntries(int fd, bool rewind, bool is_root, ListingDetail detail,
   while (stream.Next(&name, &type)) {
     if (IsDotName(name.data())) continue;
     if (names_only && (type == DT_DIR || type == DT_REG)) {
-      // The record is made whole in its place: its name is built, not
-      // assigned over an empty one.
-      entries->emplace_back(
-          AttributesFromMode(type == DT_DIR ? kUnreadDirMode : kUnreadFileMode, name),
-          uint32_t{0}, int64_t{0}, std::string(name));
+      // The name is appended to the record's empty one in its place: no
+      // string is made to be moved there, and no general assignment runs.
+      FindRecord& record = entries->emplace_back();
+      record.Name.append(name.data(), name.size());
+      record.Attr =
+          AttributesFromMode(type == DT_DIR ? kUnreadDirMode : kUnreadFileMode, name);
       continue;
     }
     if (!names_only) {
