@@ -76,7 +76,8 @@ Listing::Listing(Output* out, const Formats* formats, const ColumnWidths& widths
       bare_(bare),
       stored_lines_(bare && !out->console()),
       list_line_(ComposeListLine(widths)),
-      middle_fields_(ComposeMiddleFields(widths)) {}
+      middle_fields_(ComposeMiddleFields(widths)),
+      stamps_(formats) {}
 
 void Listing::Count(int64_t size) {
   AddBytes(&DirByteTotal, size);
@@ -103,10 +104,9 @@ void Listing::ListShownEntry(const FileRecord& rec, std::string_view directory,
   const bool is_dir = (rec.Attr & 0x10) != 0 || rec.IsDir;
   // Each field is short enough to stay within its string: none allocates.
   const std::string size = is_dir ? std::string("<DIR>") : SizeText(rec.Size, 10);
-  const std::string date_text = formats_->FormatDate(rec.Time);
-  const std::string time_text = formats_->FormatTime(rec.Time);
-  const std::string_view date = std::string_view(date_text).substr(0, 8);
-  const std::string_view time = std::string_view(time_text).substr(0, 6);
+  stamps_.Show(rec.Time);
+  const std::string_view date = std::string_view(stamps_.date()).substr(0, 8);
+  const std::string_view time = std::string_view(stamps_.time()).substr(0, 6);
   const std::string attr = AttributeLetters(rec.Attr);
   // Printable ASCII shows as its bytes, one cell each, in any locale.
   if (out_->ShowsCharacters() &&

@@ -11,11 +11,10 @@
 
 #include "finder/output.h"
 #include "library/descriptions/file_record.h"
+#include "library/listing/formats.h"
 #include "library/text/text_codec.h"
 
 namespace kestra {
-
-class Formats;
 
 /// The widths of the date, time and description columns.
 struct ColumnWidths {
@@ -120,6 +119,7 @@ class Listing {
   std::string list_line_;
   std::string middle_fields_;
   std::string line_;  ///< the line being built, kept for its room
+  DateTimeTexts stamps_;  ///< the entries' date and time texts, made once a stamp
 };
 
 }  // namespace kestra

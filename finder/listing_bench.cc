@@ -59,22 +59,29 @@ std::vector<FileRecord> Records() {
   return records;
 }
 
-// The member line of each member, written as the walk writes it.
+// The member line of each member, written as the walk writes it: each
+// member with a stamp of its own (0), or archives of 16 members sharing
+// one, their texts kept as the archive's lister keeps them (1).
 void BM_MemberLines(benchmark::State& state) {
   const Formats formats = PinnedFormats();
-  const std::vector<Member> members = Members();
+  std::vector<Member> members = Members();
+  const bool shared_stamps = state.range(0) != 0;
+  if (shared_stamps) {
+    for (size_t i = 0; i < members.size(); ++i) members[i].time = members[i / 16 * 16].time;
+  }
   std::string sink;
   Output out(&sink, false, Charset::kBytes);
   for (auto _ : state) {
+    DateTimeTexts stamps(&formats);
     for (const Member& m : members)
       out.ListLine(MemberLine(m.name, m.size, m.time, formats, ArchiveColumns{8, 5},
-                              MemberNames::kBytes));
+                              MemberNames::kBytes, shared_stamps ? &stamps : nullptr));
     out.Flush();
     sink.clear();
   }
   state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_MemberLines);
+BENCHMARK(BM_MemberLines)->Arg(0)->Arg(1);
 
 // The entry line of each record, with a description column of 33 (the
 // console's 80 columns) or the whole description (redirected).

@@ -33,17 +33,18 @@ bool IsPrintableAsciiChars(std::u32string_view text) {
 constexpr size_t kLineRoom = 64;
 
 /// Appends the size, date and time columns of an archive or member line:
-/// the size grouped in 8 (its last 8 characters), the date and time
-/// right-aligned in their widths, one blank between.
+/// the size grouped in 8 (its last 8 characters), the date and time of
+/// the packed time right-aligned in their widths, one blank between.
 void AppendSizeDateTime(std::string* line, uint64_t size, uint32_t time,
-                        const Formats& formats, ArchiveColumns widths) {
-  const DateTime dt = UnpackDateTime(time);
+                        const Formats& formats, ArchiveColumns widths,
+                        DateTimeTexts* stamps) {
   AppendRightField(line, formats.FormatSize(AsSigned(size), 8, 8, SizeDigits::kGrouped),
                    8);
+  stamps->Show(UnpackDateTime(time));
   line->push_back(' ');
-  AppendRightField(line, formats.FormatDate(dt), size_t(std::max(widths.DateWidth, 0)));
+  AppendRightField(line, stamps->date(), size_t(std::max(widths.DateWidth, 0)));
   line->push_back(' ');
-  AppendRightField(line, formats.FormatTime(dt), size_t(std::max(widths.TimeWidth, 0)));
+  AppendRightField(line, stamps->time(), size_t(std::max(widths.TimeWidth, 0)));
 }
 
 }  // namespace
@@ -75,7 +76,8 @@ std::string ArchiveLineWith(std::string_view name_field, ArchiveKind kind,
   line += '(';
   line += name_field;
   line += "   ";
-  AppendSizeDateTime(&line, size, time, formats, widths);
+  DateTimeTexts stamps(&formats);
+  AppendSizeDateTime(&line, size, time, formats, widths, &stamps);
   line += ' ';
   line += ArchiveAttrText(kind, attr);
   line += ')';
@@ -114,7 +116,8 @@ std::string NestedArchiveLine(ArchiveKind kind, std::string_view path,
 
 std::string MemberLine(std::u32string_view short_name, uint64_t size,
                        uint32_t time, const Formats& formats,
-                       ArchiveColumns widths, MemberNames how) {
+                       ArchiveColumns widths, MemberNames how,
+                       DateTimeTexts* stamps) {
   std::string line;
   line.reserve(kLineRoom);
   line += "+ ";
@@ -130,7 +133,12 @@ std::string MemberLine(std::u32string_view short_name, uint64_t size,
     AppendLeftField(&line, std::string_view(bytes, length), kMemberNameWidth);
   }
   line += "  ";
-  AppendSizeDateTime(&line, size, time, formats, widths);
+  if (stamps != nullptr) {
+    AppendSizeDateTime(&line, size, time, formats, widths, stamps);
+  } else {
+    DateTimeTexts own(&formats);
+    AppendSizeDateTime(&line, size, time, formats, widths, &own);
+  }
   return line;
 }
 

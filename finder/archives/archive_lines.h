@@ -12,6 +12,7 @@
 
 namespace kestra {
 
+class DateTimeTexts;
 class Formats;
 
 /// The widths of the date and time columns of the listing.
@@ -49,10 +50,12 @@ std::string NestedArchiveLine(ArchiveKind kind, std::string_view path,
 /// size in 8 (its last 8 characters), the date and the time. With
 /// kCharacters the short name shows in 12 cells (cut with "~" when its
 /// characters are wider), as UTF-8 for the terminal; with kBytes each of
-/// its characters is a byte.
+/// its characters is a byte. The date and time texts come from stamps
+/// when given (a lister of many members keeps one), else are made anew.
 std::string MemberLine(std::u32string_view short_name, uint64_t size,
                        uint32_t time, const Formats& formats,
-                       ArchiveColumns widths, MemberNames how);
+                       ArchiveColumns widths, MemberNames how,
+                       DateTimeTexts* stamps = nullptr);
 
 }  // namespace kestra
 

@@ -14,6 +14,7 @@
 #include "finder/archives/rar_reader.h"
 #include "finder/archives/tar_reader.h"
 #include "finder/archives/zip_reader.h"
+#include "library/listing/formats.h"
 #include "library/platform/find.h"
 
 namespace kestra {
@@ -56,7 +57,8 @@ class MemberLister : public ArchiveVisitor {
         archive_line_(std::move(archive_line)),
         options_(options),
         findings_(findings),
-        nested_(nested) {
+        nested_(nested),
+        stamps_(options.formats) {
     forms_.reserve(options.Patterns.size());
     for (const std::string& pattern : options.Patterns) {
       forms_.push_back(
@@ -100,7 +102,8 @@ class MemberLister : public ArchiveVisitor {
       listed.archive_line = archive_line_();
     }
     listed.line = MemberLine(name.view(), member.Size, member.Time,
-                             *options_.formats, options_.Widths, options_.Names);
+                             *options_.formats, options_.Widths, options_.Names,
+                             &stamps_);
     listed.compressed_size =
         KeepsCompressedSize(kind_) ? member.CompressedSize : member.Size;
     findings_->Add(std::move(listed));
@@ -113,6 +116,7 @@ class MemberLister : public ArchiveVisitor {
   std::vector<NestedArchive>* nested_;
   std::vector<PatternForm> forms_;
   bool archive_line_shown_ = false;
+  DateTimeTexts stamps_;  ///< the members' date and time texts, made once a stamp
 };
 
 /// The kinds in listing order, each with the option that switches it on.

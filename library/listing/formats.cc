@@ -1,7 +1,7 @@
 #include "library/listing/formats.h"
 
 #include <algorithm>
-#include <charconv>
+#include <string_view>
 
 #include "library/settings/settings.h"
 #include "library/text/text_helpers.h"
@@ -38,35 +38,45 @@ char* PutZeroPadded(unsigned v, char* to) {
   return to + 2;
 }
 
-/// A number's text before its padding. The longest, a grouped 64-bit
-/// magnitude with its sign, takes 27 characters; a unit letter follows.
+/// A number's text before its padding, written from the end of chars
+/// back to begin. The longest, a grouped 64-bit magnitude with its sign,
+/// takes 27 characters.
 struct NumberText {
   char chars[32];
-  size_t size = 0;
-  void push_back(char c) { chars[size++] = c; }
+  size_t begin = sizeof chars;
+  size_t size() const { return sizeof chars - begin; }
+  std::string_view view() const { return std::string_view(chars + begin, size()); }
+  void push_front(char c) { chars[--begin] = c; }
 };
 
-/// The decimal digits of v with sep between groups of three, after a
-/// minus sign when negative.
-NumberText Grouped(uint64_t v, char sep, bool negative = false) {
-  char digits[20];
-  const size_t count = size_t(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+/// The decimal digits of v, with sep between groups of three when
+/// grouped, after a minus sign when negative.
+NumberText Digits(uint64_t v, bool grouped, char sep, bool negative) {
   NumberText text;
-  if (negative) text.push_back('-');
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0 && (count - i) % 3 == 0) text.push_back(sep);
-    text.push_back(digits[i]);
-  }
+  int in_group = 0;
+  do {
+    if (grouped && in_group == 3) {
+      text.push_front(sep);
+      in_group = 0;
+    }
+    text.push_front(char('0' + v % 10));
+    v /= 10;
+    ++in_group;
+  } while (v != 0);
+  if (negative) text.push_front('-');
   return text;
 }
 
-/// The decimal digits of v, after a minus sign when negative.
-NumberText Plain(int64_t v) {
-  NumberText text;
-  text.size = size_t(std::to_chars(text.chars, text.chars + sizeof text.chars, v).ptr -
-                     text.chars);
-  return text;
+/// The magnitude of v, which its sign does not bound.
+uint64_t Magnitude(int64_t v) {
+  return v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
 }
+
+/// The digits of v with sep between groups of three.
+NumberText Grouped(uint64_t v, char sep) { return Digits(v, true, sep, false); }
+
+/// The decimal digits of v, after a minus sign when negative.
+NumberText Plain(int64_t v) { return Digits(Magnitude(v), false, '\0', v < 0); }
 
 /// The length a text of size characters takes padded to width (0-255).
 size_t PaddedSize(size_t size, int width) {
@@ -75,8 +85,8 @@ size_t PaddedSize(size_t size, int width) {
 
 /// text with blanks in front up to width (0-255); never cut.
 std::string PadTo(const NumberText& text, int width) {
-  std::string out(PaddedSize(text.size, width) - text.size, ' ');
-  out.append(text.chars, text.size);
+  std::string out(PaddedSize(text.size(), width) - text.size(), ' ');
+  out += text.view();
   return out;
 }
 
@@ -172,7 +182,7 @@ char* PutDateFields(char* to, unsigned first, bool blank_first, char sep,
 /// it is padded to at least.
 NumberText ThousandsText(int64_t v, char sep, int* width) {
   // No caller passes a negative value; show it plainly with its sign.
-  if (v < 0) return Grouped(uint64_t(0) - uint64_t(v), sep, true);
+  if (v < 0) return Digits(Magnitude(v), true, sep, true);
   // Values of four to six digits keep their thousands group right-aligned
   // in three positions, so that such sizes line up in their column.
   if (v >= 1000 && v < 1000000) *width = std::max(*width, 7);
@@ -242,7 +252,7 @@ std::string Formats::FormatSize(int64_t bytes, int width, int room,
   if (!in_kilobytes) {
     int w = width;
     const NumberText text = number(value, &w);
-    if (int(PaddedSize(text.size, w)) <= room) return PadTo(text, w);
+    if (int(PaddedSize(text.size(), w)) <= room) return PadTo(text, w);
   }
   // Every step divides by 1,024, so the largest value fits within the
   // six units; the last one is taken whatever its length.
@@ -250,7 +260,7 @@ std::string Formats::FormatSize(int64_t bytes, int width, int room,
     value /= 1024;
     int w = width - 1;
     const NumberText text = number(value, &w);
-    if (int(PaddedSize(text.size, w)) + 1 <= room || unit + 1 == sizeof(kUnits) - 1) {
+    if (int(PaddedSize(text.size(), w)) + 1 <= room || unit + 1 == sizeof(kUnits) - 1) {
       std::string shown = PadTo(text, w);
       shown += kUnits[unit];
       return shown;
@@ -260,6 +270,17 @@ std::string Formats::FormatSize(int64_t bytes, int width, int room,
 
 std::string Formats::FormatCount(uint64_t v, int width) const {
   return PadTo(Grouped(v, ThousandsSep), width);
+}
+
+void DateTimeTexts::Show(const DateTime& dt) {
+  // The seconds show in neither text.
+  if (made_ && dt.Year == shown_.Year && dt.Month == shown_.Month &&
+      dt.Day == shown_.Day && dt.Hour == shown_.Hour && dt.Min == shown_.Min)
+    return;
+  date_ = formats_->FormatDate(dt);
+  time_ = formats_->FormatTime(dt);
+  shown_ = dt;
+  made_ = true;
 }
 
 }  // namespace kestra

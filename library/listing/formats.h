@@ -79,6 +79,28 @@ class Formats {
   std::string time_pattern_ = "hh:mmp";
 };
 
+/// The date and time texts of the last date-time shown, for a writer of
+/// many lines: the entries of a directory and the members of an archive
+/// mostly share their stamp, whose texts are then made once. The formats
+/// must stay as they are while it serves.
+class DateTimeTexts {
+ public:
+  explicit DateTimeTexts(const Formats* formats) : formats_(formats) {}
+
+  /// Makes date() and time() the texts FormatDate and FormatTime give for
+  /// dt; made again only when its date or minute differs from the last.
+  void Show(const DateTime& dt);
+  const std::string& date() const { return date_; }
+  const std::string& time() const { return time_; }
+
+ private:
+  const Formats* formats_;
+  bool made_ = false;
+  DateTime shown_;
+  std::string date_;
+  std::string time_;
+};
+
 }  // namespace kestra
 
 #endif  // KESTRA_LIBRARY_FORMATS_H_

@@ -371,5 +371,32 @@ TEST(FormatSize, GroupsWithTheCurrentSeparator) {
   EXPECT_EQ(f.FormatSize(10737418240, 8, 9, SizeDigits::kPlain), "10485760K");
 }
 
+// The texts kept for the last stamp are made again whenever a field they
+// show differs; a stamp differing in its seconds only shows the same.
+TEST(DateTimeTexts, FollowEveryShownFieldOfTheStamp) {
+  struct Case {
+    DateTime dt;
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {{1995, 1, 5, 9, 5, 0}, " 5.01.95", " 9:05"},
+      {{1995, 1, 5, 9, 5, 58}, " 5.01.95", " 9:05"},
+      {{1995, 1, 5, 9, 6, 58}, " 5.01.95", " 9:06"},
+      {{1995, 1, 5, 21, 6, 58}, " 5.01.95", "21:06"},
+      {{1995, 1, 6, 21, 6, 58}, " 6.01.95", "21:06"},
+      {{1995, 2, 6, 21, 6, 58}, " 6.02.95", "21:06"},
+      {{2095, 2, 6, 21, 6, 58}, " 6.02.95", "21:06"},
+      {{2096, 2, 6, 21, 6, 58}, " 6.02.96", "21:06"},
+      {{1995, 1, 5, 9, 5, 0}, " 5.01.95", " 9:05"},
+  };
+  const Formats f = FromSettings("[dateandtimeformats]\ndateformat=ddmmyy\n");
+  DateTimeTexts texts(&f);
+  for (const Case& c : cases) {
+    texts.Show(c.dt);
+    EXPECT_EQ(texts.date(), c.date) << c.date << " " << c.time;
+    EXPECT_EQ(texts.time(), c.time) << c.date << " " << c.time;
+  }
+}
+
 }  // namespace
 }  // namespace kestra
