@@ -67,8 +67,11 @@ and describing it.
 quillet is a full-screen terminal editor that lists a directory with
 sizes, dates and descriptions and edits each description in place.
 trakka is a command-line finder that walks directory trees and lists the
-entries, and the members of ZIP, ARJ and LZH archives, that match name
-patterns, a description text or a set of attributes.")
+entries, and the members of archives (ZIP, ARJ, LZH, RAR, 7-Zip, Cabinet,
+ARC/PAK, tar and ISO 9660 images, also inside one another), that match name
+patterns, a description text or a set of attributes, and reads the
+FILE_ID.DIZ inside archives. A catalog answers searches without a walk,
+also of disks that are not plugged in.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KESTRA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
