@@ -83,6 +83,9 @@ bool TakesEveryName(std::string_view widened) {
 }  // namespace
 
 bool MatchesEveryName(std::string_view pattern) {
+  // The usual patterns are answered before any widening: a walk asks for
+  // every directory.
+  if (TakesEveryName(pattern)) return true;
   return TakesEveryName(Widened(pattern));
 }
 
