@@ -339,6 +339,8 @@ void DescriptionFile::Read(std::string bytes, std::vector<std::string> entry_nam
 
 void DescriptionFile::ParseLines() {
   bool bom = false;
+  // Most files end their lines in LF: room for as many lines as it has.
+  lines_.reserve(size_t(std::count(text_.begin(), text_.end(), '\n')) + 1);
   // Where a continuation line goes: the top of the file until a line names
   // something, then the line above it.
   size_t owner = SIZE_MAX;
@@ -387,9 +389,7 @@ void DescriptionFile::MatchLines() {
 
 const DescriptionLine* DescriptionFile::Find(std::string_view entry_name) const {
   const int32_t entry = index_.FindExact(entry_name);
-  if (entry < 0) return nullptr;
-  const int32_t line = line_of_entry_[size_t(entry)];
-  return line < 0 ? nullptr : &lines_[size_t(line)];
+  return entry < 0 ? nullptr : LineOfEntry(size_t(entry));
 }
 
 void ReadDescriptionText(std::string_view bytes, FileList* list) {

@@ -108,6 +108,13 @@ class DescriptionFile {
   /// the file was read for), or null when none does.
   const DescriptionLine* Find(std::string_view entry_name) const;
 
+  /// The line that describes the entry of the given place among the names
+  /// the file was read for, or null when none does.
+  const DescriptionLine* LineOfEntry(size_t entry) const {
+    const int32_t line = entry < line_of_entry_.size() ? line_of_entry_[entry] : -1;
+    return line < 0 ? nullptr : &lines_[size_t(line)];
+  }
+
   /// The lines read, in file order, empty lines left out.
   const std::vector<DescriptionLine>& Lines() const { return lines_; }
   /// The continuation lines above every other line of the file, which a

@@ -576,11 +576,15 @@ void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
 void FileList::ReadDescriptions(std::string bytes) {
   std::vector<std::string> names;
   names.reserve(records_.size());
-  for (const std::unique_ptr<FileRecord>& rec : records_) names.push_back(rec->FullName());
+  for (const std::unique_ptr<FileRecord>& rec : records_) {
+    std::string& name = names.emplace_back();
+    name.reserve(rec->Name.size() + rec->Ext.size());
+    name.append(rec->Name).append(rec->Ext);
+  }
   DescFile.Read(std::move(bytes), std::move(names), settings_.DefaultEncoding,
                 settings_.CodePages);
-  for (const std::unique_ptr<FileRecord>& rec : records_)
-    rec->SetLine(DescFile.Find(rec->FullName()));
+  // The records are the names read for, in the same order.
+  for (size_t i = 0; i < records_.size(); ++i) records_[i]->SetLine(DescFile.LineOfEntry(i));
 }
 
 void FileList::Scan(const std::vector<FindRecord>& entries,
