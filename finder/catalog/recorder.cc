@@ -250,42 +250,44 @@ void Recorder::SortArchives(std::vector<RecordedArchive>* archives) {
   archives->resize(kept);
 }
 
-bool Recorder::WriteDifferences(int64_t id) {
-  // Both lists are ordered by name: one pass writes what is new or
-  // changed and deletes what is gone.
-  for (size_t now = 0, before = 0; now < archives_.size() || before < old_archives_.size();) {
-    if (before == old_archives_.size() ||
-        (now < archives_.size() && archives_[now].path < old_archives_[before].path)) {
-      if (!store_->AddArchive(id, archives_[now].path, archives_[now].row)) return false;
-      ++now;
-    } else if (now == archives_.size() || old_archives_[before].path < archives_[now].path) {
-      if (!store_->DeleteArchive(id, old_archives_[before].path)) return false;
-      ++before;
+namespace {
+
+// Walks two lists ordered by name at once (what was read now, what the
+// catalog held before): calls add for a row that is new or changed and
+// remove for one that is gone; stops at the first call that fails.
+template <typename Row, typename Name, typename Add, typename Remove>
+bool WriteMerged(const std::vector<Row>& now, const std::vector<Row>& before, Name name,
+                 Add add, Remove remove) {
+  size_t n = 0, b = 0;
+  while (n < now.size() || b < before.size()) {
+    if (b == before.size() || (n < now.size() && name(now[n]) < name(before[b]))) {
+      if (!add(now[n])) return false;
+      ++n;
+    } else if (n == now.size() || name(before[b]) < name(now[n])) {
+      if (!remove(before[b])) return false;
+      ++b;
     } else {
-      if (!(archives_[now].row == old_archives_[before].row) &&
-          !store_->AddArchive(id, archives_[now].path, archives_[now].row))
-        return false;
-      ++now;
-      ++before;
-    }
-  }
-  for (size_t now = 0, before = 0; now < dizzes_.size() || before < old_dizzes_.size();) {
-    if (before == old_dizzes_.size() ||
-        (now < dizzes_.size() && dizzes_[now].first < old_dizzes_[before].first)) {
-      if (!store_->AddDiz(id, dizzes_[now].first, dizzes_[now].second)) return false;
-      ++now;
-    } else if (now == dizzes_.size() || old_dizzes_[before].first < dizzes_[now].first) {
-      if (!store_->DeleteDiz(id, old_dizzes_[before].first)) return false;
-      ++before;
-    } else {
-      if (!(dizzes_[now].second == old_dizzes_[before].second) &&
-          !store_->AddDiz(id, dizzes_[now].first, dizzes_[now].second))
-        return false;
-      ++now;
-      ++before;
+      if (!(now[n] == before[b]) && !add(now[n])) return false;
+      ++n;
+      ++b;
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool Recorder::WriteDifferences(int64_t id) {
+  return WriteMerged(
+             archives_, old_archives_,
+             [](const RecordedArchive& a) -> const std::string& { return a.path; },
+             [&](const RecordedArchive& a) { return store_->AddArchive(id, a.path, a.row); },
+             [&](const RecordedArchive& a) { return store_->DeleteArchive(id, a.path); }) &&
+         WriteMerged(
+             dizzes_, old_dizzes_,
+             [](const std::pair<std::string, DizRow>& d) -> const std::string& { return d.first; },
+             [&](const std::pair<std::string, DizRow>& d) { return store_->AddDiz(id, d.first, d.second); },
+             [&](const std::pair<std::string, DizRow>& d) { return store_->DeleteDiz(id, d.first); });
 }
 
 bool Recorder::OldArchiveTree(const std::string& name, const FileStamp& stamp,
