@@ -32,6 +32,7 @@ BlockReader::BlockReader(uint8_t* block, size_t size)
 
 void BlockReader::Open(ArchiveSource* source, uint64_t start, size_t first_read) {
   source_ = source;
+  small_read_ = kSmallRead;
   failed_ = false;
   stopped_ = false;
   reads_ = 0;
@@ -134,7 +135,7 @@ void BlockReader::LeaveWindow(uint64_t distance) {
   block_pos_ = window_;  // the next read fetches bytes at position_
   // Past a long stretch of member data, the next header is what is wanted.
   if (distance > kLongSkip)
-    next_read_ = kSmallRead < buffer_size_ ? kSmallRead : buffer_size_;
+    next_read_ = small_read_ < buffer_size_ ? small_read_ : buffer_size_;
 }
 
 void BlockReader::Skip(uint64_t n) {

@@ -111,6 +111,16 @@ class BlockReader {
   /// a small window when the skip passed over more than kLongSkip.
   void Skip(uint64_t n);
 
+  /// Sets the small window read after a long skip, for a reader that can
+  /// tell about how long its next header is (from the one it just read):
+  /// each byte read is copied from the page cache, and over a listing of
+  /// large members those copies, not the reads, are what costs. A header
+  /// longer than guessed costs one more read. Clamped to 1..BufferSize();
+  /// Open sets it back to kSmallRead.
+  void SetSmallRead(size_t bytes) {
+    small_read_ = bytes < 1 ? 1 : bytes > buffer_size_ ? buffer_size_ : bytes;
+  }
+
   /// Moves the logical position to pos (forward or back).
   void SeekTo(uint64_t pos);
 
@@ -172,8 +182,10 @@ class BlockReader {
   size_t window_ = 0;
   size_t valid_ = 0;
   size_t block_pos_ = 0;
-  // How much the next read asks for.
+  // How much the next read asks for, and how much the read after a long
+  // skip does.
   size_t next_read_ = 0;
+  size_t small_read_ = kSmallRead;
   uint64_t reads_ = 0;
   uint64_t bytes_asked_ = 0;
   uint64_t block_start_ = 0;

@@ -195,6 +195,45 @@ TEST(BlockReaderTest, ReadsFollowTheHeadersNotTheMemberData) {
   }
 }
 
+TEST(BlockReaderTest, SmallReadSetByTheReaderSizesTheReadsAfterLongSkips) {
+  // 20 records of a 40-byte header and 30,000 bytes of data, read with
+  // the window after each long skip set as given: a window the header
+  // fits in costs one read per header and copies no more than asked; a
+  // window too small for it costs reads of doubling windows but gives
+  // the same bytes.
+  struct Case {
+    size_t small_read;
+    int max_reads;
+    uint64_t max_asked;
+  } cases[] = {
+      {0, 20, BlockReader::kFirstRead + 19 * BlockReader::kSmallRead},
+      {48, 20, BlockReader::kFirstRead + 19 * 48},
+      {40, 20, BlockReader::kFirstRead + 19 * 40},
+      {10, 20 + 19 * 2, BlockReader::kFirstRead + 19 * (10 + 20 + 40)},
+  };
+  std::string bytes;
+  for (int r = 0; r < 20; ++r) {
+    bytes += std::string(40, static_cast<char>('A' + r));
+    bytes += std::string(30000, '.');
+  }
+  for (const Case& c : cases) {
+    CountingSource source(bytes);
+    BlockReader buffer;
+    // A window set for an archive read before is not kept by the next.
+    buffer.SetSmallRead(7);
+    buffer.Open(&source);
+    for (int r = 0; r < 20; ++r) {
+      for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(buffer.ReadArchiveByte(), 'A' + r) << "record " << r;
+      if (c.small_read > 0) buffer.SetSmallRead(c.small_read);
+      buffer.Skip(30000);
+    }
+    EXPECT_TRUE(buffer.AtEnd());
+    EXPECT_LE(source.reads, c.max_reads) << "window of " << c.small_read;
+    EXPECT_LE(source.asked, c.max_asked) << "window of " << c.small_read;
+  }
+}
+
 TEST(BlockReaderTest, AnyMixOfReadsSkipsAndSeeksDeliversTheFileBytes) {
   const std::string data = Counting(300000);
   uint32_t seed = 12345;
@@ -208,6 +247,9 @@ TEST(BlockReaderTest, AnyMixOfReadsSkipsAndSeeksDeliversTheFileBytes) {
     buffer.Open(&source);
     uint64_t pos = 0;
     for (int step = 0; step < 3000; ++step) {
+      // Whatever window a reader asks for after long skips, the bytes
+      // are the file's.
+      if (next(8) == 0) buffer.SetSmallRead(next(700));
       switch (next(4)) {
         case 0:  // a short skip
           buffer.Skip(next(100));

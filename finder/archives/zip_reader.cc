@@ -19,6 +19,10 @@ constexpr uint16_t kFlagDescriptor = 0x0008;
 constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint32_t kAllOnes32 = 0xFFFFFFFF;
+/// The fixed part of a local header, signature included.
+constexpr size_t kLocalHeaderSize = 30;
+/// Room for a next name longer than the last one.
+constexpr size_t kNextNameSlack = 64;
 
 /// The bytes of a ZIP64 extra field that the reader looks at: at most the
 /// two 8-byte sizes.
@@ -255,6 +259,10 @@ void ReadZipMembers(ArchiveSource* source, BlockReader* buffer,
     member.DataInPlace = member.Method == kMethodStored && !member.Encrypted &&
                          size == csize;
     visitor->Member(member);
+    // The next header is most likely about as long as this one: past a
+    // member's data, read that much and not a fixed window.
+    buffer->SetSmallRead(kLocalHeaderSize + name_length + extra_length +
+                         kNextNameSlack);
     if (!after_descriptor) buffer->Skip(csize);
     if (buffer->PastEnd()) return;
   }

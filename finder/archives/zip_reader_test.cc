@@ -310,6 +310,50 @@ TEST(ZipReaderTest, ShortDescriptorAtTheEndIsFoundAfterAZip64Search) {
   EXPECT_EQ(v.members[1].Size, 42u);
 }
 
+TEST(ZipReaderTest, HeadersFarApartAreReadAboutAsLongAsTheLastOne) {
+  // Members of 30,000 bytes: past each one's data the next header is read
+  // in a window sized by the header before it. Names of one length cost
+  // one read per header and copy little; a name far longer than the one
+  // before, or a long extra field, costs more reads but lists the same.
+  const std::string data(30000, 'd');
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<uint16_t> extra;  // extra field bytes of each member
+    uint64_t max_reads;
+    uint64_t max_bytes;
+  } cases[] = {
+      {std::vector<std::string>(20, "m00.dat"), std::vector<uint16_t>(20, 0), 21,
+       BlockReader::kFirstRead + 20 * (30 + 7 + 64)},
+      {{"a", std::string(300, 'b'), "c", std::string(1000, 'e')},
+       {0, 0, 2000, 0}, 12, 12000},
+  };
+  for (const Case& c : cases) {
+    Bytes zip;
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      zip.U32(0x04034B50).U16(20).U16(0).U16(0).U32(kFixtureTime).U32(0)
+          .U32(uint32_t(data.size())).U32(uint32_t(data.size()))
+          .U16(uint16_t(c.names[i].size())).U16(c.extra[i])
+          .Text(c.names[i]);
+      // An unknown extra field filling the area.
+      if (c.extra[i] > 0) zip.U16(0xCAFE).U16(uint16_t(c.extra[i] - 4)).Fill(c.extra[i] - 4, 'x');
+      zip.Text(data);
+    }
+    zip.U32(0x02014B50).Fill(100);
+    CountingSource source(zip.str());
+    BlockReader buffer;
+    RecordingVisitor v;
+    ReadZipMembers(&source, &buffer, &v);
+    ASSERT_EQ(v.members.size(), c.names.size()) << c.names.size() << " members";
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(v.members[i].Name, c.names[i].substr(0, kMaxMemberName)) << i;
+      EXPECT_EQ(v.members[i].Size, data.size()) << i;
+    }
+    EXPECT_TRUE(v.messages.empty());
+    EXPECT_LE(source.reads, c.max_reads) << c.names.size() << " members";
+    EXPECT_LE(source.bytes_read, c.max_bytes) << c.names.size() << " members";
+  }
+}
+
 TEST(ZipReaderTest, ManyStreamedHeadersWithoutDescriptorsStayLinear) {
   // Each header would search to the end of the file; the search state
   // keeps the total work near the file's size.
