@@ -5,12 +5,12 @@
 namespace kestra {
 
 TextEncoding ListEncoding(const Editor& e) {
-  return e.view.CurrentList ? e.view.CurrentList->DescFile.encoding
+  return e.view.CurrentList ? e.view.CurrentList->DescFile().encoding
                             : e.settings.listSettings.DefaultEncoding;
 }
 
 const CodePage& ListCodePage(const Editor& e) {
-  return e.view.CurrentList ? *e.view.CurrentList->DescFile.code_page
+  return e.view.CurrentList ? *e.view.CurrentList->DescFile().code_page
                             : e.settings.listSettings.CodePages.Fixed();
 }
 

@@ -95,9 +95,9 @@ void LoadDirectory(Editor* e, ListingError on_error) {
 
 void ShowDescFileState(Editor* e) {
   const FileList* list = CheckNil(e->view.CurrentList.get());
-  if (list->DescFile.unreadable) {
+  if (list->DescFile().unreadable) {
     Message(e, "Unable to read DESCRIPT.ION !");
-  } else if (list->DescFile.from_backup) {
+  } else if (list->DescFile().from_backup) {
     // The backup of a save cut short: the next save writes it back as
     // the description file.
     e->modified = true;
@@ -115,7 +115,7 @@ void ShowListStatusWarning(Editor* e) {
 }
 
 void ShowDescTooLongWarning(Editor* e) {
-  if (!CheckNil(e->view.CurrentList.get())->DescFile.too_long) return;
+  if (!CheckNil(e->view.CurrentList.get())->DescFile().too_long) return;
   ClearListRows(e);
   Message(e, std::string(kDescTooLongWarning) + " Press any key.");
 }
@@ -171,10 +171,10 @@ bool AskOverwriteChanged(Editor* e, const std::string& name) {
 std::string ChangedDescriptionFile(FileSystem* fs, const FileList& list,
                                    const std::string& current) {
   if (current.empty()) return std::string();  // nothing there to overwrite
-  const bool loaded_file = !list.DescFile.name.empty() && !list.DescFile.from_backup;
-  if (!loaded_file || current != list.DescFile.name) return current;
+  const bool loaded_file = !list.DescFile().name.empty() && !list.DescFile().from_backup;
+  if (!loaded_file || current != list.DescFile().name) return current;
   FileIdentity now;
-  if (fs->Identify(current, &now) != kDosOk || !(now == list.DescFile.identity))
+  if (fs->Identify(current, &now) != kDosOk || !(now == list.DescFile().identity))
     return current;
   return std::string();
 }
@@ -197,7 +197,7 @@ bool SaveDescriptions(Editor* e) {
   // A description file that could not be read would lose every line it
   // holds, and a directory that could not be listed gives a list that
   // says nothing of what is there: neither is ever written over.
-  if (list->DescFile.unreadable || list->FindError != kDosOk) {
+  if (list->DescFile().unreadable || list->FindError != kDosOk) {
     Message(e, "Unable to write DESCRIPT.ION !");
     return false;
   }
@@ -224,10 +224,10 @@ bool SaveDescriptions(Editor* e) {
   // lower case.
   std::string name = current;
   if (name.empty()) {
-    if (list->DescFile.from_backup)
-      name = NameFromBackup(list->DescFile.name);
+    if (list->DescFile().from_backup)
+      name = NameFromBackup(list->DescFile().name);
     else
-      name = list->DescFile.name.empty() ? kNewDescFileName : list->DescFile.name;
+      name = list->DescFile().name.empty() ? kNewDescFileName : list->DescFile().name;
   }
   const std::string backup = BackupName(name);
 
@@ -255,16 +255,17 @@ bool SaveDescriptions(Editor* e) {
   fs->SyncDirectory(".");
   RemoveBackups(fs, backup, names.Names());
   fs->SyncDirectory(".");
-  list->DescFile.name = text.empty() ? std::string() : name;
-  list->DescFile.from_backup = false;
-  list->DescFile.identity = written;
+  DescriptionFile& file = list->OwnDescFile();
+  file.name = text.empty() ? std::string() : name;
+  file.from_backup = false;
+  file.identity = written;
   // The list now stands for the file written: a byte order mark the save
   // put in front (a file made UTF-8 by the setting, first written with
   // more than ASCII) is kept as found from now on, as after a reload.
-  if (!text.empty() && list->DescFile.form == FileForm::kBytes && !list->DescFile.has_bom &&
+  if (!text.empty() && file.form == FileForm::kBytes && !file.has_bom &&
       std::string_view(text).substr(0, 3) == kUtf8Bom) {
-    list->DescFile.has_bom = true;
-    list->DescFile.encoding_basis = EncodingBasis::kMark;
+    file.has_bom = true;
+    file.encoding_basis = EncodingBasis::kMark;
   }
   // A description that no line could carry is still only in the list.
   e->modified = !unwritable.empty();

@@ -172,12 +172,24 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
   reading->spare_patterns.clear();
   const std::vector<std::string>& patterns = plan.opts->Patterns;
   reading->patterns.resize(patterns.size());
+  // The description file is parsed once whatever the number of patterns.
   // Several patterns share one list of every entry when it can hold them
-  // all, so that the description file is parsed once; each pattern selects
-  // the entries it names. A directory too large for that gives each
-  // pattern a list of its own.
+  // all; each pattern selects the entries it names. A directory too large
+  // for that gives each pattern a list of its own, and the lists share one
+  // description file, read for every entry.
   const bool one_list =
       patterns.size() > 1 && snapshot.Entries.size() < size_t(kMaxListCapacity);
+  std::shared_ptr<const DescriptionFile> shared_desc_file;
+  if (patterns.size() > 1 && !one_list) {
+    try {
+      shared_desc_file = FileList::ReadEveryEntryDescriptions(
+          snapshot.Entries, plan.list_settings, snapshot.DescFile,
+          std::move(reading->snapshot.DescBytes), snapshot.DescRead);
+    } catch (const std::bad_alloc&) {
+      for (PatternSelection& part : reading->patterns) part.list.reset();
+      return;
+    }
+  }
   // Archives without a description of their own take their FILE_ID.DIZ:
   // before the selection when a description text is searched for, else
   // for the entries selected, so that only archives the run lists or
@@ -207,13 +219,13 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
         // A list an earlier reading shared is not filled for one pattern.
         if (part.list == nullptr || (!one_list && part.list.use_count() > 1))
           part.list = std::make_shared<FileList>(plan.fs, plan.list_settings);
-        // The list read last takes the file's bytes; the others a copy.
-        const bool last_list = one_list || p + 1 == patterns.size();
-        std::string& bytes = reading->snapshot.DescBytes;
-        part.list->InitFromEntries(snapshot.Entries, one_list ? "*.*" : patterns[p], 0,
-                                   snapshot.DescFile,
-                                   last_list ? std::move(bytes) : std::string(bytes),
-                                   snapshot.DescRead);
+        if (shared_desc_file != nullptr)
+          part.list->InitFromEntries(snapshot.Entries, patterns[p], 0, shared_desc_file);
+        else
+          part.list->InitFromEntries(snapshot.Entries, one_list ? "*.*" : patterns[p], 0,
+                                     snapshot.DescFile,
+                                     std::move(reading->snapshot.DescBytes),
+                                     snapshot.DescRead);
       }
       const bool every_name = !one_list || MatchesEveryName(patterns[p]);
       if (every_name && takes_every_record) {
@@ -226,13 +238,13 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
         FileRecord& rec = *part.list->At(i);
         if (!every_name && !MatchesPattern(patterns[p], rec.FullName())) continue;
         if (diz && diz_selects)
-          diz->Fill(&rec, part.list->DescFile);
+          diz->Fill(&rec, part.list->DescFile());
         if (!SelectEntry(rec, *plan.opts, plan.wanted, needle,
-                         part.list->DescFile.encoding, *part.list->DescFile.code_page))
+                         part.list->DescFile().encoding, *part.list->DescFile().code_page))
           continue;
         if (names_only && !plan.bare) ReadStatus(dir, &rec);
         if (diz && !diz_selects)
-          diz->Fill(&rec, part.list->DescFile);
+          diz->Fill(&rec, part.list->DescFile());
         part.selected.push_back(i);
       }
     } catch (const std::bad_alloc&) {

@@ -90,7 +90,7 @@ struct DirectoryReading {
   /// The code page of the directory's names that are not UTF-8: the one
   /// its description file was read in; null when no list was made.
   const CodePage* NamePage() const {
-    return !patterns.empty() && patterns[0].list ? patterns[0].list->DescFile.code_page
+    return !patterns.empty() && patterns[0].list ? patterns[0].list->DescFile().code_page
                                                  : nullptr;
   }
 };

@@ -2,16 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "finder/finder_options.h"
 #include "library/descriptions/file_record.h"
 #include "library/platform/directory.h"
 #include "testing/fake_file_system.h"
+#include "testing/forwarding_directory.h"
 
 namespace kestra {
 namespace {
+
+// Passes every operation on to a directory it owns and counts the files
+// read whole, by name.
+class ReadCountingDirectory : public ForwardingDirectory {
+ public:
+  explicit ReadCountingDirectory(std::unique_ptr<Directory> dir)
+      : ForwardingDirectory(dir.get()), dir_(std::move(dir)) {}
+  int ReadFile(const std::string& name, std::string* contents) override {
+    ++reads[name];
+    return ForwardingDirectory::ReadFile(name, contents);
+  }
+  std::map<std::string, int> reads;
+
+ private:
+  std::unique_ptr<Directory> dir_;
+};
 
 // One directory read with three patterns, by name order.
 class DirectoryReaderTest : public ::testing::Test {
@@ -28,7 +47,8 @@ class DirectoryReaderTest : public ::testing::Test {
     EmptyForReuse(&reading);
     std::unique_ptr<Directory> dir;
     ASSERT_EQ(fs.OpenDirectory(path, &dir), kDosOk);
-    reading.dir = std::move(dir);
+    counted = std::make_shared<ReadCountingDirectory>(std::move(dir));
+    reading.dir = counted;
     DirectoryReader reader(&plan);
     reader.ReadOpened(false, &reading);
     ASSERT_EQ(reading.patterns.size(), 3u);
@@ -46,7 +66,16 @@ class DirectoryReaderTest : public ::testing::Test {
     return text;
   }
 
+  // The record pattern p lists for the entry named name, or null.
+  const FileRecord* ListedRecord(size_t p, const std::string& name) const {
+    const PatternSelection& part = reading.patterns[p];
+    for (int i : part.selected)
+      if (part.list->At(i)->FullName() == name) return part.list->At(i);
+    return nullptr;
+  }
+
   FakeFileSystem fs;
+  std::shared_ptr<ReadCountingDirectory> counted;
   FinderOptions opts;
   ReadingPlan plan;
   DirectoryReading reading;
@@ -99,6 +128,79 @@ TEST_F(DirectoryReaderTest, LargeDirectoryGivesEachPatternItsOwnList) {
   EXPECT_EQ(Listed(0), "a.txt=small");
   EXPECT_EQ(Listed(2), "a.txt=small");
   EXPECT_EQ(reading.patterns[2].list, reading.patterns[0].list);
+}
+
+// However many patterns there are, and whether they share one list or a
+// directory too large for that gives each its own, the description file is
+// read once and parsed once: an entry every pattern lists takes its
+// description from the one text read.
+TEST_F(DirectoryReaderTest, ThreePatternsReadAndParseTheDescriptionFileOnce) {
+  opts.Patterns = {"*.txt", "f*", "*7.t*"};
+  const std::string descriptions = "f7.txt seven\r\nf17.txt seventeen\r\ng9.dat nine\r\n";
+  for (const std::string dir : {"/small", "/big"}) {
+    fs.AddFile(dir + "/f7.txt", "1");
+    fs.AddFile(dir + "/f17.txt", "1");
+    fs.AddFile(dir + "/DESCRIPT.ION", descriptions);
+  }
+  for (int i = 0; i < 10; ++i) fs.AddFile("/small/g" + std::to_string(i) + ".dat", "1");
+  for (int i = 0; i < kMaxListCapacity + 1; ++i)
+    fs.AddFile("/big/g" + std::to_string(i) + ".dat", "1");
+
+  for (const char* dir : {"/small", "/big"}) {
+    SCOPED_TRACE(dir);
+    Read(dir);
+    EXPECT_EQ(counted->reads["DESCRIPT.ION"], 1);
+    for (size_t p = 0; p < 3; ++p) {
+      SCOPED_TRACE(opts.Patterns[p]);
+      EXPECT_EQ(Listed(p), "f17.txt=seventeen f7.txt=seven");
+      const FileRecord* seven = ListedRecord(p, "f7.txt");
+      ASSERT_NE(seven, nullptr);
+      EXPECT_EQ(seven->GetDesc().data(), ListedRecord(0, "f7.txt")->GetDesc().data());
+    }
+  }
+}
+
+// An entry's description does not depend on the patterns or the size of
+// its directory: a line whose name is another case of several entries'
+// names describes the first of them in list order (here reversed), whether
+// the patterns share one list or each has its own.
+TEST_F(DirectoryReaderTest, ALineDescribesTheSameEntryInSmallAndLargeDirectories) {
+  opts.Patterns = {"read*", "*.me", "*d.*"};
+  plan.list_settings.SortCriterion = kSortRevName;
+  for (const std::string dir : {"/small", "/big"}) {
+    fs.AddFile(dir + "/READ.ME", "1");
+    fs.AddFile(dir + "/read.me", "1");
+    fs.AddFile(dir + "/DESCRIPT.ION", "Read.me the line\r\n");
+  }
+  for (int i = 0; i < kMaxListCapacity + 1; ++i)
+    fs.AddFile("/big/g" + std::to_string(i) + ".dat", "1");
+
+  for (const char* dir : {"/small", "/big"}) {
+    SCOPED_TRACE(dir);
+    Read(dir);
+    for (size_t p = 0; p < 3; ++p) EXPECT_EQ(Listed(p), "read.me=the line READ.ME=") << p;
+  }
+}
+
+// A directory with only the backup of a save cut short takes its
+// descriptions from it and does not list it, whether the patterns share one
+// list or each has its own.
+TEST_F(DirectoryReaderTest, BackupDescribesAndIsNotListedInSmallAndLargeDirectories) {
+  opts.Patterns = {"*.txt", "*.old", "f*"};
+  for (const std::string dir : {"/small", "/big"}) {
+    fs.AddFile(dir + "/f7.txt", "1");
+    fs.AddFile(dir + "/DESCRIPT.OLD", "f7.txt seven\r\n");
+  }
+  for (int i = 0; i < kMaxListCapacity + 1; ++i)
+    fs.AddFile("/big/g" + std::to_string(i) + ".dat", "1");
+
+  for (const char* dir : {"/small", "/big"}) {
+    SCOPED_TRACE(dir);
+    Read(dir);
+    EXPECT_EQ(Listed(0), "f7.txt=seven");
+    EXPECT_EQ(Listed(1), "");
+    EXPECT_EQ(Listed(2), "f7.txt=seven");
+  }
 }
 
 }  // namespace

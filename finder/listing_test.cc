@@ -202,7 +202,7 @@ std::string ShownEntryLine(const CellCase& c) {
   std::string text;
   Output out(&text, false, Charset::kUtf8);
   Listing listing(&out, &f, ComputeColumnWidths(f, c.margin, false, 80), false);
-  listing.ListEntry(*list.At(index), "/d/", list.DescFile.encoding, *list.DescFile.code_page);
+  listing.ListEntry(*list.At(index), "/d/", list.DescFile().encoding, *list.DescFile().code_page);
   out.Flush();
   const std::string heading = "\n/d/\n";
   if (text.compare(0, heading.size(), heading) != 0) return "heading: " + text;

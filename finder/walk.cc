@@ -232,9 +232,9 @@ void Walker::Write(DirectoryReading* reading, const std::string& path) {
       out_->WriteLine(kTooManyFilesWarning);
     else if (list.Status == kListOutOfMemory)
       out_->WriteLine(kOutOfMemoryWarning);
-    if (list.DescFile.too_long) out_->WriteLine(kDescTooLongWarning);
+    if (list.DescFile().too_long) out_->WriteLine(kDescTooLongWarning);
     for (int i : part.selected)
-      listing_->ListEntry(*list.At(i), path, list.DescFile.encoding, *list.DescFile.code_page);
+      listing_->ListEntry(*list.At(i), path, list.DescFile().encoding, *list.DescFile().code_page);
   }
 
   // A directory without a name an archive may have has no archive lines.

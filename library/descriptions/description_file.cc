@@ -297,7 +297,7 @@ bool ReadsAsList(std::string_view text, const FileList& list) {
         ForEachDescriptionLine(text, &has_bom, visit);
       },
       list.settings().DefaultEncoding, list.settings().CodePages, &page);
-  return decision.encoding == list.DescFile.encoding && page == list.DescFile.code_page;
+  return decision.encoding == list.DescFile().encoding && page == list.DescFile().code_page;
 }
 
 }  // namespace
@@ -521,10 +521,11 @@ void ReadDescriptionFile(FileSystem* fs, FileList* list,
                          const DescriptionFileLocation& location) {
   if (location.name.empty()) return;
   std::string bytes;
-  list->DescFile.name = location.name;
-  list->DescFile.from_backup = location.from_backup;
+  DescriptionFile& file = list->OwnDescFile();
+  file.name = location.name;
+  file.from_backup = location.from_backup;
   if (fs->ReadFile(location.name, &bytes) != kDosOk) {
-    list->DescFile.unreadable = true;
+    file.unreadable = true;
     return;
   }
   list->ReadDescriptions(std::move(bytes));
@@ -599,9 +600,9 @@ class FirstTimeNames {
   std::string NameOf(const FileRecord& rec) {
     std::string name = rec.FullName();
     if (IsAscii(name)) return name;
-    const CodePage& page = *list_.DescFile.code_page;
+    const CodePage& page = *list_.DescFile().code_page;
     std::optional<std::string> encoded =
-        EncodeText(DecodeName(name, page), list_.DescFile.encoding, page);
+        EncodeText(DecodeName(name, page), list_.DescFile().encoding, page);
     if (!encoded || *encoded == name || Taken(*encoded)) return name;
     return *encoded;
   }
@@ -629,14 +630,14 @@ class FirstTimeNames {
 std::string WriteLines(const FileList& list, const EntryExists& entry_exists,
                        std::vector<std::string>* unwritable, bool encode_names,
                        bool* encoded_names) {
+  const DescriptionFile& file = list.DescFile();
   std::string out;
-  if (list.DescFile.has_bom) out = kUtf8Bom;
-  const DescriptionFile& file = list.DescFile;
+  if (file.has_bom) out = kUtf8Bom;
   AppendLines(file.LeadingLines(), &out);
   size_t lines = file.LeadingLines().empty() ? 0 : 1;
   FirstTimeNames first_time(list, entry_exists);
   *encoded_names = false;
-  const bool utf16 = list.DescFile.form != FileForm::kBytes;
+  const bool utf16 = file.form != FileForm::kBytes;
   for (int i = 0; i < list.Count(); ++i) {
     const FileRecord& rec = *list.At(i);
     std::string name;
@@ -668,12 +669,12 @@ std::string WriteLines(const FileList& list, const EntryExists& entry_exists,
   if (lines == 0) return std::string();
   // A first line that itself begins with the mark's bytes would lose them
   // on reading; a mark in front keeps them.
-  if (!list.DescFile.has_bom && std::string_view(out).substr(0, 3) == kUtf8Bom)
+  if (!file.has_bom && std::string_view(out).substr(0, 3) == kUtf8Bom)
     out.insert(0, kUtf8Bom);
   // A file that is UTF-8 only by the setting takes the mark other programs
   // recognise it by, once it holds more than ASCII.
-  else if (!list.DescFile.has_bom && list.DescFile.encoding == TextEncoding::kUtf8 &&
-           list.DescFile.encoding_basis == EncodingBasis::kDefault && !IsAscii(out))
+  else if (!file.has_bom && file.encoding == TextEncoding::kUtf8 &&
+           file.encoding_basis == EncodingBasis::kDefault && !IsAscii(out))
     out.insert(0, kUtf8Bom);
   return out;
 }
@@ -683,19 +684,20 @@ std::string WriteLines(const FileList& list, const EntryExists& entry_exists,
 std::string WriteDescriptionText(const FileList& list,
                                  const EntryExists& entry_exists,
                                  std::vector<std::string>* unwritable) {
+  const DescriptionFile& file = list.DescFile();
   bool encoded_names = false;
   const size_t unwritable_before = unwritable != nullptr ? unwritable->size() : 0;
   std::string out = WriteLines(list, entry_exists, unwritable, true, &encoded_names);
   // A name in the file's encoding is found again only when the file reads
   // back in that encoding and code page; the texts decide those, and an
   // edit may have changed what they decide.
-  if (encoded_names && list.DescFile.form == FileForm::kBytes && !ReadsAsList(out, list)) {
+  if (encoded_names && file.form == FileForm::kBytes && !ReadsAsList(out, list)) {
     if (unwritable != nullptr) unwritable->resize(unwritable_before);
     out = WriteLines(list, entry_exists, unwritable, false, &encoded_names);
   }
-  if (out.empty() || list.DescFile.form == FileForm::kBytes) return out;
-  return std::string(FileFormMark(list.DescFile.form)) +
-         Utf8ToUtf16(out, list.DescFile.form == FileForm::kUtf16Be) + list.DescFile.odd_byte;
+  if (out.empty() || file.form == FileForm::kBytes) return out;
+  return std::string(FileFormMark(file.form)) +
+         Utf8ToUtf16(out, file.form == FileForm::kUtf16Be) + file.odd_byte;
 }
 
 const std::vector<std::string>& DirectoryEntryNames::Names() {

@@ -2,15 +2,12 @@
 // it, the DescriptionFile value that holds its lines and tells which line
 // describes which entry, and producing the bytes a save writes.
 //
-// A line is a name, one blank or tab, the description and optionally the
-// program information, which begins at the first Ctrl-D after the name.
-// Lines end at CR, LF or Ctrl-Z; a Ctrl-Z where a line would begin ends the
-// file. A name that holds a blank, a tab or a Ctrl-D is written in double
-// quotes. A line that begins with a blank or a tab continues the
-// description of the line above it; such lines before every other line
-// stay at the top of the file. A line is read whole up to 65,536 bytes.
-// A file that begins with FF FE or FE FF is UTF-16: it is read as the
-// UTF-8 text it holds and written back in UTF-16 with the same mark.
+// The file is a sequence of lines, each of the form description_line.h
+// tells. Lines end at CR, LF or Ctrl-Z; a Ctrl-Z where a line would begin
+// ends the file. Continuation lines before every other line stay at the
+// top of the file. A file that begins with FF FE or FE FF is UTF-16: it is
+// read as the UTF-8 text it holds and written back in UTF-16 with the same
+// mark.
 #ifndef KESTRA_LIBRARY_DESCRIPTION_FILE_H_
 #define KESTRA_LIBRARY_DESCRIPTION_FILE_H_
 
@@ -105,7 +102,8 @@ class DescriptionFile {
             TextEncoding default_encoding, const CodePageSetting& code_pages);
 
   /// The line that describes the entry named entry_name (one of the names
-  /// the file was read for), or null when none does.
+  /// the file was read for), or null when none does. The index it asks is
+  /// made on first use: one thread at a time asks.
   const DescriptionLine* Find(std::string_view entry_name) const;
 
   /// The line that describes the entry of the given place among the names

@@ -60,7 +60,7 @@ TEST(DescriptionFileEncoding, CodePageOfEachFile) {
   for (const Case& c : cases) {
     auto list = EmptyList(c.setting);
     ReadDescriptionText(c.bytes, list.get());
-    EXPECT_EQ(list->DescFile.code_page, c.page) << c.what;
+    EXPECT_EQ(list->DescFile().code_page, c.page) << c.what;
   }
 }
 
@@ -84,9 +84,9 @@ TEST(DescriptionFileEncoding, DecidedFromEveryDescriptionText) {
   };
   for (const Case& c : cases) {
     auto list = EmptyList();
-    list->DescFile.encoding = TextEncoding::kUtf8;  // a stale value is replaced
+    list->OwnDescFile().encoding = TextEncoding::kUtf8;  // a stale value is replaced
     ReadDescriptionText(c.bytes, list.get());
-    EXPECT_EQ(list->DescFile.encoding, c.encoding) << c.what;
+    EXPECT_EQ(list->DescFile().encoding, c.encoding) << c.what;
   }
 }
 
@@ -99,15 +99,15 @@ TEST(DescriptionFileEncoding, ALineCutAtItsLimitInsideACharacterStaysUtf8) {
   for (const char* start : {"x.txt ", "x.txt a"}) {
     auto list = EmptyList();
     ReadDescriptionText(start + desc + "\r\n", list.get());
-    EXPECT_EQ(list->DescFile.encoding, TextEncoding::kUtf8) << start;
+    EXPECT_EQ(list->DescFile().encoding, TextEncoding::kUtf8) << start;
   }
 }
 
 TEST(DescriptionFileEncoding, ANewListStartsAsCp437) {
   auto list = EmptyList();
-  list->DescFile.encoding = TextEncoding::kUtf8;
+  list->OwnDescFile().encoding = TextEncoding::kUtf8;
   list->Init("", "", 4);
-  EXPECT_EQ(list->DescFile.encoding, TextEncoding::kCp437);
+  EXPECT_EQ(list->DescFile().encoding, TextEncoding::kCp437);
 }
 
 }  // namespace
@@ -137,9 +137,9 @@ TEST(DescriptionFileEncoding, LongDescriptionsComeBackWhole) {
   for (const auto& c : cases) {
     auto list = EmptyList();
     ReadDescriptionText(c.bytes, list.get());
-    EXPECT_EQ(list->DescFile.too_long, c.too_long) << c.what;
-    ASSERT_EQ(UnlistedLines(list->DescFile).size(), 1u) << c.what;
-    EXPECT_EQ(UnlistedLines(list->DescFile)[0].text.size(), c.line_bytes) << c.what;
+    EXPECT_EQ(list->DescFile().too_long, c.too_long) << c.what;
+    ASSERT_EQ(UnlistedLines(list->DescFile()).size(), 1u) << c.what;
+    EXPECT_EQ(UnlistedLines(list->DescFile())[0].text.size(), c.line_bytes) << c.what;
   }
 }
 
@@ -151,13 +151,13 @@ TEST(DescriptionFileEncoding, PlainAsciiTakesTheSetting) {
     auto list = std::make_unique<FileList>(nullptr, settings);
     list->Init("", "", 4);
     ReadDescriptionText(bytes, list.get());
-    EXPECT_EQ(list->DescFile.encoding, TextEncoding::kUtf8) << bytes;
-    EXPECT_EQ(list->DescFile.encoding_basis, EncodingBasis::kDefault) << bytes;
+    EXPECT_EQ(list->DescFile().encoding, TextEncoding::kUtf8) << bytes;
+    EXPECT_EQ(list->DescFile().encoding_basis, EncodingBasis::kDefault) << bytes;
   }
   auto list = std::make_unique<FileList>(nullptr, settings);
   list->Init("", "", 4);
   ReadDescriptionText("caf.txt caf\x82\r\n", list.get());
-  EXPECT_EQ(list->DescFile.encoding, TextEncoding::kCp437);
+  EXPECT_EQ(list->DescFile().encoding, TextEncoding::kCp437);
 }
 
 }  // namespace

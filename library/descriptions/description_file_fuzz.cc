@@ -68,7 +68,7 @@ bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_pages) {
   auto list = MakeList(code_pages);
   kestra::ReadDescriptionText(bytes, list.get());
-  Check(list->DescFile.code_page != nullptr);
+  Check(list->DescFile().code_page != nullptr);
 
   for (int i = 0; i < list->Count(); ++i) {
     const std::string_view desc = list->At(i)->GetDesc();
@@ -82,7 +82,7 @@ void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_
   for (int i = 0; i < list->Count(); ++i) {
     FileRecord* rec = list->At(i);
     if (!rec->LineRead() && rec->GetDesc().empty() && rec->GetContinuation().empty())
-      rec->AssignDesc("new", list->DescFile.encoding);
+      rec->AssignDesc("new", list->DescFile().encoding);
   }
 
   std::vector<std::string> unwritable;
@@ -99,7 +99,7 @@ void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_
                           unwritable.end();
     // A line of bytes holds every name that can be quoted; a UTF-16 line
     // only names whose bytes are characters.
-    if (written && list->DescFile.form == kestra::FileForm::kBytes)
+    if (written && list->DescFile().form == kestra::FileForm::kBytes)
       Check(writable == !kestra::WrittenName(before->FullName()).empty());
     if (!written || !writable) {
       Check(after->GetDesc().empty() && after->GetProgInfo().empty() &&
@@ -127,11 +127,11 @@ void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_
     }
     return texts;
   };
-  Check(leading(again->DescFile) == leading(list->DescFile));
-  Check(unlisted(again->DescFile, false) == unlisted(list->DescFile, true));
+  Check(leading(again->DescFile()) == leading(list->DescFile()));
+  Check(unlisted(again->DescFile(), false) == unlisted(list->DescFile(), true));
   Check(kestra::WriteDescriptionText(*again, OnDisk) == written);
   // What is written keeps the form the file was read in.
-  Check(written.empty() || again->DescFile.form == list->DescFile.form);
+  Check(written.empty() || again->DescFile().form == list->DescFile().form);
 }
 
 }  // namespace

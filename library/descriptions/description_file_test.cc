@@ -96,7 +96,7 @@ TEST(ReadDescriptionText, LinesGoToTheirRecords) {
     ASSERT_NE(rec, nullptr) << c.label;
     EXPECT_EQ(rec->GetDesc(), c.desc) << c.label;
     EXPECT_EQ(rec->GetProgInfo(), c.prog_info) << c.label;
-    EXPECT_FALSE(list->DescFile.too_long) << c.label;
+    EXPECT_FALSE(list->DescFile().too_long) << c.label;
   }
 }
 
@@ -122,7 +122,7 @@ TEST(ReadDescriptionText, OnlyLinesOver64KiBAreCut) {
   for (const Case& c : cases) {
     auto list = ListOf({"a"});
     ReadDescriptionText(c.line + "\r\nb next\r\n", list.get());
-    EXPECT_EQ(list->DescFile.too_long, c.too_long) << c.line.size();
+    EXPECT_EQ(list->DescFile().too_long, c.too_long) << c.line.size();
     EXPECT_EQ(list->At(0)->GetDesc().size(), c.desc) << c.line.size();
     EXPECT_EQ(list->At(0)->GetProgInfo().size(), c.prog_info) << c.line.size();
   }
@@ -137,7 +137,7 @@ TEST(WriteDescriptionText, LongCommentWithMarkerComesBackWhole) {
   const std::string line = "readme.txt " + comment + "\x04\xC2";
   auto list = ListOf({"readme.txt"});
   ReadDescriptionText(line + "\r\n", list.get());
-  EXPECT_FALSE(list->DescFile.too_long);
+  EXPECT_FALSE(list->DescFile().too_long);
   EXPECT_EQ(list->At(0)->GetProgInfo(), "\x04\xC2");
   EXPECT_EQ(WriteDescriptionText(*list, Never), line + "\r\n");
 }
@@ -162,12 +162,12 @@ TEST(ReadDescriptionText, UnmatchedLinesAreKeptAsRead) {
   ReadDescriptionText(".profile dot file\x04p\r\n\r\nreadme.txt r\r\n" + long_line +
                           "\n  more of it\r\nreadme.txt\tx\r\n   \r\n",
                       list.get());
-  EXPECT_EQ(UnlistedLines(list->DescFile),
+  EXPECT_EQ(UnlistedLines(list->DescFile()),
             (std::vector<UnlistedLine>{{".profile dot file\x04p", ""},
                                        {long_line, "  more of it\r\n"}}));
   EXPECT_EQ(list->At(0)->GetDesc(), "x");
   EXPECT_EQ(list->At(0)->GetContinuation(), "   \r\n");
-  EXPECT_FALSE(list->DescFile.has_bom);
+  EXPECT_FALSE(list->DescFile().has_bom);
 }
 
 // Lines that begin with a blank or a tab carry on the description above:
@@ -191,13 +191,13 @@ TEST(ReadDescriptionText, ContinuationLinesStayWithTheirLine) {
       "c.txt\r\n"
       "  only continuation\r\n",
       list.get());
-  EXPECT_EQ(LeadingText(list->DescFile), "  top one\r\n\ttop two\r\n");
+  EXPECT_EQ(LeadingText(list->DescFile()), "  top one\r\n\ttop two\r\n");
   EXPECT_EQ(Find(*list, "a.txt")->GetDesc(), "second a");
   EXPECT_EQ(Find(*list, "a.txt")->GetContinuation(), " a more\r\n");
   EXPECT_EQ(Find(*list, "b.txt")->GetContinuation(), "   bee more\r\n\tbee tab\r\n");
   EXPECT_EQ(Find(*list, "c.txt")->GetDesc(), "");
   EXPECT_EQ(Find(*list, "c.txt")->GetContinuation(), "  only continuation\r\n");
-  EXPECT_EQ(UnlistedLines(list->DescFile),
+  EXPECT_EQ(UnlistedLines(list->DescFile()),
             (std::vector<UnlistedLine>{{"gone.txt deleted", "  gone more\r\n"}}));
 
   // The save: top lines first, each entry's lines after it, a line for an
@@ -282,7 +282,7 @@ TEST(WriteDescriptionText, CaseAsTheListHoldsIt) {
 TEST(WriteDescriptionText, ByteOrderMarkComesBack) {
   auto list = ListOf({"a"});
   ReadDescriptionText("\xEF\xBB\xBF" "a x\r\n", list.get());
-  EXPECT_TRUE(list->DescFile.has_bom);
+  EXPECT_TRUE(list->DescFile().has_bom);
   EXPECT_EQ(WriteDescriptionText(*list, Never), "\xEF\xBB\xBF" "a x\r\n");
 
   // A first name that begins with the mark's bytes gets a mark in front,
@@ -386,7 +386,7 @@ TEST(WriteDescriptionText, WhatIsWrittenReadsBack) {
     EXPECT_EQ(b->GetDesc(), a->GetDesc()) << a->FullName();
     EXPECT_EQ(b->GetProgInfo(), a->GetProgInfo()) << a->FullName();
   }
-  EXPECT_EQ(UnlistedLines(again->DescFile), (std::vector<UnlistedLine>{{".hidden kept", ""}}));
+  EXPECT_EQ(UnlistedLines(again->DescFile()), (std::vector<UnlistedLine>{{".hidden kept", ""}}));
 }
 
 // ASCII text as UTF-16 code units: each byte followed (little-endian) or
@@ -427,8 +427,8 @@ TEST(ReadDescriptionText, Utf16FilesReadAndComeBackByteForByte) {
   for (const Case& c : cases) {
     auto list = ListOf({"a.txt", "b.txt"});
     ReadDescriptionText(c.file, list.get());
-    EXPECT_EQ(list->DescFile.encoding, TextEncoding::kUtf8) << c.what;
-    EXPECT_FALSE(list->DescFile.too_long) << c.what;
+    EXPECT_EQ(list->DescFile().encoding, TextEncoding::kUtf8) << c.what;
+    EXPECT_FALSE(list->DescFile().too_long) << c.what;
     EXPECT_EQ(list->At(0)->GetDesc(), kMirUtf8) << c.what;
     EXPECT_EQ(list->At(0)->GetProgInfo(), "\x04\xC3\x82") << c.what;  // U+00C2
     EXPECT_EQ(list->At(0)->GetContinuation(), "  more " + kMirUtf8 + "\r\n") << c.what;
@@ -460,7 +460,7 @@ TEST(ReadDescriptionText, BrokenUtf16LosesNothing) {
   // Over 64 KiB in one line of UTF-16 is cut like any other line.
   auto big = ListOf({"a"});
   ReadDescriptionText("\xFF\xFE" + Le("a " + std::string(70000, 'x')), big.get());
-  EXPECT_TRUE(big->DescFile.too_long);
+  EXPECT_TRUE(big->DescFile().too_long);
 }
 
 // A name written in the file's code page matches the same name stored on
@@ -486,7 +486,7 @@ TEST(ReadDescriptionText, NamesMatchByTheirCharacters) {
     const FileRecord* rec = Find(*list, c.on_disk);
     ASSERT_NE(rec, nullptr) << c.what;
     EXPECT_NE(rec->GetDesc(), "") << c.what;
-    EXPECT_TRUE(UnlistedLines(list->DescFile).empty()) << c.what;
+    EXPECT_TRUE(UnlistedLines(list->DescFile()).empty()) << c.what;
     EXPECT_EQ(WriteDescriptionText(*list, Never), c.file) << c.what;
   }
   // Bytes first: a line that names an entry exactly is not taken by
@@ -543,15 +543,15 @@ TEST(ReadDescriptionFile, AFileThatCannotBeReadIsMarkedUnreadable) {
   ASSERT_EQ(fs.ChangeDirectory("/d"), kDosOk);
   auto list = ListOf({"x"});
   ReadDescriptionFile(&fs, list.get());
-  EXPECT_EQ(list->DescFile.name, "DESCRIPT.ION");
-  EXPECT_FALSE(list->DescFile.unreadable);
+  EXPECT_EQ(list->DescFile().name, "DESCRIPT.ION");
+  EXPECT_FALSE(list->DescFile().unreadable);
   EXPECT_EQ(list->At(0)->GetDesc(), "text");
 
   UnreadableFile unreadable(&fs, "DESCRIPT.ION");
   auto unread = ListOf({"x"});
   ReadDescriptionFile(&unreadable, unread.get());
-  EXPECT_EQ(unread->DescFile.name, "DESCRIPT.ION");
-  EXPECT_TRUE(unread->DescFile.unreadable);
+  EXPECT_EQ(unread->DescFile().name, "DESCRIPT.ION");
+  EXPECT_TRUE(unread->DescFile().unreadable);
   EXPECT_EQ(unread->At(0)->GetDesc(), "");
 }
 
@@ -667,7 +667,7 @@ TEST(DescriptionFile, DotFileDescriptionsSurviveALoadAndSave) {
   FileList list(&fs, ListSettings());
   list.Init("/home", "*.*", 0);
   ASSERT_EQ(list.FirstThat([](const FileRecord& r) { return r.Name == ".bashrc"; }), -1);
-  EXPECT_EQ(list.DescFile.name, "descript.ion");
+  EXPECT_EQ(list.DescFile().name, "descript.ion");
 
   DirectoryEntryNames names(&fs, fs.CurrentDirectory());
   std::string written = WriteDescriptionText(
@@ -728,7 +728,7 @@ TEST(WriteDescriptionText, FirstTimeNamesInTheFilesEncoding) {
     ReadDescriptionText(c.file, list.get());
     FileRecord* rec = list->At(list->FirstThat(
         [&](const FileRecord& r) { return r.FullName() == c.described; }));
-    rec->AssignDesc("Notes", list->DescFile.encoding);
+    rec->AssignDesc("Notes", list->DescFile().encoding);
     const std::string written = WriteDescriptionText(*list, on_disk);
     EXPECT_EQ(written, c.written);
 
@@ -736,7 +736,7 @@ TEST(WriteDescriptionText, FirstTimeNamesInTheFilesEncoding) {
     ReadDescriptionText(written, again.get());
     ASSERT_NE(Find(*again, c.described), nullptr);
     EXPECT_EQ(Find(*again, c.described)->GetDesc(), "Notes");
-    EXPECT_TRUE(UnlistedLines(again->DescFile).empty());
+    EXPECT_TRUE(UnlistedLines(again->DescFile()).empty());
     EXPECT_EQ(WriteDescriptionText(*again, on_disk), c.written);
   }
 }
@@ -751,7 +751,7 @@ TEST(WriteDescriptionText, FirstTimeNamesAsStoredWhenTheTextsChangeTheEncoding) 
   };
   auto list = ListOf(on_disk);
   ReadDescriptionText("b.txt caf\xC3\xA9\r\n", list.get());
-  ASSERT_EQ(list->DescFile.encoding, TextEncoding::kUtf8);
+  ASSERT_EQ(list->DescFile().encoding, TextEncoding::kUtf8);
   list->At(list->FirstThat([](const FileRecord& r) { return r.FullName() == "b.txt"; }))
       ->AssignDesc("plain", TextEncoding::kUtf8);
   list->At(list->FirstThat([](const FileRecord& r) { return r.FullName() == "caf\x82.txt"; }))

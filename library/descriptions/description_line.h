@@ -1,7 +1,9 @@
 // One line of a description file: a name, one blank or tab, the
 // description and optionally the program information, which begins at the
 // first Ctrl-D after the name; or a continuation line, which begins with a
-// blank or a tab.
+// blank or a tab and carries on the description of the line above it. A
+// name that holds a blank, a tab or a Ctrl-D is written in double quotes.
+// A line is read whole up to kMaxDescLine (65,536) bytes.
 #ifndef KESTRA_LIBRARY_DESCRIPTION_LINE_H_
 #define KESTRA_LIBRARY_DESCRIPTION_LINE_H_
 

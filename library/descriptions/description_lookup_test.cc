@@ -118,7 +118,7 @@ TEST(DescriptionLookup, LinesDescribeTheirEntries) {
       EXPECT_EQ(rec.GetProgInfo(), want.prog_info) << want.entry;
       EXPECT_EQ(rec.GetContinuation(), want.continuation) << want.entry;
       // The file itself answers the same for the entry's name.
-      const DescriptionLine* line = list->DescFile.Find(want.entry);
+      const DescriptionLine* line = list->DescFile().Find(want.entry);
       EXPECT_EQ(line != nullptr, rec.LineRead()) << want.entry;
       if (line == nullptr) continue;
       std::string more;
@@ -127,7 +127,7 @@ TEST(DescriptionLookup, LinesDescribeTheirEntries) {
       EXPECT_EQ(line->prog_info, want.prog_info) << want.entry;
       EXPECT_EQ(more, want.continuation) << want.entry;
     }
-    EXPECT_EQ(list->DescFile.Find("no such entry"), nullptr);
+    EXPECT_EQ(list->DescFile().Find("no such entry"), nullptr);
   }
 }
 

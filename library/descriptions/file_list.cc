@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string_view>
 
@@ -515,7 +516,9 @@ void FileList::Clear() {
   Status = kListComplete;
   Capacity = 0;
   FindError = 0;
-  DescFile.Clear(settings_.DefaultEncoding, settings_.CodePages.Fixed());
+  shared_desc_file_.reset();
+  desc_file_ = &own_desc_file_;
+  own_desc_file_.Clear(settings_.DefaultEncoding, settings_.CodePages.Fixed());
 }
 
 void FileList::Init(const std::string& path, const std::string& pattern,
@@ -544,7 +547,7 @@ void FileList::Init(const std::string& path, const std::string& pattern,
     if (location.from_backup) HideBackup(location.name);
     // Taken before the file is read: a change made during the read gives
     // another identity later, never the same one.
-    if (!location.name.empty()) fs_->Identify(location.name, &DescFile.identity);
+    if (!location.name.empty()) fs_->Identify(location.name, &own_desc_file_.identity);
     ReadDescriptionFile(fs_, this, location);
   } catch (const std::bad_alloc&) {
     Status = kListOutOfMemory;
@@ -561,10 +564,10 @@ void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
   if (desc_file.name.empty()) return;
   try {
     if (desc_file.from_backup) HideBackup(desc_file.name);
-    DescFile.name = desc_file.name;
-    DescFile.from_backup = desc_file.from_backup;
+    own_desc_file_.name = desc_file.name;
+    own_desc_file_.from_backup = desc_file.from_backup;
     if (!desc_read) {
-      DescFile.unreadable = true;
+      own_desc_file_.unreadable = true;
       return;
     }
     ReadDescriptions(std::move(desc_bytes));
@@ -573,7 +576,65 @@ void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
   }
 }
 
+void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
+                               const std::string& pattern, int limit,
+                               std::shared_ptr<const DescriptionFile> desc_file) {
+  Clear();
+  Capacity = (limit <= 0 || limit > kMaxListCapacity) ? kMaxListCapacity : limit;
+  Scan(entries, pattern);
+  shared_desc_file_ = std::move(desc_file);
+  desc_file_ = shared_desc_file_.get();
+  if (desc_file_->name.empty()) return;
+  try {
+    if (desc_file_->from_backup) HideBackup(desc_file_->name);
+    if (desc_file_->Lines().empty()) return;
+    std::string name;
+    for (const std::unique_ptr<FileRecord>& rec : records_) {
+      name.assign(rec->Name).append(rec->Ext);
+      rec->SetLine(desc_file_->Find(name));
+    }
+  } catch (const std::bad_alloc&) {
+    Status = kListOutOfMemory;
+  }
+}
+
+std::shared_ptr<const DescriptionFile> FileList::ReadEveryEntryDescriptions(
+    const std::vector<FindRecord>& entries, const ListSettings& settings,
+    const DescriptionFileLocation& location, std::string bytes, bool read) {
+  // A list of every entry, however many, puts their names in the order
+  // the file is matched in; it is read there and outlives the list.
+  FileList every(nullptr, settings);
+  every.Capacity = std::numeric_limits<int>::max();
+  auto file = std::make_shared<DescriptionFile>();
+  file->Clear(settings.DefaultEncoding, settings.CodePages.Fixed());
+  file->name = location.name;
+  file->from_backup = location.from_backup;
+  if (location.name.empty()) return file;
+  if (!read) {
+    file->unreadable = true;
+    return file;
+  }
+  // Bytes with no line to match (none, or not read because no line shows
+  // a description) need no names.
+  if (!bytes.empty()) {
+    every.Scan(entries, "*.*");
+    if (every.Status == kListOutOfMemory) throw std::bad_alloc();
+    if (location.from_backup) every.HideBackup(location.name);
+  }
+  std::vector<std::string> names;
+  names.reserve(every.records_.size());
+  for (const std::unique_ptr<FileRecord>& rec : every.records_) {
+    std::string& name = names.emplace_back();
+    name.reserve(rec->Name.size() + rec->Ext.size());
+    name.append(rec->Name).append(rec->Ext);
+  }
+  file->Read(std::move(bytes), std::move(names), settings.DefaultEncoding, settings.CodePages);
+  return file;
+}
+
 void FileList::ReadDescriptions(std::string bytes) {
+  shared_desc_file_.reset();
+  desc_file_ = &own_desc_file_;
   std::vector<std::string> names;
   names.reserve(records_.size());
   for (const std::unique_ptr<FileRecord>& rec : records_) {
@@ -581,10 +642,11 @@ void FileList::ReadDescriptions(std::string bytes) {
     name.reserve(rec->Name.size() + rec->Ext.size());
     name.append(rec->Name).append(rec->Ext);
   }
-  DescFile.Read(std::move(bytes), std::move(names), settings_.DefaultEncoding,
-                settings_.CodePages);
+  own_desc_file_.Read(std::move(bytes), std::move(names), settings_.DefaultEncoding,
+                      settings_.CodePages);
   // The records are the names read for, in the same order.
-  for (size_t i = 0; i < records_.size(); ++i) records_[i]->SetLine(DescFile.LineOfEntry(i));
+  for (size_t i = 0; i < records_.size(); ++i)
+    records_[i]->SetLine(own_desc_file_.LineOfEntry(i));
 }
 
 void FileList::Scan(const std::vector<FindRecord>& entries,

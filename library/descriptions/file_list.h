@@ -86,11 +86,29 @@ class FileList {
   /// them) and its description file: found at desc_file (as
   /// LocateDescriptionFile finds it among the entries), holding desc_bytes
   /// when desc_read (a file that could not be read gives no descriptions
-  /// and sets DescFile.unreadable).
+  /// and marks the description file unreadable).
   void InitFromEntries(const std::vector<FindRecord>& entries,
                        const std::string& pattern, int limit,
                        const DescriptionFileLocation& desc_file,
                        std::string desc_bytes, bool desc_read);
+
+  /// Fills the list as InitFromEntries does, taking the descriptions from
+  /// desc_file, the directory's description file read once for several
+  /// lists of its entries (ReadEveryEntryDescriptions): each record takes
+  /// the line that describes its entry there, and the list refers to the
+  /// file, which stays shared and unchanged.
+  void InitFromEntries(const std::vector<FindRecord>& entries,
+                       const std::string& pattern, int limit,
+                       std::shared_ptr<const DescriptionFile> desc_file);
+
+  /// The description file of a directory read once for several lists of
+  /// its entries: found at location, holding bytes when read (else it gives
+  /// no descriptions and is unreadable), its lines matched to every entry a
+  /// list of settings would take, in that list's order, however many there
+  /// are. Throws std::bad_alloc when memory runs out.
+  static std::shared_ptr<const DescriptionFile> ReadEveryEntryDescriptions(
+      const std::vector<FindRecord>& entries, const ListSettings& settings,
+      const DescriptionFileLocation& location, std::string bytes, bool read);
 
   /// Puts rec before the first record that does not compare lower than it.
   /// Returns false, and leaves rec with the caller, when the list is full.
@@ -130,13 +148,18 @@ class FileList {
 
   /// The directory's description file as the scan found and read it: the
   /// records take their descriptions from its lines, and a save writes the
-  /// file it names.
-  DescriptionFile DescFile;
+  /// file it names. The list's own, or one it shares with other lists of
+  /// the same directory.
+  const DescriptionFile& DescFile() const { return *desc_file_; }
+  /// The description file the list reads itself, which a save updates
+  /// with the file it wrote. It is the one DescFile gives unless the list
+  /// shares another's (a list of the finder, never saved).
+  DescriptionFile& OwnDescFile() { return own_desc_file_; }
 
-  /// Reads the bytes of the description file for the records: DescFile
-  /// takes them, matched to the records' names in list order, and each
-  /// record takes the line that describes it. Throws std::bad_alloc when
-  /// memory runs out.
+  /// Reads the bytes of the description file for the records: the list's
+  /// own file takes them, matched to the records' names in list order, and
+  /// each record takes the line that describes it. Throws std::bad_alloc
+  /// when memory runs out.
   void ReadDescriptions(std::string bytes);
 
  /// Empties the list: no records and nothing learnt from a description
@@ -154,6 +177,14 @@ class FileList {
 
   FileSystem* fs_;
   ListSettings settings_;
+  // The description file the list read itself; its room is kept when the
+  // list is cleared.
+  DescriptionFile own_desc_file_;
+  // A description file read once for the directory that the list shares
+  // with others, when it takes its descriptions from one.
+  std::shared_ptr<const DescriptionFile> shared_desc_file_;
+  // The file the records take their lines from: one of the two.
+  const DescriptionFile* desc_file_ = &own_desc_file_;
   std::vector<std::unique_ptr<FileRecord>> records_;
   // Records the list held when it was cleared, which its next scan fills
   // again.

@@ -364,7 +364,7 @@ TEST_F(FileListFake, EmptyDirectoryHoldsTheDotEntries) {
   EXPECT_EQ(list.Status, kListComplete);
   EXPECT_EQ(list.FindError, 0);
   EXPECT_EQ(list.Capacity, kMaxListCapacity);
-  EXPECT_EQ(list.DescFile.name, "");
+  EXPECT_EQ(list.DescFile().name, "");
 }
 
 TEST_F(FileListFake, RevNameKeepsCaseDirectoriesFirstHiddenByChoice) {
@@ -395,8 +395,8 @@ TEST_F(FileListFake, PatternMatchingNothingStillReadsTheDescriptionFile) {
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.Status, kListComplete);
   EXPECT_EQ(list.FindError, 0);
-  EXPECT_EQ(list.DescFile.name, "DESCRIPT.ION");
-  EXPECT_EQ(UnlistedLines(list.DescFile), (std::vector<UnlistedLine>{{"a.txt text", ""}}));
+  EXPECT_EQ(list.DescFile().name, "DESCRIPT.ION");
+  EXPECT_EQ(UnlistedLines(list.DescFile()), (std::vector<UnlistedLine>{{"a.txt text", ""}}));
 }
 
 // A list read again fills the records it held before: nothing of the
@@ -448,7 +448,7 @@ TEST_F(FileListFake, ReadAgainKeepsNothingOfTheRecordsBefore) {
   }
   EXPECT_EQ(list.At(4)->Time, UnpackDateTime(0x4B2A1234));
   EXPECT_EQ(list.At(2)->Attr & kAttrReadOnly, 0);
-  EXPECT_EQ(list.DescFile.name, "");
+  EXPECT_EQ(list.DescFile().name, "");
 }
 
 TEST_F(FileListFake, FullListKeepsWhatFitsAndTheOtherLines) {
@@ -463,7 +463,7 @@ TEST_F(FileListFake, FullListKeepsWhatFitsAndTheOtherLines) {
   EXPECT_EQ(list.FindError, 0);
   EXPECT_EQ(list.At(2)->GetDesc(), "ay");
   EXPECT_EQ(list.At(3)->GetDesc(), "bee");
-  EXPECT_EQ(UnlistedLines(list.DescFile), (std::vector<UnlistedLine>{{"c see", ""}}));
+  EXPECT_EQ(UnlistedLines(list.DescFile()), (std::vector<UnlistedLine>{{"c see", ""}}));
 
   FileList big(&fs_, ListSettings());
   big.Init("/data", "*.*", 99999);
@@ -487,8 +487,8 @@ TEST(FileList, FailedScanKeepsItsCodeAndReadsNoDescriptions) {
   list.Init("/", "*.*", 0);
   EXPECT_EQ(list.FindError, kDosNotReady);
   EXPECT_EQ(list.Count(), 0);
-  EXPECT_EQ(list.DescFile.name, "");
-  EXPECT_TRUE(UnlistedLines(list.DescFile).empty());
+  EXPECT_EQ(list.DescFile().name, "");
+  EXPECT_TRUE(UnlistedLines(list.DescFile()).empty());
 }
 
 // A listing that memory ran out for tells nothing of the directory: a
@@ -508,7 +508,7 @@ TEST(FileList, AListingOutOfMemoryIsAFailedScan) {
   EXPECT_EQ(list.FindError, kDosOutOfMemory);
   EXPECT_EQ(list.Status, kListOutOfMemory);
   EXPECT_EQ(list.Count(), 0);
-  EXPECT_EQ(list.DescFile.name, "");
+  EXPECT_EQ(list.DescFile().name, "");
 }
 
 // The load keeps the identity of the description file it read, so that a
@@ -522,10 +522,10 @@ TEST(FileList, TheDescriptionFilesIdentityIsKept) {
   list.Init("/d", "*.*", 0);
   FileIdentity expected;
   ASSERT_EQ(fs.Identify("/d/descript.ion", &expected), kDosOk);
-  EXPECT_EQ(list.DescFile.identity, expected);
+  EXPECT_EQ(list.DescFile().identity, expected);
   fs.Remove("/d/descript.ion");
   list.Init("/d", "*.*", 0);
-  EXPECT_FALSE(list.DescFile.identity.exists);
+  EXPECT_FALSE(list.DescFile().identity.exists);
 }
 
 // Looking for the description file under another case of its name, or
@@ -540,7 +540,7 @@ TEST(FileList, OneListingPerLoad) {
     FileList list(&fs, ListSettings());
     list.Init("/d", "*.*", 0);
     EXPECT_EQ(fs.listings.total, 1) << desc_name;
-    EXPECT_EQ(list.DescFile.name, desc_name);
+    EXPECT_EQ(list.DescFile().name, desc_name);
     EXPECT_EQ(list.At(2)->GetDesc(), *desc_name ? "text" : "");
   }
 }
@@ -568,9 +568,9 @@ TEST_F(FileListFake, ResortKeepsTextsAndFitsCapacityToCount) {
   EXPECT_EQ(list.At(3)->GetProgInfo(), "\x04p");
   EXPECT_EQ(list.settings().SortCriterion, kSortSize);
   // What the save needs survives the re-sort.
-  EXPECT_EQ(list.DescFile.name, "DESCRIPT.ION");
-  EXPECT_EQ(UnlistedLines(list.DescFile).size(), 2u);
-  EXPECT_TRUE(list.DescFile.too_long);
+  EXPECT_EQ(list.DescFile().name, "DESCRIPT.ION");
+  EXPECT_EQ(UnlistedLines(list.DescFile()).size(), 2u);
+  EXPECT_TRUE(list.DescFile().too_long);
 }
 
 TEST_F(FileListFake, FreeRemovesOneRecord) {
@@ -626,8 +626,8 @@ TEST_F(FileListRealDir, ReadsDescriptionsOfRealFiles) {
   EXPECT_EQ(list.At(2)->Size, 5);
   EXPECT_EQ(list.At(2)->GetDesc(), "striped");
   EXPECT_EQ(list.At(3)->GetDesc(), "no");  // a tab ends the name
-  EXPECT_EQ(list.DescFile.name, "descript.ion");
-  EXPECT_EQ(UnlistedLines(list.DescFile), (std::vector<UnlistedLine>{{".rc hidden one", ""}}));
+  EXPECT_EQ(list.DescFile().name, "descript.ion");
+  EXPECT_EQ(UnlistedLines(list.DescFile()), (std::vector<UnlistedLine>{{".rc hidden one", ""}}));
 }
 
 // A directory holding only the backup of a save cut short: its lines are
@@ -639,8 +639,8 @@ TEST_F(FileListRealDir, BackupIsReadWhenTheDescriptionFileIsMissing) {
   list.Init(dir_, "*.*", 0);
   ASSERT_EQ(Names(list), (std::vector<std::string>{".", "..", "Zebra.TXT"}));
   EXPECT_EQ(list.At(2)->GetDesc(), "striped");
-  EXPECT_EQ(list.DescFile.name, "descript.old");
-  EXPECT_TRUE(list.DescFile.from_backup);
+  EXPECT_EQ(list.DescFile().name, "descript.old");
+  EXPECT_TRUE(list.DescFile().from_backup);
 
   ListSettings hidden;
   hidden.ShowHidden = true;
@@ -657,7 +657,7 @@ TEST_F(FileListRealDir, BackupIsReadWhenTheDescriptionFileIsMissing) {
   ASSERT_EQ(Names(both), (std::vector<std::string>{".", "..", "Zebra.TXT", "descript.old"}));
   EXPECT_EQ(both.At(3)->Attr & kAttrHidden, 0);
   EXPECT_EQ(both.At(2)->GetDesc(), "current");
-  EXPECT_FALSE(both.DescFile.from_backup);
+  EXPECT_FALSE(both.DescFile().from_backup);
 }
 
 }  // namespace
