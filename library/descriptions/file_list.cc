@@ -601,10 +601,6 @@ void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
 std::shared_ptr<const DescriptionFile> FileList::ReadEveryEntryDescriptions(
     const std::vector<FindRecord>& entries, const ListSettings& settings,
     const DescriptionFileLocation& location, std::string bytes, bool read) {
-  // A list of every entry, however many, puts their names in the order
-  // the file is matched in; it is read there and outlives the list.
-  FileList every(nullptr, settings);
-  every.Capacity = std::numeric_limits<int>::max();
   auto file = std::make_shared<DescriptionFile>();
   file->Clear(settings.DefaultEncoding, settings.CodePages.Fixed());
   file->name = location.name;
@@ -614,8 +610,12 @@ std::shared_ptr<const DescriptionFile> FileList::ReadEveryEntryDescriptions(
     file->unreadable = true;
     return file;
   }
-  // Bytes with no line to match (none, or not read because no line shows
-  // a description) need no names.
+  // The names the file is matched to: those of a list of every entry
+  // without a limit to its capacity, in its order. The file keeps copies
+  // of them; the list goes. Bytes with no line to match (none, or not read
+  // because no line shows a description) need no names.
+  FileList every(nullptr, settings);
+  every.Capacity = std::numeric_limits<int>::max();
   if (!bytes.empty()) {
     every.Scan(entries, "*.*");
     if (every.Status == kListOutOfMemory) throw std::bad_alloc();
