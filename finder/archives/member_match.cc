@@ -31,16 +31,18 @@ void TakeShort(std::u32string_view text, ShortMemberName* name) {
 }  // namespace
 
 PatternForm MakePatternForm(std::u32string_view text, bool is_pattern) {
-  const size_t last_sep = text.find_last_of(U"\\:");
-  const size_t name_start =
-      last_sep == std::u32string_view::npos ? 0 : last_sep + 1;
+  // Plain loops: this runs once per member listed, on a dozen characters.
+  size_t name_start = text.size();
+  while (name_start > 0 && text[name_start - 1] != U'\\' &&
+         text[name_start - 1] != U':')
+    --name_start;
   const std::u32string_view dir = text.substr(0, name_start);
   const std::u32string_view rest = text.substr(name_start);
-  const size_t dot = rest.find(U'.');
+  size_t dot = 0;
+  while (dot < rest.size() && rest[dot] != U'.') ++dot;
   const std::u32string_view name = rest.substr(0, dot);
-  const std::u32string_view ext = dot == std::u32string_view::npos
-                                      ? std::u32string_view(U".")
-                                      : rest.substr(dot);
+  const std::u32string_view ext =
+      dot == rest.size() ? std::u32string_view(U".") : rest.substr(dot);
 
   // Directory part, name part of 8 and extension part of 4, cut to 12.
   char32_t whole[kMemberNameWidth + 8 + 4];

@@ -32,6 +32,12 @@ struct Zip64Field {
   uint8_t bytes[16] = {};
 };
 
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
 uint64_t Le64(const uint8_t* p) {
   uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
@@ -204,24 +210,33 @@ void ReadZipMembers(ArchiveSource* source, BlockReader* buffer,
     }
     if (signature == kCentralHeader) return;
 
-    buffer->Read16();  // version needed to extract
-    const uint16_t flags = buffer->Read16();
-    member.Method = buffer->Read16();
-    member.Time = buffer->Read32();
-    member.Crc = buffer->Read32();
-    uint64_t csize = buffer->Read32();
-    uint64_t size = buffer->Read32();
-    const uint16_t name_length = buffer->Read16();
-    const uint16_t extra_length = buffer->Read16();
+    // The fixed fields after the signature, taken as one run of bytes.
+    uint8_t fixed[kLocalHeaderSize - 4];
+    buffer->ReadBytes(fixed, sizeof fixed);
+    // fixed + 0: version needed to extract
+    const uint16_t flags = Le16(fixed + 2);
+    member.Method = Le16(fixed + 4);
+    member.Time = Le32(fixed + 6);
+    member.Crc = Le32(fixed + 10);
+    uint64_t csize = Le32(fixed + 14);
+    uint64_t size = Le32(fixed + 18);
+    const uint16_t name_length = Le16(fixed + 22);
+    const uint16_t extra_length = Le16(fixed + 24);
     member.ClearName();
     // The CRC of a name longer than the record keeps is taken as it is
     // read; a shorter one's only when a Unicode path field asks for it.
     const bool long_name = name_length > kMaxMemberName;
     Crc32 long_name_crc;
-    for (uint32_t i = 0; i < name_length; ++i) {
-      const uint8_t b = buffer->ReadArchiveByte();
-      member.AppendNameByte(b);
-      if (long_name) long_name_crc.Add(b);
+    if (long_name) {
+      for (uint32_t i = 0; i < name_length; ++i) {
+        const uint8_t b = buffer->ReadArchiveByte();
+        member.AppendNameByte(b);
+        long_name_crc.Add(b);
+      }
+    } else {
+      buffer->ReadBytes(reinterpret_cast<uint8_t*>(member.StoredName.data()),
+                        name_length);
+      member.StoredLength = name_length;
     }
     Zip64Field z64;
     UnicodePathField unicode;
