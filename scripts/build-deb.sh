@@ -5,11 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-# Debian's compiler and linker flags, with every hardening feature.
+# Debian's compiler and linker flags, with every hardening feature; the
+# shared system libraries, not their static archives.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(dpkg-buildflags --export=sh)"
 cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKESTRA_BENCH=OFF -DKESTRA_FUZZ=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+  -DKESTRA_BENCH=OFF -DKESTRA_FUZZ=OFF -DKESTRA_STATIC_LIBRARIES=OFF \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
   > /dev/null
 # Only what the package holds; the tests are built and run elsewhere.
