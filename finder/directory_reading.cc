@@ -1,6 +1,7 @@
 #include "finder/directory_reading.h"
 
 #include "finder/archive_descriptions.h"
+#include "finder/archive_prefetch.h"
 #include "finder/walked_archives.h"
 
 #include <new>
@@ -165,6 +166,12 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
   if (reading->snapshot.Code != kDosOk) return;
 
   const DirectorySnapshot& snapshot = reading->snapshot;
+  // A directory read ahead on a thread is read because reads wait (a cold
+  // cache, a slow disk): the archives its listing and FILE_ID.DIZ texts
+  // will open are asked for first, so that they are read at once rather
+  // than one after another.
+  if (read_archives && archive_reader_ != nullptr && snapshot.MayHoldArchives)
+    PrefetchArchives(dir, snapshot.Entries, plan.archive_options);
   const bool names_only = plan.needs.Detail == ListingDetail::kNamesAndTypes;
   const TextNeedle* needle = plan.needle ? &*plan.needle : nullptr;
   // The lists an earlier reading left are filled again.

@@ -121,7 +121,8 @@ class DirectoryReader {
             const std::string& name, uint64_t device, DirectoryReading* reading);
 
   /// Reads the directory open in reading->dir. With read_archives the
-  /// archives are read as well, up to the plan's limit.
+  /// archives are read as well, up to the plan's limit, their starts asked
+  /// for all at once first (see PrefetchArchives).
   void ReadOpened(bool read_archives, DirectoryReading* reading);
 
   /// The archive read buffer; null when no archive kind is searched.

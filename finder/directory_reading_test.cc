@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "finder/finder_options.h"
 #include "library/descriptions/file_record.h"
 #include "library/platform/directory.h"
 #include "testing/fake_file_system.h"
 #include "testing/forwarding_directory.h"
+#include "testing/pinned_formats.h"
 
 namespace kestra {
 namespace {
@@ -200,6 +202,64 @@ TEST_F(DirectoryReaderTest, BackupDescribesAndIsNotListedInSmallAndLargeDirector
     EXPECT_EQ(Listed(0), "f7.txt=seven");
     EXPECT_EQ(Listed(1), "");
     EXPECT_EQ(Listed(2), "f7.txt=seven");
+  }
+}
+
+// Notes the files asked for ahead and the files opened, in one order.
+class ReadLogDirectory : public ForwardingDirectory {
+ public:
+  ReadLogDirectory(Directory* dir, std::vector<std::string>* log)
+      : ForwardingDirectory(dir), log_(log) {}
+  void Prefetch(const std::string& name, size_t bytes) override {
+    log_->push_back("ask " + name);
+    ForwardingDirectory::Prefetch(name, bytes);
+  }
+  int OpenListedFile(const std::string& name, int64_t listed_size,
+                     std::unique_ptr<RandomAccessFile>* file) override {
+    log_->push_back("open " + name);
+    return ForwardingDirectory::OpenListedFile(name, listed_size, file);
+  }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+// A reading that lists the archives (a thread's, reading ahead because
+// reads wait) asks for every archive before it opens the first; the walk's
+// own reading, which leaves the archives to the writing, asks for none.
+TEST(DirectoryReaderArchivesTest, ReadingThatListsArchivesAsksForThemFirst) {
+  FakeFileSystem fs;
+  fs.AddFile("/d/b.zip", "not an archive");
+  fs.AddFile("/d/a.txt", "1");
+  fs.AddFile("/d/c.zip", "not one either");
+  FinderOptions opts;
+  opts.Patterns = {"*.*"};
+  opts.NoArchiveKinds();
+  opts.SearchZip = true;
+  const Formats formats = PinnedFormats();
+  ReadingPlan plan;
+  plan.fs = &fs;
+  plan.opts = &opts;
+  plan.list_settings.SortCriterion = kSortName;
+  plan.needs.Archives = true;
+  plan.archive_options.SearchZip = true;
+  plan.archive_options.formats = &formats;
+
+  for (const bool read_archives : {true, false}) {
+    std::unique_ptr<Directory> inner;
+    ASSERT_EQ(fs.OpenDirectory("/d", &inner), kDosOk);
+    std::vector<std::string> log;
+    DirectoryReading reading;
+    reading.dir = std::make_shared<ReadLogDirectory>(inner.get(), &log);
+    DirectoryReader reader(&plan);
+    ASSERT_TRUE(reader.AllocateArchiveBuffer());
+    reader.ReadOpened(read_archives, &reading);
+    ASSERT_EQ(reading.snapshot.Code, kDosOk);
+    EXPECT_EQ(reading.ArchivesRead, read_archives);
+    std::vector<std::string> expected;
+    if (read_archives) expected = {"ask b.zip", "ask c.zip", "open b.zip", "open c.zip"};
+    EXPECT_EQ(log, expected) << "read_archives " << read_archives;
+    reading.dir.reset();
   }
 }
 

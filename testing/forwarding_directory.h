@@ -3,6 +3,7 @@
 #ifndef KESTRA_TESTING_FORWARDING_DIRECTORY_H_
 #define KESTRA_TESTING_FORWARDING_DIRECTORY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ class ForwardingDirectory : public Directory {
   int OpenListedFile(const std::string& name, int64_t listed_size,
                      std::unique_ptr<RandomAccessFile>* file) override {
     return dir_->OpenListedFile(name, listed_size, file);
+  }
+  void Prefetch(const std::string& name, size_t bytes) override {
+    dir_->Prefetch(name, bytes);
   }
   int OpenSubdirectory(const std::string& name,
                        std::unique_ptr<Directory>* dir) override {

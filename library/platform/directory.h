@@ -4,6 +4,7 @@
 #ifndef KESTRA_LIBRARY_PLATFORM_DIRECTORY_H_
 #define KESTRA_LIBRARY_PLATFORM_DIRECTORY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -113,6 +114,17 @@ class Directory {
                              std::unique_ptr<RandomAccessFile>* file) {
     (void)listed_size;
     return OpenRandomAccess(name, file);
+  }
+
+  /// Asks the system to start reading the first bytes of file name into
+  /// memory, and returns without waiting for them: a read of them later
+  /// waits less, and the starts of several files asked for in a row are
+  /// read at once rather than one after another. A file that cannot be
+  /// opened is not read ahead; nothing is reported. Does nothing unless a
+  /// directory of real files says otherwise.
+  virtual void Prefetch(const std::string& name, size_t bytes) {
+    (void)name;
+    (void)bytes;
   }
 
   /// Opens subdirectory name when it is a real directory, never through a

@@ -537,6 +537,16 @@ class PosixDirectory : public Directory {
     return kDosOk;
   }
 
+  void Prefetch(const std::string& name, size_t bytes) override {
+    // Opened as a listed file is, so that nothing is opened that the read
+    // would not open; the pages asked for are read into the page cache
+    // whether or not the descriptor is still open.
+    const int fd = openat(fd_, name.c_str(), kReadFlags);
+    if (fd < 0) return;
+    (void)posix_fadvise(fd, 0, static_cast<off_t>(bytes), POSIX_FADV_WILLNEED);
+    close(fd);
+  }
+
   int OpenSubdirectory(const std::string& name,
                        std::unique_ptr<Directory>* dir) override {
     dir->reset();

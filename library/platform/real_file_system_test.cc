@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -369,6 +370,33 @@ TEST_F(RealFileSystemTest, ListedFileLearnsItsLengthFromItsFirstRead) {
     EXPECT_EQ(file->ReadAt(0, got, 8), -1) << name;
   }
   EXPECT_EQ(dir->OpenListedFile("missing", 0, &file), kDosFileNotFound);
+}
+
+// The number of descriptors the process holds open.
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// Asking for a file's start ahead leaves no descriptor open and changes
+// nothing of what is read after it; what cannot be opened, or is no
+// regular file, is passed over.
+TEST_F(RealFileSystemTest, PrefetchLeavesNothingOpenAndChangesNothing) {
+  Write("small", "0123456789");
+  ASSERT_EQ(mkdir(Path("d").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  std::unique_ptr<Directory> dir;
+  ASSERT_EQ(fs_.OpenDirectory(dir_, &dir), kDosOk);
+  const size_t open_before = OpenDescriptors();
+  for (const char* name : {"small", "d", "fifo", "missing"}) dir->Prefetch(name, 4096);
+  EXPECT_EQ(OpenDescriptors(), open_before);
+  std::string contents;
+  ASSERT_EQ(dir->ReadFile("small", &contents), kDosOk);
+  EXPECT_EQ(contents, "0123456789");
 }
 
 // A listing of names and types agrees with the full one on names, order
