@@ -151,34 +151,47 @@ constexpr uint32_t LoweredWord(std::string_view text) {
   return word;
 }
 
-struct NamedKind {
-  uint32_t extension;  ///< LoweredWord of the text after the last dot
-  ArchiveKind kind;
-  bool after_tar;      ///< only as ".tar.EXT"
-};
-
-constexpr NamedKind kNamedKinds[] = {
-    {LoweredWord("lzh"), ArchiveKind::kLzh, false},
-    {LoweredWord("lha"), ArchiveKind::kLzh, false},
-    {LoweredWord("zip"), ArchiveKind::kZip, false},
-    {LoweredWord("arj"), ArchiveKind::kArj, false},
-    {LoweredWord("rar"), ArchiveKind::kRar, false},
-    {LoweredWord("7z"), ArchiveKind::kSevenZip, false},
-    {LoweredWord("cab"), ArchiveKind::kCabinet, false},
-    {LoweredWord("arc"), ArchiveKind::kArc, false},
-    {LoweredWord("pak"), ArchiveKind::kArc, false},
-    {LoweredWord("tar"), ArchiveKind::kTar, false},
-    {LoweredWord("iso"), ArchiveKind::kIso, false},
-    {LoweredWord("tgz"), ArchiveKind::kCompressedTar, false},
-    {LoweredWord("tbz"), ArchiveKind::kCompressedTar, false},
-    {LoweredWord("tbz2"), ArchiveKind::kCompressedTar, false},
-    {LoweredWord("txz"), ArchiveKind::kCompressedTar, false},
-    {LoweredWord("tzst"), ArchiveKind::kCompressedTar, false},
-    {LoweredWord("gz"), ArchiveKind::kCompressedTar, true},
-    {LoweredWord("bz2"), ArchiveKind::kCompressedTar, true},
-    {LoweredWord("xz"), ArchiveKind::kCompressedTar, true},
-    {LoweredWord("zst"), ArchiveKind::kCompressedTar, true},
-};
+/// The kind an extension (its LoweredWord) names, and whether only as
+/// ".tar.EXT"; a switch, as this runs once per member listed.
+std::optional<ArchiveKind> KindOfExtension(uint32_t extension, bool* after_tar) {
+  *after_tar = false;
+  switch (extension) {
+    case LoweredWord("lzh"):
+    case LoweredWord("lha"):
+      return ArchiveKind::kLzh;
+    case LoweredWord("zip"):
+      return ArchiveKind::kZip;
+    case LoweredWord("arj"):
+      return ArchiveKind::kArj;
+    case LoweredWord("rar"):
+      return ArchiveKind::kRar;
+    case LoweredWord("7z"):
+      return ArchiveKind::kSevenZip;
+    case LoweredWord("cab"):
+      return ArchiveKind::kCabinet;
+    case LoweredWord("arc"):
+    case LoweredWord("pak"):
+      return ArchiveKind::kArc;
+    case LoweredWord("tar"):
+      return ArchiveKind::kTar;
+    case LoweredWord("iso"):
+      return ArchiveKind::kIso;
+    case LoweredWord("tgz"):
+    case LoweredWord("tbz"):
+    case LoweredWord("tbz2"):
+    case LoweredWord("txz"):
+    case LoweredWord("tzst"):
+      return ArchiveKind::kCompressedTar;
+    case LoweredWord("gz"):
+    case LoweredWord("bz2"):
+    case LoweredWord("xz"):
+    case LoweredWord("zst"):
+      *after_tar = true;
+      return ArchiveKind::kCompressedTar;
+    default:
+      return std::nullopt;
+  }
+}
 
 void AddUnreadable(const std::string& name, ArchiveFindings* findings) {
   ArchiveFinding failed;
@@ -210,15 +223,13 @@ std::optional<ArchiveKind> ArchiveKindOfName(std::string_view name) {
     }
   }
   if (dot == size || dot + 1 == size) return std::nullopt;
-  const uint32_t extension = LoweredWord(name.substr(dot + 1));
-  for (const NamedKind& named : kNamedKinds) {
-    if (named.extension != extension) continue;
-    if (named.after_tar &&
-        (dot < 4 || LoweredWord(name.substr(dot - 4, 4)) != LoweredWord(".tar")))
-      return std::nullopt;
-    return named.kind;
-  }
-  return std::nullopt;
+  bool after_tar = false;
+  const std::optional<ArchiveKind> kind =
+      KindOfExtension(LoweredWord(name.substr(dot + 1)), &after_tar);
+  if (kind && after_tar &&
+      (dot < 4 || LoweredWord(name.substr(dot - 4, 4)) != LoweredWord(".tar")))
+    return std::nullopt;
+  return kind;
 }
 
 bool HasArchiveExtension(std::string_view name) {

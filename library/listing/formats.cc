@@ -83,10 +83,16 @@ size_t PaddedSize(size_t size, int width) {
   return std::max(size, size_t(std::clamp(width, 0, int(kMaxText))));
 }
 
+/// Appends text with blanks in front up to width (0-255); never cut.
+void AppendPadded(std::string* out, const NumberText& text, int width) {
+  out->append(PaddedSize(text.size(), width) - text.size(), ' ');
+  out->append(text.view());
+}
+
 /// text with blanks in front up to width (0-255); never cut.
 std::string PadTo(const NumberText& text, int width) {
-  std::string out(PaddedSize(text.size(), width) - text.size(), ' ');
-  out += text.view();
+  std::string out;
+  AppendPadded(&out, text, width);
   return out;
 }
 
@@ -242,6 +248,13 @@ std::string Formats::FormatThousands(int64_t v, int width) const {
 
 std::string Formats::FormatSize(int64_t bytes, int width, int room,
                                 SizeDigits digits, bool in_kilobytes) const {
+  std::string shown;
+  AppendSize(&shown, bytes, width, room, digits, in_kilobytes);
+  return shown;
+}
+
+void Formats::AppendSize(std::string* out, int64_t bytes, int width, int room,
+                         SizeDigits digits, bool in_kilobytes) const {
   static const char kUnits[] = "KMGTPE";
   // A number's text, and the width it is padded to in a field of *w.
   auto number = [&](int64_t v, int* w) {
@@ -252,7 +265,10 @@ std::string Formats::FormatSize(int64_t bytes, int width, int room,
   if (!in_kilobytes) {
     int w = width;
     const NumberText text = number(value, &w);
-    if (int(PaddedSize(text.size(), w)) <= room) return PadTo(text, w);
+    if (int(PaddedSize(text.size(), w)) <= room) {
+      AppendPadded(out, text, w);
+      return;
+    }
   }
   // Every step divides by 1,024, so the largest value fits within the
   // six units; the last one is taken whatever its length.
@@ -261,9 +277,9 @@ std::string Formats::FormatSize(int64_t bytes, int width, int room,
     int w = width - 1;
     const NumberText text = number(value, &w);
     if (int(PaddedSize(text.size(), w)) + 1 <= room || unit + 1 == sizeof(kUnits) - 1) {
-      std::string shown = PadTo(text, w);
-      shown += kUnits[unit];
-      return shown;
+      AppendPadded(out, text, w);
+      out->push_back(kUnits[unit]);
+      return;
     }
   }
 }

@@ -61,6 +61,10 @@ class Formats {
   /// in_kilobytes the field always shows a unit and starts at K.
   std::string FormatSize(int64_t bytes, int width, int room, SizeDigits digits,
                          bool in_kilobytes = false) const;
+  /// Appends FormatSize's text to out, without a string of its own: the
+  /// listing writes one per member.
+  void AppendSize(std::string* out, int64_t bytes, int width, int room,
+                  SizeDigits digits, bool in_kilobytes = false) const;
 
   const std::string& DatePattern() const { return date_pattern_; }
   const std::string& TimePattern() const { return time_pattern_; }

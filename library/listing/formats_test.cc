@@ -361,6 +361,11 @@ TEST(FormatSize, EveryFieldAtEveryUnitBoundary) {
                            field.in_kilobytes),
               c.want)
         << field.name << " " << c.bytes;
+    // Appended in place, the same text after what stood there.
+    std::string line = "+ name";
+    f.AppendSize(&line, c.bytes, field.width, field.room, field.digits,
+                 field.in_kilobytes);
+    EXPECT_EQ(line, std::string("+ name") + c.want) << field.name << " " << c.bytes;
   }
 }
 
