@@ -189,7 +189,7 @@ void DirectoryReader::ReadOpened(bool read_archives, DirectoryReading* reading) 
   std::shared_ptr<const DescriptionFile> shared_desc_file;
   if (patterns.size() > 1 && !one_list) {
     try {
-      shared_desc_file = FileList::ReadEveryEntryDescriptions(
+      shared_desc_file = ReadEveryEntryDescriptions(
           snapshot.Entries, plan.list_settings, snapshot.DescFile,
           std::move(reading->snapshot.DescBytes), snapshot.DescRead);
     } catch (const std::bad_alloc&) {

@@ -214,8 +214,9 @@ void ForEachDescriptionLine(std::string_view bytes, bool* has_bom, Visit&& visit
 // look-up.
 class CharacterNameIndex {
  public:
-  CharacterNameIndex(const std::vector<std::string>& names, const CodePage& page)
-      : names_(names), page_(page) {}
+  CharacterNameIndex(const std::vector<std::string>& names, const CodePage& page,
+                     const ListOrder* order)
+      : names_(names), page_(page), order_(order) {}
 
   int32_t Find(std::string_view name, TextEncoding encoding) {
     if (!built_) Build();
@@ -235,16 +236,23 @@ class CharacterNameIndex {
 
   void Build() {
     built_ = true;
-    // The first name in list order keeps its characters.
     for (size_t i = 0; i < names_.size(); ++i) {
       std::u32string chars = DecodeName(names_[i], page_);
-      caseless_.emplace(Folded(chars), int32_t(i));
-      exact_.emplace(std::move(chars), int32_t(i));
+      Add(&caseless_, Folded(chars), int32_t(i));
+      Add(&exact_, std::move(chars), int32_t(i));
     }
+  }
+
+  // The first name in list order keeps its characters.
+  void Add(std::unordered_map<std::u32string, int32_t>* table, std::u32string chars,
+           int32_t index) {
+    const auto [at, added] = table->emplace(std::move(chars), index);
+    if (!added && order_ != nullptr && (*order_)(index, at->second)) at->second = index;
   }
 
   const std::vector<std::string>& names_;
   const CodePage& page_;
+  const ListOrder* order_;
   bool built_ = false;
   std::unordered_map<std::u32string, int32_t> exact_;
   std::unordered_map<std::u32string, int32_t> caseless_;
@@ -303,7 +311,8 @@ bool ReadsAsList(std::string_view text, const FileList& list) {
 }  // namespace
 
 void DescriptionFile::Read(std::string bytes, std::vector<std::string> entry_names,
-                           TextEncoding default_encoding, const CodePageSetting& code_pages) {
+                           TextEncoding default_encoding, const CodePageSetting& code_pages,
+                           const ListOrder* order) {
   form = FileFormOf(bytes);
   if (form == FileForm::kBytes) {
     text_ = std::move(bytes);
@@ -333,8 +342,9 @@ void DescriptionFile::Read(std::string bytes, std::vector<std::string> entry_nam
     code_page = &code_pages.Fixed();
   }
   entry_names_ = std::move(entry_names);
-  index_ = NameIndex(&entry_names_);
-  MatchLines();
+  index_ = NameIndex(&entry_names_, order);
+  MatchLines(order);
+  index_.ForgetOrder();
 }
 
 void DescriptionFile::ParseLines() {
@@ -359,9 +369,9 @@ void DescriptionFile::ParseLines() {
   fates_.assign(lines_.size(), Fate::kContinuation);
 }
 
-void DescriptionFile::MatchLines() {
+void DescriptionFile::MatchLines(const ListOrder* order) {
   line_of_entry_.assign(entry_names_.size(), -1);
-  CharacterNameIndex by_characters(entry_names_, *code_page);
+  CharacterNameIndex by_characters(entry_names_, *code_page, order);
   for (size_t i = 0; i < lines_.size(); ++i) {
     DescriptionLine& line = lines_[i];
     if (line.continuation) continue;

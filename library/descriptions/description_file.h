@@ -92,14 +92,16 @@ class DescriptionFile {
   /// page (under "codepage=auto", the one its description texts are
   /// detected in when they decide a code page), and its lines, each line
   /// matched to one of entry_names (the directory's entries in list
-  /// order): its exact name, else the first entry whose name is the same
-  /// without regard to the case of A-Z, else, for a name beyond ASCII, the
-  /// first whose characters are the same, exactly and then without regard
-  /// to case. A later line for the same entry replaces an earlier one; a
-  /// line takes its continuation lines with it. Sets too_long when a line
-  /// is longer than kMaxDescLine.
+  /// order, or in another order when order tells list order): its exact
+  /// name, else the first entry whose name is the same without regard to
+  /// the case of A-Z, else, for a name beyond ASCII, the first whose
+  /// characters are the same, exactly and then without regard to case. A
+  /// later line for the same entry replaces an earlier one; a line takes
+  /// its continuation lines with it. Sets too_long when a line is longer
+  /// than kMaxDescLine. order is asked only while the file is read.
   void Read(std::string bytes, std::vector<std::string> entry_names,
-            TextEncoding default_encoding, const CodePageSetting& code_pages);
+            TextEncoding default_encoding, const CodePageSetting& code_pages,
+            const ListOrder* order = nullptr);
 
   /// The line that describes the entry named entry_name (one of the names
   /// the file was read for), or null when none does. The index it asks is
@@ -134,7 +136,7 @@ class DescriptionFile {
  private:
   enum class Fate : uint8_t { kContinuation, kEntry, kUnlisted, kDropped };
   void ParseLines();
-  void MatchLines();
+  void MatchLines(const ListOrder* order);
 
   std::string text_;  // the text the lines point into (UTF-8 for UTF-16)
   std::vector<DescriptionLine> lines_;

@@ -70,6 +70,10 @@ const Case kCases[] = {
     {"by characters, A-Z folded", "437", {"caf\xC3\xA9.txt"},
      "CAF\x82.TXT Notes\r\n",
      {{"caf\xC3\xA9.txt", "Notes", "", ""}}},
+    {"by characters, A-Z folded: the first entry in list order", "437",
+     {"caf\xC3\xA9.txt", "caf\xC3\xA9.TXT"},
+     "CAF\x82.Txt Notes\r\n",
+     {{"caf\xC3\xA9.TXT", "Notes", "", ""}, {"caf\xC3\xA9.txt", "", "", ""}}},
     {"bytes before characters", "437", {"caf\x82", "caf\xC3\xA9"},
      "caf\x82 cp437 name\r\n",
      {{"caf\x82", "cp437 name", "", ""}, {"caf\xC3\xA9", "", "", ""}}},
@@ -128,6 +132,32 @@ TEST(DescriptionLookup, LinesDescribeTheirEntries) {
       EXPECT_EQ(more, want.continuation) << want.entry;
     }
     EXPECT_EQ(list->DescFile().Find("no such entry"), nullptr);
+  }
+}
+
+// A file read once for several lists of a directory, from its entries in
+// directory order (here the reverse of list order), gives every entry the
+// line a list of them would.
+TEST(DescriptionLookup, AFileReadForEveryEntryDescribesAsAList) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ListSettings settings;
+    settings.SortCriterion = kSortName;
+    settings.CodePages = CodePageSetting{CodePage::Named(c.code_page)};
+    std::vector<FindRecord> entries;
+    for (auto want = c.expected.rbegin(); want != c.expected.rend(); ++want)
+      entries.push_back(FindRecord{.Name = want->entry});
+    const std::shared_ptr<const DescriptionFile> file = ReadEveryEntryDescriptions(
+        entries, settings, DescriptionFileLocation{kDescFileName, false}, c.file, true);
+    auto list = ListOf(c.entries, c.code_page);
+    ReadDescriptionText(c.file, list.get());
+    for (const Described& want : c.expected) {
+      const DescriptionLine* line = file->Find(want.entry);
+      const DescriptionLine* listed = list->DescFile().Find(want.entry);
+      EXPECT_EQ(line != nullptr, listed != nullptr) << want.entry;
+      if (line == nullptr || listed == nullptr) continue;
+      EXPECT_EQ(line->text, listed->text) << want.entry;
+    }
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <string_view>
 
@@ -598,7 +597,7 @@ void FileList::InitFromEntries(const std::vector<FindRecord>& entries,
   }
 }
 
-std::shared_ptr<const DescriptionFile> FileList::ReadEveryEntryDescriptions(
+std::shared_ptr<const DescriptionFile> ReadEveryEntryDescriptions(
     const std::vector<FindRecord>& entries, const ListSettings& settings,
     const DescriptionFileLocation& location, std::string bytes, bool read) {
   auto file = std::make_shared<DescriptionFile>();
@@ -610,25 +609,41 @@ std::shared_ptr<const DescriptionFile> FileList::ReadEveryEntryDescriptions(
     file->unreadable = true;
     return file;
   }
-  // The names the file is matched to: those of a list of every entry
-  // without a limit to its capacity, in its order. The file keeps copies
-  // of them; the list goes. Bytes with no line to match (none, or not read
-  // because no line shows a description) need no names.
-  FileList every(nullptr, settings);
-  every.Capacity = std::numeric_limits<int>::max();
-  if (!bytes.empty()) {
-    every.Scan(entries, "*.*");
-    if (every.Status == kListOutOfMemory) throw std::bad_alloc();
-    if (location.from_backup) every.HideBackup(location.name);
-  }
+  // The names the file is matched to: every entry a list takes, in the
+  // order of the directory, which a list's order sorts only where lines
+  // name several entries alike.
   std::vector<std::string> names;
-  names.reserve(every.records_.size());
-  for (const std::unique_ptr<FileRecord>& rec : every.records_) {
-    std::string& name = names.emplace_back();
-    name.reserve(rec->Name.size() + rec->Ext.size());
-    name.append(rec->Name).append(rec->Ext);
+  std::vector<size_t> entry_of;  // each name's place among entries
+  // Bytes with no line to match (none, or not read because no line shows
+  // a description) need no names.
+  if (!bytes.empty()) {
+    names.reserve(entries.size());
+    entry_of.reserve(entries.size());
+    const uint8_t mask = settings.ShowHidden ? kMaskFileListHidden : kMaskFileList;
+    // A backup read in place of the description file is hidden: not
+    // listed unless hidden entries are.
+    bool backup_hidden = !location.from_backup || settings.ShowHidden;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const FindRecord& entry = entries[i];
+      if (!AttributesMatchMask(entry.Attr, mask)) continue;
+      if (!backup_hidden && entry.Name == location.name && (entry.Attr & kAttrDirectory) == 0) {
+        backup_hidden = true;
+        continue;
+      }
+      names.push_back(entry.Name);
+      entry_of.push_back(i);
+    }
   }
-  file->Read(std::move(bytes), std::move(names), settings.DefaultEncoding, settings.CodePages);
+  // As a list orders them; records that compare equal are listed in
+  // reverse of their order in the directory.
+  const ListOrder order = [&](int32_t a, int32_t b) {
+    const FileRecord x = FileRecord::InitFromFind(entries[entry_of[size_t(a)]]);
+    const FileRecord y = FileRecord::InitFromFind(entries[entry_of[size_t(b)]]);
+    const int c = kestra::Compare(&x, &y, settings.SortCriterion);
+    return c < 0 || (c == 0 && a > b);
+  };
+  file->Read(std::move(bytes), std::move(names), settings.DefaultEncoding, settings.CodePages,
+             &order);
   return file;
 }
 

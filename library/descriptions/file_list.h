@@ -55,6 +55,16 @@ bool IsDotEntry(const FileRecord& rec);
 bool OrderAsInserted(std::vector<std::unique_ptr<FileRecord>>* records,
                      int criterion);
 
+/// The description file of a directory read once for several lists of its
+/// entries (in directory order): found at location, holding bytes when
+/// read (else it gives no descriptions and is unreadable), its lines
+/// matched to every entry a list of settings takes, as in that list's
+/// order, however many there are. Throws std::bad_alloc when memory runs
+/// out.
+std::shared_ptr<const DescriptionFile> ReadEveryEntryDescriptions(
+    const std::vector<FindRecord>& entries, const ListSettings& settings,
+    const DescriptionFileLocation& location, std::string bytes, bool read);
+
 /// The records of one directory scan, kept in Compare order, with a
 /// capacity fixed when the list is made. The directory's description file
 /// is DescFile, which the records take their descriptions from; an edited
@@ -100,15 +110,6 @@ class FileList {
   void InitFromEntries(const std::vector<FindRecord>& entries,
                        const std::string& pattern, int limit,
                        std::shared_ptr<const DescriptionFile> desc_file);
-
-  /// The description file of a directory read once for several lists of
-  /// its entries: found at location, holding bytes when read (else it gives
-  /// no descriptions and is unreadable), its lines matched to every entry a
-  /// list of settings would take, in that list's order, however many there
-  /// are. Throws std::bad_alloc when memory runs out.
-  static std::shared_ptr<const DescriptionFile> ReadEveryEntryDescriptions(
-      const std::vector<FindRecord>& entries, const ListSettings& settings,
-      const DescriptionFileLocation& location, std::string bytes, bool read);
 
   /// Puts rec before the first record that does not compare lower than it.
   /// Returns false, and leaves rec with the caller, when the list is full.

@@ -83,7 +83,8 @@ bool SameName(std::string_view a, std::string_view b, bool caseless) {
 
 }  // namespace
 
-NameIndex::NameIndex(const std::vector<std::string>* names) : names_(names) {
+NameIndex::NameIndex(const std::vector<std::string>* names, const ListOrder* order)
+    : names_(names), order_(order) {
   size_t slots = 8;
   while (slots < 2 * names->size()) slots *= 2;
   mask_ = slots - 1;
@@ -110,8 +111,12 @@ void NameIndex::Insert(Table* table, int32_t index, bool caseless) const {
       at = {index, check};
       return;
     }
-    // An earlier name that is the same keeps its place.
-    if (at.check == check && SameName((*names_)[size_t(at.index)], name, caseless)) return;
+    // The name first in list order keeps the place of names that are the
+    // same.
+    if (at.check == check && SameName((*names_)[size_t(at.index)], name, caseless)) {
+      if (Before(index, at.index)) at.index = index;
+      return;
+    }
   }
 }
 
@@ -128,9 +133,13 @@ int32_t NameIndex::Lookup(const Table& table, bool caseless,
 }
 
 int32_t NameIndex::SearchInOrder(bool caseless, std::string_view name) const {
-  for (int32_t i = 0; i < Count(); ++i)
-    if (SameName((*names_)[size_t(i)], name, caseless)) return i;
-  return -1;
+  int32_t first = -1;
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (!SameName((*names_)[size_t(i)], name, caseless)) continue;
+    if (order_ == nullptr) return i;
+    if (first < 0 || Before(i, first)) first = i;
+  }
+  return first;
 }
 
 int32_t NameIndex::SearchOnward(std::string_view name) const {

@@ -4,11 +4,16 @@
 #define KESTRA_LIBRARY_NAME_INDEX_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kestra {
+
+/// Tells whether the name at index a comes before the one at index b in
+/// list order, for names that are not given in that order.
+using ListOrder = std::function<bool(int32_t a, int32_t b)>;
 
 /// An index of names (a directory's entries in list order) for finding
 /// the one a description file's line names. The names must not change
@@ -22,8 +27,9 @@ class NameIndex {
   /// order, so the few names after the one found last are tried first. A
   /// short list is then searched in order; for a long one the tables by
   /// exact names and by names without regard to case are made together on
-  /// the first look-up that needs them.
-  explicit NameIndex(const std::vector<std::string>* names);
+  /// the first look-up that needs them. Names in another order come with
+  /// order, which tells list order until ForgetOrder.
+  explicit NameIndex(const std::vector<std::string>* names, const ListOrder* order = nullptr);
 
   /// The index of the name that is name exactly; else of the first one in
   /// list order that equals name without regard to the case of A-Z; else
@@ -31,6 +37,10 @@ class NameIndex {
   int32_t Find(std::string_view name) { return Find(name, true); }
   /// The index of the name that is name exactly, else -1.
   int32_t FindExact(std::string_view name) { return Find(name, false); }
+
+  /// Lets go of the order given: look-ups without regard to case that
+  /// come after it and make the tables take the names' own order.
+  void ForgetOrder() { order_ = nullptr; }
 
  private:
   // A name's index (-1 in a free slot) and bits of its hash that the slot
@@ -53,7 +63,12 @@ class NameIndex {
   int32_t SearchOnward(std::string_view name) const;
   int32_t Count() const { return names_ ? int32_t(names_->size()) : 0; }
 
+  // Whether the name at index a goes before the one at b among names that
+  // are the same without regard to case.
+  bool Before(int32_t a, int32_t b) const { return order_ != nullptr ? (*order_)(a, b) : a < b; }
+
   const std::vector<std::string>* names_ = nullptr;
+  const ListOrder* order_ = nullptr;
   size_t mask_ = 0;
   int32_t last_ = -1;  // the name found last, or -1
   bool built_ = false;

@@ -102,5 +102,24 @@ TEST(NameIndex, NamesInListOrderAndOutOfIt) {
   for (const Case& c : cases) ExpectFinds(&index, list, c.name, c.found);
 }
 
+// Names not in list order come with the order: among names that are the
+// same without regard to case, the first in that order is found, whether
+// the list is searched in order or through tables; exact names are found
+// as ever.
+TEST(NameIndex, NamesInAnotherOrderFindTheFirstInListOrder) {
+  for (int fillers : {0, 40}) {
+    std::vector<std::string> names = {"README", "Readme", "readme", "x.txt"};
+    for (int i = 0; i < fillers; ++i) names.push_back("filler" + std::to_string(i));
+    SCOPED_TRACE(names.size());
+    // List order here: the reverse of the names' places.
+    const ListOrder reversed = [](int32_t a, int32_t b) { return a > b; };
+    NameIndex index(&names, &reversed);
+    ExpectFinds(&index, names, "ReadMe", "readme");
+    ExpectFinds(&index, names, "README", "README");
+    ExpectFinds(&index, names, "X.TXT", "x.txt");
+    ExpectFinds(&index, names, "readme.txt", nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace kestra
