@@ -5,7 +5,8 @@
 #   - walk_floor: getdents, open and close of every directory, a path line
 #     per entry; optionally open, a 4 KiB read and close of every file
 #     named .zip; on 1 or 2 threads;
-#   - zip_floor: open, a 4 KiB read, a 512-byte read per local header, close.
+#   - zip_floor: open, a 4 KiB read, a read per local header of about its
+#     length, close.
 # Each row is the median of pairwise ratios of alternating runs (the ratio
 # script), on the trees that walk-ratios and zip-ratios make. Run it on an
 # idle machine; read the rows as "A costs this many times B".

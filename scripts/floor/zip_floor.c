@@ -1,7 +1,9 @@
 /* zip_floor FILE...: the least a listing that walks ZIP local headers can
  * cost on this machine. For each file: an open, a 4 KiB read at its start,
- * then one 512-byte read at each next local header (found by following the
- * stored sizes; nothing is checked), a close; one short line per member.
+ * then one read at each next local header (found by following the stored
+ * sizes; nothing is checked) of as many bytes as the header before it took
+ * and 64 more (the copies of header bytes, not the reads, are what costs
+ * most), a close; one short line per member.
  * Whole-run times of the finder against this show what is left above the
  * system calls the header walk itself needs. */
 #define _GNU_SOURCE
@@ -19,10 +21,11 @@ int main(int argc, char** argv) {
     int fd = open(argv[i], O_RDONLY | O_CLOEXEC);
     if (fd < 0) { perror(argv[i]); continue; }
     long long pos = 0, bpos = 0;
+    size_t next = 512;
     ssize_t got = pread(fd, buf, sizeof buf, 0);
     while (got >= 30) {
       if (pos < bpos || pos + 30 > bpos + got) {
-        got = pread(fd, buf, 512, pos); bpos = pos;
+        got = pread(fd, buf, next, pos); bpos = pos;
         if (got < 30) break;
       }
       const unsigned char* h = buf + (pos - bpos);
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
       if (pos - bpos + 30 + shown > got) shown = (int)(got - (pos - bpos) - 30);
       printf("%s %.*s %u\n", argv[i], shown, (const char*)h + 30, size);
       pos += 30LL + nlen + xlen + size;
+      next = 30 + nlen + xlen + 64;
     }
     close(fd);
   }
