@@ -5,7 +5,9 @@
 // written for the first time (in the file's encoding where it can be);
 // writes the list back and reads that again. Besides never crashing, the
 // second reading must give every record the texts it had when written,
-// and writing again must give the same bytes.
+// and writing again must give the same bytes. Read once for every entry of
+// the directory, given in another order than the list's, the file must
+// give each entry the line the list's reading gives it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +35,17 @@ const char* const kEntries[] = {
 
 const char* const kOnDisk[] = {".hidden", "gone.txt", "Exists"};
 
+// The entry of the directory e names (a directory when it ends in "/").
+kestra::FindRecord EntryOf(const char* e) {
+  kestra::FindRecord entry;
+  entry.Name = e;
+  if (!entry.Name.empty() && entry.Name.back() == '/') {
+    entry.Name.pop_back();
+    entry.Attr = kestra::kAttrDirectory;
+  }
+  return entry;
+}
+
 std::unique_ptr<FileList> MakeList(const kestra::CodePageSetting& code_pages) {
   kestra::ListSettings settings;
   settings.SortCriterion = kestra::kSortName;
@@ -40,13 +53,7 @@ std::unique_ptr<FileList> MakeList(const kestra::CodePageSetting& code_pages) {
   auto list = std::make_unique<FileList>(nullptr, settings);
   list->Init("", "", int(sizeof kEntries / sizeof kEntries[0]));
   for (const char* e : kEntries) {
-    kestra::FindRecord entry;
-    entry.Name = e;
-    if (!entry.Name.empty() && entry.Name.back() == '/') {
-      entry.Name.pop_back();
-      entry.Attr = kestra::kAttrDirectory;
-    }
-    auto rec = std::make_unique<FileRecord>(FileRecord::InitFromFind(entry));
+    auto rec = std::make_unique<FileRecord>(FileRecord::InitFromFind(EntryOf(e)));
     if (!list->Insert(&rec)) abort();
   }
   return list;
@@ -65,10 +72,32 @@ void Check(bool ok) {
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 
+// The file of bytes read once for every entry, given in their order here
+// (not a list's: some names alike stand in the other order), gives each
+// entry of list (which read the same bytes) the line list gives it.
+void CheckEveryEntryReading(std::string_view bytes, const FileList& list) {
+  std::vector<kestra::FindRecord> entries;
+  for (const char* e : kEntries) entries.push_back(EntryOf(e));
+  const std::shared_ptr<const kestra::DescriptionFile> file = kestra::ReadEveryEntryDescriptions(
+      entries, list.settings(), kestra::DescriptionFileLocation{kestra::kDescFileName, false},
+      std::string(bytes), true);
+  Check(file->encoding == list.DescFile().encoding);
+  Check(file->code_page == list.DescFile().code_page);
+  for (int i = 0; i < list.Count(); ++i) {
+    const std::string name = list.At(i)->FullName();
+    const kestra::DescriptionLine* shared = file->Find(name);
+    const kestra::DescriptionLine* own = list.DescFile().Find(name);
+    Check((shared == nullptr) == (own == nullptr));
+    if (shared != nullptr)
+      Check(shared->text == own->text && shared->by_characters == own->by_characters);
+  }
+}
+
 void CheckRoundTrip(std::string_view bytes, const kestra::CodePageSetting& code_pages) {
   auto list = MakeList(code_pages);
   kestra::ReadDescriptionText(bytes, list.get());
   Check(list->DescFile().code_page != nullptr);
+  CheckEveryEntryReading(bytes, *list);
 
   for (int i = 0; i < list->Count(); ++i) {
     const std::string_view desc = list->At(i)->GetDesc();
