@@ -1,7 +1,5 @@
 #include "finder/archive_prefetch.h"
 
-#include <optional>
-
 #include "finder/archives/block_reader.h"
 
 namespace kestra {
@@ -12,9 +10,7 @@ size_t PrefetchArchives(Directory* dir, const std::vector<FindRecord>& entries,
   size_t asked = 0;
   for (const FindRecord& entry : entries) {
     if (asked == kMaxPrefetchedArchives) break;
-    if (!AttributesMatchMask(entry.Attr, kMaskArchives)) continue;
-    const std::optional<ArchiveKind> kind = ArchiveKindOfName(entry.Name);
-    if (!kind || !KindSearched(options, *kind)) continue;
+    if (!ListedArchiveKind(entry, options)) continue;
     dir->Prefetch(entry.Name, BlockReader::kFirstRead);
     ++asked;
   }

@@ -38,13 +38,10 @@ constexpr size_t kLineRoom = 64;
 void AppendSizeDateTime(std::string* line, uint64_t size, uint32_t time,
                         const Formats& formats, ArchiveColumns widths,
                         DateTimeTexts* stamps) {
-  // The size's text right-aligned in 8, its last 8 characters when longer,
-  // written in place.
+  // The size's text is written in place, then made a field of 8.
   const size_t start = line->size();
   formats.AppendSize(line, AsSigned(size), 8, 8, SizeDigits::kGrouped);
-  const size_t written = line->size() - start;
-  if (written < 8) line->insert(start, 8 - written, ' ');
-  if (written > 8) line->erase(start, written - 8);
+  AlignRightFrom(line, start, 8);
   stamps->Show(UnpackDateTime(time));
   line->push_back(' ');
   AppendRightField(line, stamps->date(), size_t(std::max(widths.DateWidth, 0)));

@@ -420,6 +420,14 @@ bool KindSearched(const ArchiveListOptions& options, ArchiveKind kind) {
   return false;
 }
 
+std::optional<ArchiveKind> ListedArchiveKind(const FindRecord& entry,
+                                             const ArchiveListOptions& options) {
+  if (!AttributesMatchMask(entry.Attr, kMaskArchives)) return std::nullopt;
+  const std::optional<ArchiveKind> kind = ArchiveKindOfName(entry.Name);
+  if (!kind || !KindSearched(options, *kind)) return std::nullopt;
+  return kind;
+}
+
 bool ListArchive(ArchiveKind kind, ArchiveSource* source,
                  const FindRecord& archive, const ArchiveListOptions& options,
                  BlockReader* buffer, ArchiveFindings* findings,
@@ -461,11 +469,7 @@ void ListArchives(Directory* dir, const std::vector<FindRecord>& entries,
   // plain files whose names give it, in directory order.
   std::vector<std::optional<ArchiveKind>> kinds;
   kinds.reserve(entries.size());
-  for (const FindRecord& found : entries) {
-    kinds.push_back(AttributesMatchMask(found.Attr, kMaskArchives)
-                        ? ArchiveKindOfName(found.Name)
-                        : std::nullopt);
-  }
+  for (const FindRecord& found : entries) kinds.push_back(ListedArchiveKind(found, options));
   for (const KindSearch& k : kKinds) {
     if (!(options.*k.enabled)) continue;
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -224,6 +224,12 @@ std::optional<ArchiveKind> ArchiveKindOfName(std::string_view name);
 /// Tells whether options search archives of kind.
 bool KindSearched(const ArchiveListOptions& options, ArchiveKind kind);
 
+/// The kind the listing under options reads entry as: a plain file whose
+/// name gives a kind that options search. Nothing for any other entry, so
+/// every part of the run opens the same files as archives.
+std::optional<ArchiveKind> ListedArchiveKind(const FindRecord& entry,
+                                             const ArchiveListOptions& options);
+
 /// Tells whether ArchiveKindOfName gives name a kind: the files the
 /// archive listing looks at.
 bool HasArchiveExtension(std::string_view name);

@@ -164,9 +164,8 @@ bool Recorder::RecordDirectory(std::unique_ptr<Directory> dir, int64_t tree,
       continue;
     }
     ++counts->files;
-    const std::optional<ArchiveKind> kind = ArchiveKindOfName(entry.Name);
-    const bool listed = kind && KindSearched(archive_options_, *kind) &&
-                        AttributesMatchMask(entry.Attr, kMaskArchives);
+    const std::optional<ArchiveKind> kind = ListedArchiveKind(entry, archive_options_);
+    const bool listed = kind.has_value();
     const bool diz = take_diz_ && DizArchiveKind(entry.Name).has_value();
     if (!listed && !diz) continue;
     const std::optional<FileStamp> stamp = at < stamps.size() ? stamps[at] : std::nullopt;

@@ -12,12 +12,15 @@ void AppendLeftField(std::string* out, std::string_view text, size_t width) {
 }
 
 void AppendRightField(std::string* out, std::string_view text, size_t width) {
-  if (text.size() >= width) {
-    out->append(text.substr(text.size() - width));
-  } else {
-    out->append(width - text.size(), ' ');
-    out->append(text);
-  }
+  const size_t start = out->size();
+  out->append(text);
+  AlignRightFrom(out, start, width);
+}
+
+void AlignRightFrom(std::string* out, size_t start, size_t width) {
+  const size_t written = out->size() - start;
+  if (written < width) out->insert(start, width - written, ' ');
+  if (written > width) out->erase(start, written - width);
 }
 
 void AppendFormatStr(std::string* out, std::string_view format,

@@ -34,6 +34,11 @@ void AppendLeftField(std::string* out, std::string_view text, size_t width);
 /// width, its last width characters.
 void AppendRightField(std::string* out, std::string_view text, size_t width);
 
+/// Makes what out holds from start on the field AppendRightField makes of
+/// it, for a text written in place: blanks before it up to width, or its
+/// last width characters.
+void AlignRightFrom(std::string* out, size_t start, size_t width);
+
 }  // namespace kestra
 
 #endif  // KESTRA_LIBRARY_FORMAT_STR_H_

@@ -51,5 +51,28 @@ TEST(AppendFormatStr, AppendsAfterTheTextAndCutsWhatItAppends) {
   EXPECT_EQ(std::string(255, 'x'), line);
 }
 
+// A text written in place into a line is made the same right-aligned
+// field as one appended, and what stood before it stays.
+TEST(AlignRightFrom, MakesTheFieldOfWhatWasWrittenInPlace) {
+  struct Case {
+    const char* text;
+    size_t width;
+    const char* want;
+  } cases[] = {
+      {"12", 5, "   12"}, {"12345", 5, "12345"}, {"1234567", 5, "34567"}, {"", 3, "   "},
+      {"abc", 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string in_place = "> ";
+    const size_t start = in_place.size();
+    in_place += c.text;
+    AlignRightFrom(&in_place, start, c.width);
+    EXPECT_EQ(std::string("> ") + c.want, in_place) << c.text << " in " << c.width;
+    std::string appended = "> ";
+    AppendRightField(&appended, c.text, c.width);
+    EXPECT_EQ(in_place, appended) << c.text << " in " << c.width;
+  }
+}
+
 }  // namespace
 }  // namespace kestra
